@@ -1,0 +1,21 @@
+#include "app/application.h"
+
+#include "app/msgbox.h"
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(std::runtime_error("Unknown error."));
+    }
+    return false;
+}
+
+void TApplication::ShowException(const std::exception &e) {
+    MsgBox(activeWindow(), QString::fromUtf8(e.what()), "Quillmate", QMessageBox::Critical,
+           QMessageBox::Ok);
+}

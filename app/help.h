@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The file that holds a help topic: AppPath + "help/" + the lower-cased topic.
+std::string HelpTopicPath(const std::string &topic);
+
+// Opens a help topic in a window of its own, independent of the program's windows.
+// A missing topic shows an empty help window with a short note.
+void ShowHelpTopic(const std::string &topic);

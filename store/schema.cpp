@@ -1,0 +1,122 @@
+#include "store/schema.h"
+
+#include <filesystem>
+
+#include "store/connection.h"
+#include "store/dberror.h"
+
+namespace {
+
+// Keys are AUTOINCREMENT so that a deleted key is never handed out again: log rows of a
+// deleted product stay behind and must not attach to a new product with the same key.
+constexpr const char *kSchemaSql = R"sql(
+create table wsit (
+  wid integer primary key autoincrement,
+  tid integer not null default 0,
+  nam text not null default '',
+  url text not null default '',
+  tag integer not null default 0
+);
+create table urls (
+  uid integer primary key autoincrement,
+  wid integer not null default 0,
+  url text not null default '',
+  act text not null default '',
+  met integer not null default 0,
+  tag integer not null default 0,
+  onu integer not null default 0
+);
+create table nves (
+  eid integer primary key autoincrement,
+  uid integer not null default 0,
+  nam text not null default '',
+  val text not null default '',
+  iid integer not null default 0,
+  flg integer not null default 0
+);
+create table opts (
+  eid integer not null default 0,
+  onam text not null default '',
+  oval text not null default ''
+);
+create table tmps (
+  tid integer primary key autoincrement,
+  tnam text not null default '',
+  utid integer not null default 0,
+  uid integer not null default 0,
+  tag integer not null default 0
+);
+create table itms (
+  iid integer primary key autoincrement,
+  tid integer not null default 0,
+  inam text not null default ''
+);
+create table prds (
+  pid integer primary key autoincrement,
+  tid integer not null default 0,
+  pnam text not null default ''
+);
+create table nvds (
+  pid integer not null default 0,
+  iid integer not null default 0,
+  val text not null default ''
+);
+create table logs (
+  pid integer not null default 0,
+  wid integer not null default 0,
+  swi integer not null default 0,
+  flg integer not null default 0,
+  dating text not null default ''
+);
+create index wsit_tid on wsit(tid);
+create index urls_wid on urls(wid, tag, onu);
+create index nves_uid on nves(uid);
+create index opts_eid on opts(eid);
+create index tmps_tag on tmps(tag);
+create index itms_tid on itms(tid);
+create index prds_tid on prds(tid);
+create index nvds_pid on nvds(pid, iid);
+create index logs_pid on logs(pid, swi);
+create index logs_wid on logs(wid);
+)sql";
+
+}  // namespace
+
+const std::vector<TableDef> &SchemaTables() {
+    static const std::vector<TableDef> tables = {
+        {"wsit", {"wid", "tid", "nam", "url", "tag"}},
+        {"urls", {"uid", "wid", "url", "act", "met", "tag", "onu"}},
+        {"nves", {"eid", "uid", "nam", "val", "iid", "flg"}},
+        {"opts", {"eid", "onam", "oval"}},
+        {"tmps", {"tid", "tnam", "utid", "uid", "tag"}},
+        {"itms", {"iid", "tid", "inam"}},
+        {"prds", {"pid", "tid", "pnam"}},
+        {"nvds", {"pid", "iid", "val"}},
+        {"logs", {"pid", "wid", "swi", "flg", "dating"}},
+    };
+    return tables;
+}
+
+void CreateSchema(Connection &conn) {
+    conn.ExecScript("begin");
+    try {
+        conn.ExecScript(kSchemaSql);
+        conn.ExecScript("commit");
+    } catch (...) {
+        try {
+            conn.ExecScript("rollback");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void CreateDatabaseFile(const std::string &path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        throw DbError("The file already exists; nothing was changed: " + path, "");
+    }
+    Connection conn;
+    conn.Open(path, /*create=*/true);
+    CreateSchema(conn);
+}

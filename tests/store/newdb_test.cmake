@@ -1,0 +1,16 @@
+# Runs quillmate-newdb twice in an empty folder: the first run creates data.mdb, the second
+# must fail and leave the file as it was.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOOL} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc1)
+if(NOT rc1 EQUAL 0 OR NOT EXISTS ${WORK}/data.mdb)
+  message(FATAL_ERROR "first run failed: ${rc1}")
+endif()
+file(SHA256 ${WORK}/data.mdb before)
+execute_process(COMMAND ${TOOL} data.mdb WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc2
+  ERROR_VARIABLE err)
+file(SHA256 ${WORK}/data.mdb after)
+if(rc2 EQUAL 0 OR NOT err MATCHES "already exists" OR NOT before STREQUAL after)
+  message(FATAL_ERROR "second run did not refuse: rc=${rc2} ${err}")
+endif()
+file(REMOVE_RECURSE ${WORK})

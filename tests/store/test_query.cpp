@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <set>
+
+#include "store/connection.h"
+#include "store/dberror.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "tests/support/dbfixture.h"
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDatabaseFile(Path());
+        conn.Open(Path());
+    }
+    std::string Path() const { return (folder.Path() / "data.mdb").string(); }
+
+    TempFolder folder;
+    Connection conn;
+};
+
+TEST_F(QueryTest, TextRoundTripsUnchanged) {
+    const std::string values[] = {"it's a 'quoted' text", "line one\r\nline two\r\n",
+                                  "caf\xe9 \xff\x80 bytes", "\xe4\xb8\xad\xe6\x96\x87", "",
+                                  "'; drop table wsit; --"};
+    Query q(conn);
+    for (const auto &v : values) {
+        q.Exec("insert into wsit (tid,nam,url,tag) values (?,?,?,?)", {1, v, v, 0});
+        const auto wid = q.LastInsertId();
+        q.Open("select nam,url from wsit where wid=?", {wid});
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.Str("nam"), v);
+        EXPECT_EQ(q.Str(1), v);
+    }
+    q.Open("select count(*) from wsit");
+    EXPECT_EQ(q.Int(0), 6);
+}
+
+TEST_F(QueryTest, InsertsReadBackTheirOwnKeysAndKeysAreNeverReused) {
+    Query q(conn);
+    q.Exec("insert into prds (tid,pnam) values (1,'a')");
+    const auto first = q.LastInsertId();
+    q.Exec("insert into prds (tid,pnam) values (1,'b')");
+    const auto second = q.LastInsertId();
+    EXPECT_NE(first, second);
+    q.Open("select pnam from prds where pid=?", {second});
+    EXPECT_EQ(q.Str(0), "b");
+
+    q.Exec("delete from prds where pid=?", {second});
+    q.Exec("insert into prds (tid,pnam) values (1,'c')");
+    EXPECT_GT(q.LastInsertId(), second);
+}
+
+TEST_F(QueryTest, ThreeQueriesHoldNestedResultSets) {
+    Query m(conn), n(conn), l(conn);
+    for (int t = 1; t <= 3; ++t) {
+        m.Exec("insert into tmps (tnam,utid,uid,tag) values (?,0,0,1)", {"t" + std::to_string(t)});
+        const auto tid = m.LastInsertId();
+        for (int p = 1; p <= 2; ++p) {
+            m.Exec("insert into prds (tid,pnam) values (?,?)", {tid, "p" + std::to_string(p)});
+            m.Exec("insert into nvds (pid,iid,val) values (?,7,?)",
+                   {m.LastInsertId(), "v" + std::to_string(t * 10 + p)});
+        }
+    }
+    std::vector<std::string> seen;
+    for (m.Open("select tid from tmps order by tid"); !m.Eof(); m.Next()) {
+        for (n.Open("select pid from prds where tid=? order by pid", {m.Int("tid")}); !n.Eof();
+             n.Next()) {
+            l.Open("select val from nvds where pid=? and iid=7", {n.Int(0)});
+            ASSERT_FALSE(l.Eof());
+            seen.push_back(l.Str(0));
+            // Writing while all three are open is allowed on the one connection.
+            l.Exec("insert into logs (pid,wid,swi,flg,dating) values (?,1,1,1,date('now'))",
+                   {n.Int(0)});
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"v11", "v12", "v21", "v22", "v31", "v32"}));
+    m.Open("select count(*) from logs");
+    EXPECT_EQ(m.Int(0), 6);
+}
+
+TEST_F(QueryTest, ErrorsCarrySqliteMessageAndStatement) {
+    Query q(conn);
+    try {
+        q.Open("select nosuchcolumn from wsit");
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_NE(std::string(e.what()).find("no such column: nosuchcolumn"), std::string::npos);
+        EXPECT_EQ(e.Statement(), "select nosuchcolumn from wsit");
+    }
+    EXPECT_THROW(q.Exec("insert into nosuchtable values (1)"), DbError);
+    q.Open("select wid from wsit");
+    EXPECT_TRUE(q.Eof());
+    EXPECT_THROW(q.Str(0), DbError);  // no row to read
+}
+
+TEST_F(QueryTest, IntegersReadAsTextAndBack) {
+    Query q(conn);
+    q.Exec("insert into nves (uid,nam,val,iid,flg) values (1,'n','42',17,96)");
+    q.Open("select val,iid,flg from nves");
+    EXPECT_EQ(q.Str("iid"), "17");
+    EXPECT_EQ(q.Int("val"), 42);
+    EXPECT_EQ(q.Int("FLG"), 96);  // field names in any letter case
+}
+
+TEST(Schema, NewFileHasExactlyTheNineTables) {
+    TempFolder folder;
+    const auto path = (folder.Path() / "new.mdb").string();
+    CreateDatabaseFile(path);
+    Connection conn;
+    conn.Open(path);
+    Query q(conn);
+    std::set<std::string> tables;
+    for (q.Open("select name from sqlite_master where type='table' and name not like 'sqlite_%'");
+         !q.Eof(); q.Next()) {
+        tables.insert(q.Str(0));
+    }
+    std::set<std::string> expected;
+    for (const auto &t : SchemaTables()) {
+        expected.insert(t.name);
+        std::vector<std::string> columns;
+        for (q.Open("select name from pragma_table_info(?) order by cid", {t.name}); !q.Eof();
+             q.Next()) {
+            columns.push_back(q.Str(0));
+        }
+        EXPECT_EQ(columns, t.columns) << t.name;
+    }
+    EXPECT_EQ(tables, expected);
+    EXPECT_EQ(tables.size(), 9u);
+}
+
+TEST(Schema, CreatingRefusesAnExistingFile) {
+    TempFolder folder;
+    const auto path = (folder.Path() / "data.mdb").string();
+    CreateDatabaseFile(path);
+    {
+        Connection conn;
+        conn.Open(path);
+        Query(conn).Exec("insert into tmps (tnam,utid,uid,tag) values ('keep',0,0,1)");
+    }
+    EXPECT_THROW(CreateDatabaseFile(path), DbError);
+    Connection conn;
+    conn.Open(path);
+    Query q(conn);
+    q.Open("select tnam from tmps");
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Str(0), "keep");
+}
+
+TEST(Connection, OpeningNeverCreatesAMissingFileAndRejectsGarbage) {
+    TempFolder folder;
+    const auto missing = folder.Path() / "data.mdb";
+    Connection conn;
+    EXPECT_THROW(conn.Open(missing.string()), DbError);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(conn.Connected());
+
+    const auto garbage = folder.Path() / "garbage.mdb";
+    FILE *f = fopen(garbage.c_str(), "wb");
+    fputs("this is not a database file, just some text that is long enough", f);
+    fclose(f);
+    EXPECT_THROW(conn.Open(garbage.string()), DbError);
+    EXPECT_FALSE(conn.Connected());
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Entry point for window tests: a QApplication for the whole run, message boxes answered
+// by the tests.
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/msgbox.h"
+
+int main(int argc, char **argv) {
+    TApplication app(argc, argv);
+    MsgBoxTesting::Enable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

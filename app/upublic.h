@@ -15,3 +15,6 @@ constexpr long long SetBit(long long value, int n, bool on) {
 constexpr long long GetBits(long long value, int n, int count) {
     return (value >> (n - 1)) & ((1LL << count) - 1);
 }
+
+// Action types of a URL (urls.tag). ClickLink exists only as a label.
+enum TActType : int { FormSubmit = 1, RegUser = 2, UserLogin = 3, ClickLink = 4 };

@@ -5,7 +5,7 @@
 // The application object: an error that escapes an event handler is shown in a message
 // box with its text, and the program goes on.
 class TApplication : public QApplication {
-public:
+  public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 

@@ -35,15 +35,18 @@ bool IsAlnum(unsigned char c) {
 // Blanks and control characters (codes up to 32) removed at both ends.
 std::string TrimControls(const std::string &s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
     return s.substr(b, e - b);
 }
 
 // Appends one header line.
 void AddHeader(SlistPtr &list, const std::string &line) {
     curl_slist *grown = curl_slist_append(list.get(), line.c_str());
-    if (!grown) throw HttpError("out of memory", 0);
+    if (!grown)
+        throw HttpError("out of memory", 0);
     list.release();
     list.reset(grown);
 }
@@ -61,7 +64,8 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     GlobalInit();
     impl_->multi.reset(curl_multi_init());
     impl_->easy.reset(curl_easy_init());
-    if (!impl_->multi || !impl_->easy) throw HttpError("cannot create the HTTP client", 0);
+    if (!impl_->multi || !impl_->easy)
+        throw HttpError("cannot create the HTTP client", 0);
     CURL *h = impl_->easy.get();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, impl_->error);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
@@ -103,14 +107,16 @@ std::string HttpClient::EncodeFormValue(const std::string &value) {
 
 std::string HttpClient::EncodePair(const std::string &line) {
     const auto eq = line.find('=');
-    if (eq == std::string::npos) return line;
+    if (eq == std::string::npos)
+        return line;
     return line.substr(0, eq + 1) + EncodeFormValue(line.substr(eq + 1));
 }
 
 std::string HttpClient::BuildQuery(const std::vector<std::string> &lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += '&';
+        if (i)
+            out += '&';
         out += EncodePair(lines[i]);
     }
     return out;
@@ -118,17 +124,21 @@ std::string HttpClient::BuildQuery(const std::vector<std::string> &lines) {
 
 std::string HttpClient::BuildFormBody(const std::vector<std::string> &lines) {
     std::string out = BuildQuery(lines);
-    if (lines.size() >= 2) out += '&';
+    if (lines.size() >= 2)
+        out += '&';
     return TrimControls(out);
 }
 
 void HttpClient::Disconnect() {
-    if (!busy_) return;
+    if (!busy_)
+        return;
     abort_ = true;
     curl_multi_wakeup(impl_->multi.get());
 }
 
-std::string HttpClient::Get(const std::string &url) { return Perform(url, nullptr); }
+std::string HttpClient::Get(const std::string &url) {
+    return Perform(url, nullptr);
+}
 
 std::string HttpClient::Post(const std::string &url, const std::vector<std::string> &lines) {
     const std::string body = BuildFormBody(lines);
@@ -136,7 +146,8 @@ std::string HttpClient::Post(const std::string &url, const std::vector<std::stri
 }
 
 std::string HttpClient::Perform(const std::string &url, const std::string *postBody) {
-    if (busy_) throw HttpError("Another request is under way.", 0);
+    if (busy_)
+        throw HttpError("Another request is under way.", 0);
     busy_ = true;
     abort_ = false;
     struct BusyGuard {
@@ -153,21 +164,22 @@ std::string HttpClient::Perform(const std::string &url, const std::string *postB
     AddHeader(headers, std::string("Accept: ") + kAccept);
     // A POST always declares the form type, whatever an earlier fetch set.
     const std::string type = postBody ? kFormContentType : contentType_;
-    if (!type.empty()) AddHeader(headers, "Content-Type: " + type);
+    if (!type.empty())
+        AddHeader(headers, "Content-Type: " + type);
     AddHeader(headers, "Expect:");
 
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_CAINFO, tls_.caFile.empty() ? nullptr : tls_.caFile.c_str());
     if (postBody) {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(postBody->size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
         curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, postBody->c_str());
     } else {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
 
-    if (curl_multi_add_handle(m, h) != CURLM_OK) throw HttpError("cannot start the request", 0);
+    if (curl_multi_add_handle(m, h) != CURLM_OK)
+        throw HttpError("cannot start the request", 0);
     struct HandleGuard {
         CURLM *m;
         CURL *h;
@@ -178,19 +190,23 @@ std::string HttpClient::Perform(const std::string &url, const std::string *postB
     for (;;) {
         int running = 0;
         const CURLMcode mc = curl_multi_perform(m, &running);
-        if (mc != CURLM_OK) throw HttpError(curl_multi_strerror(mc), 0);
+        if (mc != CURLM_OK)
+            throw HttpError(curl_multi_strerror(mc), 0);
         if (running == 0) {
             int left = 0;
             while (CURLMsg *msg = curl_multi_info_read(m, &left)) {
-                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) result = msg->data.result;
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+                    result = msg->data.result;
             }
             break;
         }
         // Short polls keep the window events flowing while the network is quiet; activity
         // on the socket or a Disconnect() ends a poll at once.
         curl_multi_poll(m, nullptr, 0, pump_ ? 10 : 100, nullptr);
-        if (pump_) pump_();
-        if (abort_) throw HttpError("Connection closed by the user.", 0);
+        if (pump_)
+            pump_();
+        if (abort_)
+            throw HttpError("Connection closed by the user.", 0);
     }
 
     if (result != CURLE_OK) {

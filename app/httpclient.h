@@ -8,11 +8,11 @@
 
 // A failed request: a transport failure (status 0) or a final status outside 200..299.
 class HttpError : public std::runtime_error {
-public:
+  public:
     HttpError(const std::string &what, int status) : std::runtime_error(what), status_(status) {}
     int Status() const { return status_; }
 
-private:
+  private:
     int status_;
 };
 
@@ -26,7 +26,7 @@ struct TlsSettings {
 // A request blocks its caller but calls the event pump while it waits, so windows stay
 // alive; Disconnect() (from a handler run by the pump) makes that request fail at once.
 class HttpClient {
-public:
+  public:
     static constexpr const char *kAccept = "text/html, */*";
     static constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Quillmate)";
     static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
@@ -68,7 +68,7 @@ public:
     // The GET query: pairs joined by "&" with none after the last.
     static std::string BuildQuery(const std::vector<std::string> &lines);
 
-private:
+  private:
     std::string Perform(const std::string &url, const std::string *postBody);
 
     struct Impl;

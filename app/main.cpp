@@ -10,7 +10,8 @@
 int main(int argc, char *argv[]) {
     TApplication app(argc, argv);
     std::unique_ptr<SharedServices> services;
-    if (!InitApp(services)) return 0;
+    if (!InitApp(services))
+        return 0;
     QApplication::setApplicationName("Quillmate");
     QApplication::setApplicationDisplayName("Quillmate");
     // While a request waits, windows repaint and commands such as "Stop!" stay usable.

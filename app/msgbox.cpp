@@ -16,7 +16,8 @@ TestState &State() {
 
 QMessageBox::StandardButton CancellingButton(QMessageBox::StandardButtons buttons) {
     for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
-        if (buttons.testFlag(b)) return b;
+        if (buttons.testFlag(b))
+            return b;
     }
     return QMessageBox::NoButton;
 }
@@ -27,7 +28,8 @@ QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, const Q
     TestState &state = State();
     if (state.enabled) {
         state.shown.push_back({text, title, icon, buttons});
-        if (state.answers.empty()) return CancellingButton(buttons);
+        if (state.answers.empty())
+            return CancellingButton(buttons);
         const auto answer = state.answers.front();
         state.answers.pop_front();
         return answer;
@@ -37,8 +39,12 @@ QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, const Q
 }
 
 namespace MsgBoxTesting {
-void Enable() { State().enabled = true; }
-void QueueAnswer(QMessageBox::StandardButton answer) { State().answers.push_back(answer); }
+void Enable() {
+    State().enabled = true;
+}
+void QueueAnswer(QMessageBox::StandardButton answer) {
+    State().answers.push_back(answer);
+}
 std::vector<Shown> TakeShown() {
     std::vector<Shown> out;
     out.swap(State().shown);

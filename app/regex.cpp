@@ -37,31 +37,39 @@ bool TRegEx::Exec(const std::string &input) {
 }
 
 bool TRegEx::ExecNext() {
-    if (ovector_.size() < 2 || ovector_[1] < 0) return false;
+    if (ovector_.size() < 2 || ovector_[1] < 0)
+        return false;
     std::size_t from = static_cast<std::size_t>(ovector_[1]);
     // An empty match must not be found again at the same place.
-    if (ovector_[0] == ovector_[1]) ++from;
-    if (from > input_.size()) return false;
+    if (ovector_[0] == ovector_[1])
+        ++from;
+    if (from > input_.size())
+        return false;
     return Search(from);
 }
 
 bool TRegEx::Search(std::size_t from) {
     uint32_t options = 0;
-    if (ModifierI) options |= PCRE2_CASELESS;
-    if (ModifierS) options |= PCRE2_DOTALL;
-    if (!ModifierG) options |= PCRE2_UNGREEDY;
-    if (ModifierM) options |= PCRE2_MULTILINE;
-    if (ModifierX) options |= PCRE2_EXTENDED;
+    if (ModifierI)
+        options |= PCRE2_CASELESS;
+    if (ModifierS)
+        options |= PCRE2_DOTALL;
+    if (!ModifierG)
+        options |= PCRE2_UNGREEDY;
+    if (ModifierM)
+        options |= PCRE2_MULTILINE;
+    if (ModifierX)
+        options |= PCRE2_EXTENDED;
     // "$" only at the very end, as in the classic engines' default.
-    if (!ModifierM) options |= PCRE2_DOLLAR_ENDONLY;
+    if (!ModifierM)
+        options |= PCRE2_DOLLAR_ENDONLY;
 
     if (!impl_->code || impl_->compiledExpression != expression_ ||
         impl_->compiledOptions != options) {
         int err = 0;
         PCRE2_SIZE offset = 0;
-        pcre2_code *code =
-            pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression_.data()), expression_.size(),
-                          options, &err, &offset, nullptr);
+        pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression_.data()),
+                                         expression_.size(), options, &err, &offset, nullptr);
         if (!code) {
             PCRE2_UCHAR buf[256];
             pcre2_get_error_message(err, buf, sizeof buf);
@@ -77,7 +85,8 @@ bool TRegEx::Search(std::size_t from) {
     ovector_.clear();
     const int rc = pcre2_match(impl_->code.get(), reinterpret_cast<PCRE2_SPTR>(input_.data()),
                                input_.size(), from, 0, impl_->data.get(), nullptr);
-    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return false;
     if (rc < 0) {
         PCRE2_UCHAR buf[256];
         pcre2_get_error_message(rc, buf, sizeof buf);
@@ -100,19 +109,22 @@ int TRegEx::SubExprMatchCount() const {
 
 std::string TRegEx::Match(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
-    if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0) return {};
+    if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)
+        return {};
     return input_.substr(static_cast<std::size_t>(ovector_[i]),
                          static_cast<std::size_t>(ovector_[i + 1] - ovector_[i]));
 }
 
 int TRegEx::MatchPos(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
-    if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0) return -1;
+    if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)
+        return -1;
     return static_cast<int>(ovector_[i]) + 1;
 }
 
 int TRegEx::MatchLen(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
-    if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0) return -1;
+    if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)
+        return -1;
     return static_cast<int>(ovector_[i + 1] - ovector_[i]);
 }

@@ -8,7 +8,7 @@
 // Modifiers as fields; a user assigns the expression right before executing it and
 // reads the sub-matches at once.
 class TRegEx {
-public:
+  public:
     TRegEx();
     ~TRegEx();
     TRegEx(const TRegEx &) = delete;
@@ -28,12 +28,12 @@ public:
     // Searches again after the end of the last match.
     bool ExecNext();
 
-    int SubExprMatchCount() const;     // number of groups in the last match
-    std::string Match(int n) const;    // text of group n (0 is the whole match), "" when unset
-    int MatchPos(int n) const;         // 1-based position of group n, -1 when unset
-    int MatchLen(int n) const;         // length of group n, -1 when unset
+    int SubExprMatchCount() const;   // number of groups in the last match
+    std::string Match(int n) const;  // text of group n (0 is the whole match), "" when unset
+    int MatchPos(int n) const;       // 1-based position of group n, -1 when unset
+    int MatchLen(int n) const;       // length of group n, -1 when unset
 
-private:
+  private:
     bool Search(std::size_t from);
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -4,7 +4,7 @@
 // dm (not yet connected) and AppPath. The destructor releases them again, so tests can
 // build a fresh set per case.
 class SharedServices {
-public:
+  public:
     SharedServices();
     ~SharedServices();
     SharedServices(const SharedServices &) = delete;

@@ -19,7 +19,7 @@ using ImgValPrompt = std::function<std::optional<std::string>(
 
 // The data module: the services that every window shares, by name.
 class Tdm {
-public:
+  public:
     static constexpr const char *kDatabaseFile = "data.mdb";
 
     Tdm() : qryM(conn), qryN(conn), qryL(conn) {}

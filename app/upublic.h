@@ -3,7 +3,9 @@
 // Bit helpers for every flag column; bits are counted from 1 for the lowest.
 
 // True when bit n of value is set: GetBit(v, 1) tests the value 1, GetBit(v, 6) the value 32.
-constexpr bool GetBit(long long value, int n) { return ((value >> (n - 1)) & 1) == 1; }
+constexpr bool GetBit(long long value, int n) {
+    return ((value >> (n - 1)) & 1) == 1;
+}
 
 // value with bit n set (on) or cleared (off); the other bits are kept.
 constexpr long long SetBit(long long value, int n, bool on) {

@@ -4,7 +4,9 @@
 
 #include "store/dberror.h"
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
 void Connection::Open(const std::string &path, bool create) {
     Close();
@@ -35,7 +37,8 @@ void Connection::Close() {
 }
 
 void Connection::ExecScript(const std::string &sql) {
-    if (!db_) throw DbError("not connected", sql);
+    if (!db_)
+        throw DbError("not connected", sql);
     char *err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : sqlite3_errmsg(db_);
@@ -44,4 +47,6 @@ void Connection::ExecScript(const std::string &sql) {
     }
 }
 
-long long Connection::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+long long Connection::LastInsertId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}

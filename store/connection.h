@@ -8,7 +8,7 @@ struct sqlite3;
 // One SQLite connection. Opening never creates a missing file unless asked to, so a
 // missing database is reported instead of silently replaced by an empty one.
 class Connection {
-public:
+  public:
     Connection() = default;
     ~Connection();
     Connection(const Connection &) = delete;
@@ -24,6 +24,6 @@ public:
     long long LastInsertId() const;
     sqlite3 *Handle() const { return db_; }
 
-private:
+  private:
     sqlite3 *db_ = nullptr;
 };

@@ -5,7 +5,7 @@
 
 // Any SQLite failure: carries SQLite's own message and the statement that failed.
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(const std::string &message, const std::string &statement)
         : std::runtime_error(statement.empty() ? message : message + "\n" + statement),
           message_(message),
@@ -14,7 +14,7 @@ public:
     const std::string &Message() const { return message_; }
     const std::string &Statement() const { return statement_; }
 
-private:
+  private:
     std::string message_;
     std::string statement_;
 };

@@ -5,12 +5,17 @@
 #include "store/connection.h"
 #include "store/dberror.h"
 
-void StmtDeleter::operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+void StmtDeleter::operator()(sqlite3_stmt *s) const {
+    sqlite3_finalize(s);
+}
 
-Query::~Query() { Close(); }
+Query::~Query() {
+    Close();
+}
 
 void Query::Close() {
-    if (current_) sqlite3_reset(current_);
+    if (current_)
+        sqlite3_reset(current_);
     current_ = nullptr;
     eof_ = true;
 }
@@ -19,7 +24,8 @@ sqlite3_stmt *Query::Prepare(std::string_view sql, const SqlParams &params) {
     Close();
     sqlite3 *db = conn_.Handle();
     std::string text(sql);
-    if (!db) throw DbError("not connected", text);
+    if (!db)
+        throw DbError("not connected", text);
     auto it = cache_.find(text);
     if (it == cache_.end()) {
         sqlite3_stmt *raw = nullptr;
@@ -28,7 +34,8 @@ sqlite3_stmt *Query::Prepare(std::string_view sql, const SqlParams &params) {
             throw DbError(sqlite3_errmsg(db), text);
         }
         // A small cache: statements are few and fixed, but guard against unbounded growth.
-        if (cache_.size() > 64) cache_.clear();
+        if (cache_.size() > 64)
+            cache_.clear();
         it = cache_.emplace(text, StmtPtr(raw)).first;
     }
     sqlite3_stmt *stmt = it->second.get();
@@ -47,7 +54,8 @@ sqlite3_stmt *Query::Prepare(std::string_view sql, const SqlParams &params) {
         } else {
             rc = sqlite3_bind_null(stmt, idx);
         }
-        if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db), text);
+        if (rc != SQLITE_OK)
+            throw DbError(sqlite3_errmsg(db), text);
     }
     current_ = stmt;
     currentSql_ = std::move(text);
@@ -79,23 +87,28 @@ void Query::Exec(std::string_view sql, const SqlParams &params) {
 }
 
 void Query::Next() {
-    if (!current_ || eof_) return;
+    if (!current_ || eof_)
+        return;
     Step();
 }
 
-int Query::FieldCount() const { return current_ ? sqlite3_column_count(current_) : 0; }
+int Query::FieldCount() const {
+    return current_ ? sqlite3_column_count(current_) : 0;
+}
 
 int Query::FieldIndex(std::string_view name) const {
     const int n = FieldCount();
     for (int i = 0; i < n; ++i) {
         const char *col = sqlite3_column_name(current_, i);
-        if (col && sqlite3_stricmp(col, std::string(name).c_str()) == 0) return i;
+        if (col && sqlite3_stricmp(col, std::string(name).c_str()) == 0)
+            return i;
     }
     throw DbError("no such field: " + std::string(name), currentSql_);
 }
 
 void Query::CheckRow(int pos) const {
-    if (!current_ || eof_) throw DbError("no current row", currentSql_);
+    if (!current_ || eof_)
+        throw DbError("no current row", currentSql_);
     if (pos < 0 || pos >= FieldCount()) {
         throw DbError("no field at position " + std::to_string(pos), currentSql_);
     }
@@ -119,4 +132,6 @@ std::string Query::Str(int pos) const {
              : std::string();
 }
 
-std::int64_t Query::LastInsertId() const { return conn_.LastInsertId(); }
+std::int64_t Query::LastInsertId() const {
+    return conn_.LastInsertId();
+}

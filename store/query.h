@@ -28,7 +28,7 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 //   q.Open("select uid,url from urls where wid=?", {wid});
 //   for (; !q.Eof(); q.Next()) use(q.Int("uid"), q.Str(1));
 class Query {
-public:
+  public:
     explicit Query(Connection &conn) : conn_(conn) {}
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
@@ -55,7 +55,7 @@ public:
     // The key the database assigned to the last insert on this connection.
     std::int64_t LastInsertId() const;
 
-private:
+  private:
     sqlite3_stmt *Prepare(std::string_view sql, const SqlParams &params);
     void Step();
     void CheckRow(int pos) const;

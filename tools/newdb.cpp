@@ -7,7 +7,8 @@
 #include "store/schema.h"
 
 int main(int argc, char *argv[]) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    if (argc > 2 ||
+        (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::fprintf(stderr, "usage: quillmate-newdb [FILE]   (default: data.mdb)\n");
         return argc > 2 ? 2 : 0;
     }

@@ -13,7 +13,7 @@
 namespace {
 
 class QueryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CreateDatabaseFile(Path());
         conn.Open(Path());
@@ -25,8 +25,11 @@ protected:
 };
 
 TEST_F(QueryTest, TextRoundTripsUnchanged) {
-    const std::string values[] = {"it's a 'quoted' text", "line one\r\nline two\r\n",
-                                  "caf\xe9 \xff\x80 bytes", "\xe4\xb8\xad\xe6\x96\x87", "",
+    const std::string values[] = {"it's a 'quoted' text",
+                                  "line one\r\nline two\r\n",
+                                  "caf\xe9 \xff\x80 bytes",
+                                  "\xe4\xb8\xad\xe6\x96\x87",
+                                  "",
                                   "'; drop table wsit; --"};
     Query q(conn);
     for (const auto &v : values) {

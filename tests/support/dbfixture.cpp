@@ -9,7 +9,8 @@
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qmtest-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temp folder");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temp folder");
     path_ = pattern;
 }
 

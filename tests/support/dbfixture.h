@@ -8,26 +8,26 @@
 
 // A fresh empty temp folder, removed with the object.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
     const std::filesystem::path &Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // A temp folder holding a new database with the schema, with the shared services created
 // and dm connected to it.
 class TestDatabase {
-public:
+  public:
     TestDatabase();
     const std::filesystem::path &Folder() const { return folder_.Path(); }
     std::string Path() const { return (folder_.Path() / "data.mdb").string(); }
 
-private:
+  private:
     TempFolder folder_;
     std::unique_ptr<SharedServices> services_;
 };

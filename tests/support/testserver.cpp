@@ -8,7 +8,9 @@
 #endif
 
 namespace {
-std::string CertPath(const std::string &name) { return std::string(QM_TEST_CERTS) + "/" + name; }
+std::string CertPath(const std::string &name) {
+    return std::string(QM_TEST_CERTS) + "/" + name;
+}
 }  // namespace
 
 std::string RecordedRequest::Header(const std::string &name) const {
@@ -24,10 +26,13 @@ TestServer::TestServer(Cert cert) : tls_(cert != Cert::None) {
         server_ = std::make_unique<httplib::SSLServer>(CertPath(prefix + "-server.pem").c_str(),
                                                        CertPath(prefix + "-server.key").c_str());
     }
-    if (!server_->is_valid()) throw std::runtime_error("test server cannot start");
+    if (!server_->is_valid())
+        throw std::runtime_error("test server cannot start");
 }
 
-TestServer::~TestServer() { Stop(); }
+TestServer::~TestServer() {
+    Stop();
+}
 
 httplib::Server::Handler TestServer::Recording(httplib::Server::Handler handler) {
     return [this, handler](const httplib::Request &req, httplib::Response &res) {
@@ -49,9 +54,11 @@ void TestServer::Post(const std::string &pattern, httplib::Server::Handler handl
 
 void TestServer::Start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("test server cannot bind");
+    if (port_ <= 0)
+        throw std::runtime_error("test server cannot bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TestServer::Stop() {
@@ -75,4 +82,6 @@ void TestServer::ClearRequests() {
     requests_.clear();
 }
 
-std::string TestServer::CaFile() { return CertPath("trusted-ca.pem"); }
+std::string TestServer::CaFile() {
+    return CertPath("trusted-ca.pem");
+}

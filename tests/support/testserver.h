@@ -20,7 +20,7 @@ struct RecordedRequest {
 // An in-process HTTP or HTTPS server on 127.0.0.1 with a free port. Register handlers
 // with Get/Post before Start(); every request to a registered route is recorded.
 class TestServer {
-public:
+  public:
     enum class Cert { None, Trusted, Rogue };  // None: plain HTTP
 
     explicit TestServer(Cert cert = Cert::None);
@@ -45,7 +45,7 @@ public:
     // The CA that signed the trusted server certificate.
     static std::string CaFile();
 
-private:
+  private:
     httplib::Server::Handler Recording(httplib::Server::Handler handler);
 
     std::unique_ptr<httplib::Server> server_;

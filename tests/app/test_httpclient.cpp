@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/httpclient.h"
+#include "tests/support/testserver.h"
+
+namespace {
+
+void Ok(const httplib::Request &, httplib::Response &res) {
+    res.set_content("ok", "text/plain");
+}
+
+// A gate the server's handler waits at until the test opens it.
+class Gate {
+  public:
+    void Open() {
+        std::lock_guard<std::mutex> lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Get("/get", Ok);
+        server.Post("/post", Ok);
+        server.Get("/set", [](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Set-Cookie", "sid=abc123; Path=/");
+            res.set_content("set", "text/plain");
+        });
+        server.Get(R"(/r/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+            const int n = std::stoi(req.matches[1]);
+            if (n == 0) {
+                res.set_content("end", "text/plain");
+            } else {
+                res.set_redirect("/r/" + std::to_string(n - 1));
+            }
+        });
+        server.Get(R"(/status/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("status page", "text/plain");
+        });
+        server.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
+            gate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        server.Get("/port", [this](const httplib::Request &req, httplib::Response &res) {
+            ports.push_back(req.remote_port);
+            res.set_content("port", "text/plain");
+        });
+        server.Start();
+    }
+    void TearDown() override { gate.Open(); }
+
+    TestServer server;
+    Gate gate;
+    std::vector<int> ports;  // only touched by one server thread at a time here
+    HttpClient http;
+};
+
+TEST_F(HttpClientTest, PostBodyAndGetQueryBytes) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string encoded;  // the GET query; the POST body adds the trailing "&"
+    };
+    const std::vector<Case> cases = {
+        {{"a=hello world"}, "a=hello+world"},
+        {{"a=x&y", "b=1=2"}, "a=x%26y&b=1%3D2"},
+        {{"q=\"it's\""}, "q=%22it%27s%22"},
+        {{"n=caf\xe9", "u=\xc3\xa9"}, "n=caf%E9&u=%C3%A9"},
+        {{"empty=", "x=1"}, "empty=&x=1"},
+        {{"sym=-_.~*+/"}, "sym=%2D%5F%2E%7E%2A%2B%2F"},
+        {{"crlf=line1\r\nline2"}, "crlf=line1%0D%0Aline2"},
+        {{"same=1", "same=2", "same=3"}, "same=1&same=2&same=3"},
+    };
+    for (const Case &c : cases) {
+        server.ClearRequests();
+        http.Get(server.Url("/get?" + HttpClient::BuildQuery(c.lines)));
+        http.Post(server.Url("/post"), c.lines);
+        const auto reqs = server.Requests();
+        ASSERT_EQ(reqs.size(), 2u);
+        EXPECT_EQ(reqs[0].target, "/get?" + c.encoded);
+        EXPECT_EQ(reqs[1].body, c.encoded + (c.lines.size() >= 2 ? "&" : ""));
+    }
+}
+
+TEST_F(HttpClientTest, BodyIsTrimmedOfBlanksAndControls) {
+    EXPECT_EQ(HttpClient::BuildFormBody({" \ta=1"}), "a=1");
+    EXPECT_EQ(HttpClient::BuildFormBody({"a=1", "b=\t "}), "a=1&b=%09+&");
+    EXPECT_EQ(HttpClient::BuildFormBody({}), "");
+}
+
+TEST_F(HttpClientTest, RequestHeaders) {
+    http.SetContentType("image/*");
+    http.Get(server.Url("/get"));
+    http.Post(server.Url("/post"), {"a=1"});
+    const auto reqs = server.Requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    for (const auto &r : reqs) {
+        EXPECT_EQ(r.Header("Accept"), "text/html, */*");
+        EXPECT_EQ(r.Header("User-Agent"), HttpClient::kUserAgent);
+        EXPECT_EQ(r.Header("Expect"), "");
+    }
+    EXPECT_EQ(reqs[0].Header("Content-Type"), "image/*");
+    EXPECT_EQ(reqs[1].Header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpClientTest, CookiesLastForTheClientsLifeOnly) {
+    http.Get(server.Url("/set"));
+    http.Get(server.Url("/get"));
+    HttpClient fresh;
+    fresh.Get(server.Url("/get"));
+    const auto reqs = server.Requests();
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[1].Header("Cookie"), "sid=abc123");
+    EXPECT_EQ(reqs[2].Header("Cookie"), "");
+}
+
+TEST_F(HttpClientTest, RedirectsUpToFifteen) {
+    EXPECT_EQ(http.Get(server.Url("/r/15")), "end");
+    EXPECT_THROW(http.Get(server.Url("/r/16")), HttpError);
+}
+
+TEST_F(HttpClientTest, ErrorStatusesAndRefusedConnectionsThrow) {
+    for (int status : {403, 404, 500}) {
+        try {
+            http.Get(server.Url("/status/" + std::to_string(status)));
+            FAIL() << status;
+        } catch (const HttpError &e) {
+            EXPECT_EQ(e.Status(), status);
+        }
+    }
+    EXPECT_EQ(http.Get(server.Url("/status/204")), "");
+    try {
+        http.Get("http://127.0.0.1:1/");
+        FAIL() << "connection to a closed port succeeded";
+    } catch (const HttpError &e) {
+        EXPECT_EQ(e.Status(), 0);
+    }
+    EXPECT_THROW(http.Get("file:///etc/passwd"), HttpError);
+}
+
+TEST_F(HttpClientTest, DisconnectFailsTheWaitingRequestAtOnce) {
+    int pumps = 0;
+    http.SetEventPump([&] {
+        if (++pumps == 3)
+            http.Disconnect();
+    });
+    EXPECT_THROW(http.Get(server.Url("/slow")), HttpError);
+    // The server is still holding its answer back: the failure did not wait for it.
+    gate.Open();
+    EXPECT_FALSE(http.Busy());
+    http.SetEventPump(nullptr);
+    EXPECT_EQ(http.Get(server.Url("/get")), "ok");  // the client is usable again
+}
+
+TEST_F(HttpClientTest, EventPumpRunsWhileWaitingAndRejectsNestedRequests) {
+    int pumps = 0;
+    bool nestedFailed = false;
+    http.SetEventPump([&] {
+        if (++pumps == 2) {
+            try {
+                http.Get(server.Url("/get"));
+            } catch (const HttpError &) {
+                nestedFailed = true;
+            }
+        }
+        if (pumps == 5)
+            gate.Open();  // the answer comes only after events were processed
+    });
+    EXPECT_EQ(http.Get(server.Url("/slow")), "late");
+    EXPECT_GE(pumps, 5);
+    EXPECT_TRUE(nestedFailed);
+}
+
+TEST_F(HttpClientTest, ConnectionIsKeptAlive) {
+    http.Get(server.Url("/port"));
+    http.Get(server.Url("/port"));
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0], ports[1]);
+}
+
+TEST(HttpClientTls, VerifiesTheServerAgainstTheCa) {
+    TestServer trusted(TestServer::Cert::Trusted);
+    trusted.Get("/get", Ok);
+    trusted.Start();
+    TestServer rogue(TestServer::Cert::Rogue);
+    rogue.Get("/get", Ok);
+    rogue.Start();
+
+    HttpClient http;
+    EXPECT_THROW(http.Get(trusted.Url("/get")), HttpError);  // test CA not trusted yet
+    http.Tls().caFile = TestServer::CaFile();
+    EXPECT_EQ(http.Get(trusted.Url("/get")), "ok");
+    // The scheme decides TLS in any letter case.
+    EXPECT_EQ(http.Get("HTTPS://LOCALHOST:" + std::to_string(trusted.Port()) + "/get"), "ok");
+    EXPECT_THROW(http.Get(rogue.Url("/get")), HttpError);
+    // A plain request to a TLS port fails instead of silently going unencrypted.
+    EXPECT_THROW(http.Get("http://localhost:" + std::to_string(trusted.Port()) + "/get"),
+                 HttpError);
+    EXPECT_EQ(trusted.Requests().size(), 2u);
+    EXPECT_TRUE(rogue.Requests().empty());
+}
+
+}  // namespace

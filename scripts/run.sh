@@ -9,4 +9,8 @@ cd "$here"
 if [ ! -e data.mdb ]; then
   "$root/build/quillmate-newdb" data.mdb
 fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: the program runs offscreen (set DISPLAY to see its window)." >&2
+  export QT_QPA_PLATFORM=offscreen
+fi
 exec "$root/build/quillmate"

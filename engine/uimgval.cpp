@@ -1,0 +1,173 @@
+#include "engine/uimgval.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+
+#include "app/udm.h"
+
+namespace {
+
+constexpr int kImageWidth = 210;
+constexpr int kImageHeight = 75;
+
+// True when nothing but blanks and control characters is left after trimming.
+bool BlankOrControls(const std::string &s) {
+    for (unsigned char c : s) {
+        if (c > 32)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char *ImageFormatOf(const std::string &bytes) {
+    if (bytes.size() < 2)
+        return nullptr;
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    if (b0 == 0x47 && b1 == 0x49)
+        return "GIF";
+    if (b0 == 0x42 && b1 == 0x4D)
+        return "BMP";
+    if (b0 == 0x89 && b1 == 0x50)
+        return "PNG";
+    if (b0 == 0xFF && b1 == 0xD8)
+        return "JPEG";
+    return nullptr;
+}
+
+TfrmImgVal::TfrmImgVal(QWidget *owner) : QDialog(owner) {
+    setWindowTitle("Please enter...");
+
+    lblNote = new QLabel("Enter chars on the image:", this);
+    lblNote->setObjectName("lblNote");
+    normalNoteColor_ = lblNote->palette().color(QPalette::WindowText);
+
+    // The picture is shown at its own size from the top left corner; larger ones are cut.
+    imgValue = new QLabel(this);
+    imgValue->setObjectName("imgValue");
+    imgValue->setFrameStyle(QFrame::Box | QFrame::Plain);
+    imgValue->setLineWidth(1);
+    imgValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgValue->setFixedSize(kImageWidth + 2, kImageHeight + 2);
+
+    edtValue = new QLineEdit(this);
+    edtValue->setObjectName("edtValue");
+
+    btnOK = new QPushButton("OK", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    auto *btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnRefresh = new QPushButton("Refresh", this);
+    btnRefresh->setObjectName("btnRefresh");
+    btnRefresh->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel("Image:", this), 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(imgValue, 0, 1);
+    grid->addWidget(new QLabel("Value:", this), 1, 0);
+    grid->addWidget(edtValue, 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnRefresh);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblNote);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(edtValue, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, btnRefresh);
+    edtValue->setFocus();
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmImgVal::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRefresh, &QPushButton::clicked, this, &TfrmImgVal::btnRefreshClick);
+}
+
+void TfrmImgVal::SetNoteRed(bool red) {
+    QPalette palette = lblNote->palette();
+    palette.setColor(QPalette::WindowText, red ? QColor(Qt::red) : normalNoteColor_);
+    lblNote->setPalette(palette);
+}
+
+void TfrmImgVal::SetLogURL(const std::string &url) {
+    logUrl_ = url;
+    SetNoteRed(false);
+    try {
+        dm->http.SetContentType("text/html");
+        dm->http.Get(logUrl_);
+    } catch (...) {
+        SetNoteRed(true);
+        lblNote->setText("Cann't open login page, pls refresh.");
+    }
+}
+
+void TfrmImgVal::SetImgURL(const std::string &url) {
+    imgUrl_ = url;
+    SetNoteRed(false);
+    try {
+        dm->http.SetContentType("image/*");
+        const std::string bytes = dm->http.Get(imgUrl_);
+        if (bytes.size() < 2)
+            throw std::runtime_error("image too short");
+        // The decoder follows the picture's own first bytes, not the announced type.
+        const char *format = ImageFormatOf(bytes);
+        if (!format)
+            return;
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar *>(bytes.data()),
+                                static_cast<int>(bytes.size()), format)) {
+            throw std::runtime_error("image cannot be decoded");
+        }
+        imgValue->setPixmap(QPixmap::fromImage(image));
+    } catch (...) {
+        SetNoteRed(true);
+        lblNote->setText("Cann't open image, pls refresh.");
+    }
+}
+
+std::string TfrmImgVal::ImgVal() const {
+    return edtValue->text().toStdString();
+}
+
+void TfrmImgVal::btnRefreshClick() {
+    SetLogURL(logUrl_);
+    SetImgURL(imgUrl_);
+}
+
+void TfrmImgVal::btnOKClick() {
+    if (BlankOrControls(ImgVal())) {
+        lblNote->setText("Please key the chars on the image in.");
+        return;
+    }
+    accept();
+}
+
+std::optional<std::string> ShowImgValDialog(QWidget *owner, const std::string &logUrl,
+                                            const std::string &imgUrl) {
+    // Freed on every way out, also when a fetch or the dialog throws.
+    auto frm = std::make_unique<TfrmImgVal>(owner);
+    frm->SetLogURL(logUrl);
+    frm->SetImgURL(imgUrl);
+    if (frm->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return frm->ImgVal();
+}

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/upublic.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/dbfixture.h"
+#include "tests/support/testserver.h"
+
+using namespace enginefixture;
+
+namespace {
+
+constexpr int kGet = 1, kPost = 2, kClick = 3;
+constexpr int kPre = 32, kOnImage = 64;
+constexpr long long kProduct = 7;
+
+void Ok(const httplib::Request &, httplib::Response &res) {
+    res.set_content("ok", "text/html");
+}
+
+// A handler holds its answer until the test opens the gate.
+class Gate {
+  public:
+    void Open() {
+        std::lock_guard<std::mutex> lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Get("/login", [](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Set-Cookie", "sid=s1; Path=/");
+            res.set_content("welcome", "text/html");
+        });
+        server.Get("/fail", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 500;
+            res.set_content("broken", "text/html");
+        });
+        server.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
+            slowStarted = true;
+            gate.Wait();
+            res.set_content("late", "text/html");
+        });
+        server.Get(R"(/.*)", Ok);
+        server.Post(R"(/.*)", Ok);
+        server.Start();
+        wid = AddSite();
+    }
+    void TearDown() override {
+        gate.Open();
+        dm->http.SetEventPump(nullptr);
+    }
+
+    // "METHOD target" of every request the server received, in order.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> out;
+        for (const auto &r : server.Requests())
+            out.push_back(r.method + " " + r.target);
+        return out;
+    }
+
+    Gate gate;
+    std::atomic<bool> slowStarted{false};
+    TestServer server;
+    std::optional<TestServer> tls;  // for the tests that need one
+    // After the servers, so the client closes its kept-alive connections before it stops.
+    TestDatabase db;
+    long long wid = 0;
+};
+
+TEST_F(EngineTest, ResultCodesWithoutUrlsOfTheType) {
+    // The website only has a registration URL.
+    AddUrl(wid, RegUser, kGet, server.Url("/reg"), server.Url("/reg"), 0);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 3);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, UserLogin), 1);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid + 1, RegUser), 1);  // no such website
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, RegUser), 1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"GET /reg?"});
+}
+
+TEST_F(EngineTest, FailingUrlEndsTheWebsite) {
+    TestServer gone;
+    gone.Start();
+    const std::string refused = gone.Url("/gone");
+    gone.Stop();
+    TestServer rogue(TestServer::Cert::Rogue);
+    rogue.Get("/x", Ok);
+    rogue.Start();
+    dm->http.Tls().caFile = TestServer::CaFile();
+
+    struct Case {
+        const char *name;
+        int met;
+        std::string act;
+        bool disconnect;
+    };
+    const std::vector<Case> cases = {
+        {"status 500", kGet, server.Url("/fail"), false},
+        {"refused connection", kPost, refused, false},
+        {"certificate not trusted", kGet, rogue.Url("/x"), false},
+        {"method not known yet", 0, server.Url("/never"), false},
+        {"connection closed by the user", kGet, server.Url("/slow"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long site = AddSite();
+        AddUrl(site, FormSubmit, kGet, server.Url("/before"), server.Url("/before"), 0);
+        const long long bad = AddUrl(site, FormSubmit, c.met, server.Url("/page"), c.act, 1);
+        AddElement(bad, "a", "1");
+        AddUrl(site, FormSubmit, kGet, server.Url("/after"), server.Url("/after"), 2);
+        dm->http.SetEventPump([this, &c] {
+            if (c.disconnect && slowStarted)
+                dm->http.Disconnect();
+        });
+        server.ClearRequests();
+
+        EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, FormSubmit), 2);
+        std::vector<std::string> expected = {"GET /before?"};
+        if (c.act == server.Url("/fail"))
+            expected.push_back("GET /fail?a=1");
+        if (c.disconnect)
+            expected.push_back("GET /slow?a=1");
+        EXPECT_EQ(Lines(), expected);
+    }
+    EXPECT_TRUE(rogue.Requests().empty());
+}
+
+TEST_F(EngineTest, ElementValuesOnTheWire) {
+    const long long uGet = AddUrl(wid, FormSubmit, kGet, server.Url("/page"), server.Url("/g"), 0);
+    const long long uPost =
+        AddUrl(wid, FormSubmit, kPost, server.Url("/page"), server.Url("/p"), 1);
+    struct Element {
+        std::string nam, val;
+        int flg;
+        long long iid;
+    };
+    const std::vector<Element> elements = {
+        {"q", "a b", 0, 0},
+        {"amp", "x&y=z", 0, 0},
+        {"quote", "it's \"q\"", 0, 0},
+        {"raw", "\xC3\xA9\xFF", 0, 0},
+        {"empty", "", 0, 0},
+        {"dup", "1", 0, 0},
+        {"dup", "2", 0, 0},
+        {"pre", "stored", kPre, 11},
+        {"nopre", "", kPre, 12},
+        {"crlf", "", kPre | 2, 13},
+        {"kind", "k", 4, 14},  // kind bits and a bound attribute without bit 6: stored value
+    };
+    for (long long uid : {uGet, uPost}) {
+        for (const auto &e : elements)
+            AddElement(uid, e.nam, e.val, e.flg, e.iid);
+    }
+    SetValue(kProduct, 11, "P v");
+    SetValue(kProduct, 13, "line1\r\nline2");
+    SetValue(kProduct, 14, "not used");
+    SetValue(kProduct + 1, 12, "other product");
+    // A fetch before may have left another content type on the shared client.
+    dm->http.SetContentType("image/*");
+
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
+    const std::string pairs =
+        "q=a+b&amp=x%26y%3Dz&quote=it%27s+%22q%22&raw=%C3%A9%FF&empty=&dup=1&dup=2&pre=P+v"
+        "&nopre=&crlf=line1%0D%0Aline2&kind=k";
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/g?" + pairs);
+    EXPECT_EQ(requests[0].body, "");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].target, "/p");
+    EXPECT_EQ(requests[1].body, pairs + "&");
+    EXPECT_EQ(requests[1].Header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(EngineTest, AddressByMethod) {
+    struct Case {
+        const char *name;
+        int met;
+        std::string act;
+        std::vector<std::pair<std::string, std::string>> elements;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"GET without elements", kGet, "/g", {}, "GET /g?"},
+        {"GET onto a query", kGet, "/g?x=1", {{"a", "b c"}}, "GET /g?x=1&a=b+c"},
+        {"GET onto a query, no elements", kGet, "/g?x=1", {}, "GET /g?x=1"},
+        {"POST onto a query", kPost, "/p?x=1", {{"a", "b"}}, "POST /p?x=1"},
+        {"Click Link", kClick, "/never", {{"a", "b"}}, "GET /link"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long site = AddSite();
+        const long long uid =
+            AddUrl(site, UserLogin, c.met, server.Url("/link"), server.Url(c.act), 0);
+        for (const auto &[nam, val] : c.elements)
+            AddElement(uid, nam, val);
+        server.ClearRequests();
+        EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, UserLogin), 1);
+        EXPECT_EQ(Lines(), std::vector<std::string>{c.expected});
+        if (c.met == kClick) {
+            EXPECT_EQ(server.Requests()[0].body, "");
+        }
+    }
+}
+
+TEST_F(EngineTest, TlsFollowsTheSchemeInAnyCase) {
+    tls.emplace(TestServer::Cert::Trusted);
+    tls->Get(R"(/.*)", Ok);
+    tls->Start();
+    dm->http.Tls().caFile = TestServer::CaFile();
+    const std::string port = std::to_string(tls->Port());
+    AddUrl(wid, FormSubmit, kGet, "", tls->Url("/lower"), 0);
+    AddUrl(wid, FormSubmit, kGet, "", "HTTPS://localhost:" + port + "/upper", 1);
+    AddUrl(wid, FormSubmit, kGet, "", server.Url("/plain"), 2);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
+    ASSERT_EQ(tls->Requests().size(), 2u);
+    EXPECT_EQ(tls->Requests()[1].target, "/upper?");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"GET /plain?"});
+}
+
+TEST_F(EngineTest, LoginCookiesCarryToSubmitAndLaterRuns) {
+    AddUrl(wid, UserLogin, kGet, server.Url("/login"), server.Url("/login"), 0);
+    AddUrl(wid, FormSubmit, kPost, server.Url("/form"), server.Url("/submit"), 0);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, UserLogin), 1);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Header("Cookie"), "");
+    EXPECT_EQ(requests[1].Header("Cookie"), "sid=s1");
+    EXPECT_EQ(requests[2].Header("Cookie"), "sid=s1");
+}
+
+TEST_F(EngineTest, ImageElementsAskThePrompt) {
+    const std::string page = server.Url("/form");
+    AddUrl(wid, FormSubmit, kGet, page, server.Url("/first"), 0);
+    const long long uid = AddUrl(wid, FormSubmit, kPost, page, server.Url("/submit"), 1);
+    AddElement(uid, "user", "u");
+    AddElement(uid, "code", server.Url("/img1.png"), kOnImage | 8);
+    AddElement(uid, "code2", "", kOnImage | kPre, 21);
+    SetValue(kProduct, 21, server.Url("/img2.gif"));
+
+    struct Case {
+        const char *name;
+        bool installed;
+        std::vector<std::optional<std::string>> answers;
+        int result;
+        size_t prompts;
+        std::vector<std::string> requests;
+    };
+    const std::vector<Case> cases = {
+        {"typed", true, {" ab c ", "xy"}, 1, 2, {"GET /first?", "POST /submit"}},
+        {"first cancelled", true, {std::nullopt}, 2, 1, {"GET /first?"}},
+        {"second cancelled", true, {"ab", std::nullopt}, 2, 2, {"GET /first?"}},
+        {"no prompt installed", false, {}, 2, 0, {"GET /first?"}},
+    };
+    int ownerStandIn = 0;
+    QWidget *owner = reinterpret_cast<QWidget *>(&ownerStandIn);  // only passed on
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::string>> asked;
+        size_t next = 0;
+        dm->imgValPrompt = nullptr;
+        if (c.installed) {
+            dm->imgValPrompt = [&](QWidget *o, const std::string &logUrl,
+                                   const std::string &imgUrl) {
+                EXPECT_EQ(o, owner);
+                asked.emplace_back(logUrl, imgUrl);
+                return c.answers.at(next++);
+            };
+        }
+        server.ClearRequests();
+
+        EXPECT_EQ(RunSiteUrls(owner, kProduct, wid, FormSubmit), c.result);
+        const std::vector<std::pair<std::string, std::string>> allAsked = {
+            {page, server.Url("/img1.png")}, {page, server.Url("/img2.gif")}};
+        EXPECT_EQ(asked, std::vector(allAsked.begin(), allAsked.begin() + c.prompts));
+        EXPECT_EQ(Lines(), c.requests);
+        if (c.result == 1) {
+            EXPECT_EQ(server.Requests().back().body, "user=u&code=+ab+c+&code2=xy&");
+        }
+    }
+}
+
+}  // namespace

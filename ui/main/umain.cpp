@@ -1,12 +1,466 @@
 #include "ui/main/umain.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/help.h"
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "ui/common/uabout.h"
+#include "ui/main/uimages.h"
+#include "ui/main/usitedb.h"
+#include "ui/main/usitetext.h"
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
+    setObjectName("frmMain");
     setWindowTitle("Quillmate");
     resize(696, 480);
-    menuBar()->addMenu("&File")->addAction("E&xit", QKeySequence("Ctrl+W"), this,
-                                          &QWidget::close);
-    statusBar();
+    setFont(QFont("Arial", 8));
+    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    BuildLayout();
+    BuildMenus();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildLayout() {
+    spV = new QSplitter(Qt::Horizontal, this);
+    spV->setObjectName("spV");
+    spV->setChildrenCollapsible(false);
+
+    pnlLeft = new QWidget(spV);
+    pnlLeft->setObjectName("pnlLeft");
+    auto *left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    pnlTitle = new QLabel("Templets & Products", pnlLeft);
+    pnlTitle->setObjectName("pnlTitle");
+    pnlTitle->setFixedHeight(22);
+    pnlTitle->setAlignment(Qt::AlignCenter);
+    pnlTitle->setStyleSheet(
+        "background-color: navy; color: white; font-family: Arial; font-weight: bold;");
+    tvNavi = new QTreeWidget(pnlLeft);
+    tvNavi->setObjectName("tvNavi");
+    tvNavi->setHeaderHidden(true);
+    tvNavi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvNavi->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette pal = tvNavi->palette();
+    pal.setColor(QPalette::Base, QColor(255, 255, 225));
+    // Selection stays visible when the tree loses the focus.
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    tvNavi->setPalette(pal);
+    left->addWidget(pnlTitle);
+    left->addWidget(tvNavi);
+
+    pnlSites = new QWidget(spV);
+    pnlSites->setObjectName("pnlSites");
+    auto *right = new QVBoxLayout(pnlSites);
+    right->setContentsMargins(0, 0, 0, 0);
+    lvSites = new QTreeWidget(pnlSites);
+    lvSites->setObjectName("lvSites");
+    lvSites->setRootIsDecorated(false);
+    lvSites->setItemsExpandable(false);
+    lvSites->setUniformRowHeights(true);
+    lvSites->setSortingEnabled(false);
+    lvSites->setAllColumnsShowFocus(true);
+    lvSites->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvSites->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvSites->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvSites->setHeaderLabels({"WebSite Name", "Member", "Submission", "Notes"});
+    lvSites->setColumnWidth(colName, 150);
+    lvSites->setColumnWidth(colMember, 90);
+    lvSites->setColumnWidth(colSubmission, 90);
+    lvSites->setColumnWidth(colNotes, 120);
+    QPalette lpal = lvSites->palette();
+    lpal.setColor(QPalette::Inactive, QPalette::Highlight,
+                  lpal.color(QPalette::Active, QPalette::Highlight));
+    lpal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                  lpal.color(QPalette::Active, QPalette::HighlightedText));
+    lvSites->setPalette(lpal);
+    lvSites->setContextMenuPolicy(Qt::CustomContextMenu);
+    right->addWidget(lvSites);
+
+    spV->addWidget(pnlLeft);
+    spV->addWidget(pnlSites);
+    spV->setStretchFactor(1, 1);
+    spV->setSizes({209, 696 - 209});
+    setCentralWidget(spV);
+
+    sbPanel1 = new QLabel(this);
+    sbPanel1->setObjectName("sbPanel1");
+    sbPanel1->setFixedWidth(160);
+    sbPanel2 = new QLabel(this);
+    sbPanel2->setObjectName("sbPanel2");
+    sbPanel2->setFixedWidth(160);
+    sbPanel3 = new QLabel(this);
+    sbPanel3->setObjectName("sbPanel3");
+    pbRun = new QProgressBar(this);
+    pbRun->setObjectName("pbRun");
+    pbRun->setFixedWidth(120);
+    pbRun->setVisible(false);
+    statusBar()->setObjectName("sbMsg");
+    statusBar()->addWidget(sbPanel1);
+    statusBar()->addWidget(sbPanel2);
+    statusBar()->addWidget(sbPanel3, 1);
+    statusBar()->addPermanentWidget(pbRun);
+
+    connect(lvSites, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { lvSitesMouseDown(Qt::RightButton, pos); });
+    connect(lvSites, &QTreeWidget::itemDoubleClicked, this, [this] { lvSitesDblClick(); });
+}
+
+namespace {
+QAction *AddItem(QMenu *menu, const char *name, const QString &caption, const QString &hint,
+                 const QKeySequence &shortcut = {}) {
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setStatusTip(hint);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    return a;
+}
+
+QMenu *AddMenu(QMenuBar *bar, const QString &caption, const QString &hint) {
+    QMenu *menu = bar->addMenu(caption);
+    menu->menuAction()->setStatusTip(hint);
+    return menu;
+}
+}  // namespace
+
+void TfrmMain::BuildMenus() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu1");
+
+    QMenu *file = AddMenu(bar, "&File", {});
+    miExit = AddItem(file, "miExit", "E&xit", "Close", QKeySequence("Ctrl+W"));
+
+    QMenu *prod = AddMenu(bar, "Product", "Data to be submitted");
+    miProdTemp = AddItem(prod, "miProdTemp", "Templet...",
+                         "Product Templet defines attributes of a product");
+    miProd = AddItem(prod, "miProd", "Product...", "Create product by product templet");
+    miProdData = AddItem(prod, "miProdData", "Product Data...", "Filling product data");
+
+    QMenu *site = AddMenu(bar, "Website", "Website to submit");
+    miAddSite = AddItem(site, "miAddSite", "Add Website...", "Add a submission website",
+                        QKeySequence(Qt::Key_Insert));
+    miModifySite = AddItem(site, "miModifySite", "Modify WebSite...",
+                           "Edit webforms and webform elements", QKeySequence(Qt::Key_F2));
+    miDelSite = AddItem(site, "miDelSite", "Delete Selected", "Delete all checked website",
+                        QKeySequence(Qt::Key_Delete));
+
+    QMenu *action = AddMenu(bar, "Action", "Action submit data to website");
+    miSubmit =
+        AddItem(action, "miSubmit", "Submit Now", "Submit checked if any, otherwise submit all");
+    action->addSeparator();
+    miRegister = AddItem(action, "miRegister", "Register As Member",
+                         "Register as website member if include registry URL");
+    miResetRegState = AddItem(action, "miResetRegState", "Reset Registry State", {});
+    miResetSubmitFlg = AddItem(action, "miResetSubmitFlg", "Reset Submission State",
+                               "Reset submission state to re-submit again");
+
+    QMenu *help = AddMenu(bar, "Help", {});
+    miTopic = AddItem(help, "miTopic", "Help Topic", "Open help file");
+    miStepByStep = AddItem(help, "miStepByStep", "Step By Step", "Learn Quillmate step by step");
+    help->addSeparator();
+    miHome = AddItem(help, "miHome", "Product Home", "Goto product home page");
+    help->addSeparator();
+    miAbout = AddItem(help, "miAbout", "About", "About Quillmate");
+
+    miStop = bar->addAction("Stop!");
+    miStop->setObjectName("miStop");
+    miStop->setEnabled(false);
+
+    pmSites = new QMenu(this);
+    pmSites->setObjectName("pmSites");
+    pmiOpenWebsite = AddItem(pmSites, "pmiOpenWebsite", "Open Website", "Open selected website");
+    pmiSubmit = AddItem(pmSites, "pmiSubmit", "Submit This One", "Submit current website");
+    pmiRegister = AddItem(pmSites, "pmiRegister", "Register As Member", "Register to this website");
+    pmSites->addSeparator();
+    pmiResetRegState = AddItem(pmSites, "pmiResetRegState", "Reset Registry State",
+                               "Reset registry state of current website");
+    pmiReset = AddItem(pmSites, "pmiReset", "Reset Submission Flag",
+                       "Reset current website's submission flag");
+    pmiByHand =
+        AddItem(pmSites, "pmiByHand", "Mark Process By Hand", "Mark this website precess by hand");
+    pmiUnavailable = AddItem(pmSites, "pmiUnavailable", "Mark As Unavailable",
+                             "Ignore this website while submission");
+
+    const std::pair<QAction *, void (TfrmMain::*)()> handlers[] = {
+        {miExit, &TfrmMain::miExitClick},
+        {miProdTemp, &TfrmMain::miProdTempClick},
+        {miProd, &TfrmMain::miProdClick},
+        {miProdData, &TfrmMain::miProdDataClick},
+        {miAddSite, &TfrmMain::miAddSiteClick},
+        {miModifySite, &TfrmMain::miModifySiteClick},
+        {miDelSite, &TfrmMain::miDelSiteClick},
+        {miSubmit, &TfrmMain::miSubmitClick},
+        {miRegister, &TfrmMain::miRegisterClick},
+        {miResetRegState, &TfrmMain::miResetRegStateClick},
+        {miResetSubmitFlg, &TfrmMain::miResetSubmitFlgClick},
+        {miTopic, &TfrmMain::miTopicClick},
+        {miStepByStep, &TfrmMain::miStepByStepClick},
+        {miHome, &TfrmMain::miHomeClick},
+        {miAbout, &TfrmMain::miAboutClick},
+        {miStop, &TfrmMain::miStopClick},
+        {pmiOpenWebsite, &TfrmMain::pmiOpenWebsiteClick},
+        {pmiSubmit, &TfrmMain::pmiSubmitClick},
+        {pmiRegister, &TfrmMain::pmiRegisterClick},
+        {pmiResetRegState, &TfrmMain::pmiResetRegStateClick},
+        {pmiReset, &TfrmMain::pmiResetClick},
+        {pmiByHand, &TfrmMain::pmiByHandClick},
+        {pmiUnavailable, &TfrmMain::pmiUnavailableClick},
+    };
+    for (const auto &[act, slot] : handlers) {
+        connect(act, &QAction::triggered, this, slot);
+        if (act != miStop)
+            FCommands.push_back(act);
+    }
+}
+
+void TfrmMain::FormCreate() {
+    LoadNavi();
+    // Menu hints reach AppHint through the window's status-tip events (see event()).
+}
+
+bool TfrmMain::event(QEvent *e) {
+    if (e->type() == QEvent::StatusTip) {
+        AppHint(static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TfrmMain::AppHint(const QString &hint) {
+    // Leaving a menu sends an empty hint; the last message stays then.
+    if (!hint.isEmpty())
+        sbPanel3->setText(hint);
+}
+
+void TfrmMain::ShowMsg(const QString &text) {
+    sbPanel3->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::LoadNavi() {
+    {
+        const QSignalBlocker blocker(tvNavi);
+        tvNavi->clear();
+        const QIcon templetImage = TempletImage();
+        const QIcon productImage = ProductImage();
+        Query &qm = dm->qryM;
+        Query &qn = dm->qryN;
+        for (qm.Open("select tid,utid,uid,tnam from tmps where tag=1 order by tid"); !qm.Eof();
+             qm.Next()) {
+            const TNaviData templet{0, qm.Int(0), qm.Int(1), qm.Int(2)};
+            auto *node = new TNaviItem(templet);
+            node->setText(0, ShowText(qm.Str(3)));
+            node->setIcon(0, templetImage);
+            tvNavi->addTopLevelItem(node);
+            for (qn.Open("select pid,pnam from prds where tid=? order by pid", {templet.tid});
+                 !qn.Eof(); qn.Next()) {
+                auto *child = new TNaviItem({qn.Int(0), templet.tid, templet.utid, templet.uid});
+                child->setText(0, ShowText(qn.Str(1)));
+                child->setIcon(0, productImage);
+                node->addChild(child);
+            }
+        }
+        // The blocker re-attaches tvNaviChange also when an error ends the fill early.
+    }
+    if (tvNavi->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *first = tvNavi->topLevelItem(0);
+    first->setExpanded(true);
+    QTreeWidgetItem *pick = first;
+    if (first->childCount() > 0)
+        pick = first->child(0);
+    else if (tvNavi->topLevelItemCount() > 1)
+        pick = tvNavi->topLevelItem(1);
+    tvNavi->setCurrentItem(pick);
+    // The tree fires no change when the same item object is current again (never the case
+    // after a refill), so this covers the first selection too.
+}
+
+void TfrmMain::ClearSiteList() {
+    FSiteIndex.clear();
+    lvSites->clear();
+}
+
+void TfrmMain::AddSiteRow(const TWSite &site, const QString &name) {
+    auto *row = new TSiteItem(site);
+    row->setText(colName, name);
+    row->setText(colMember, MemberText(site.tag));
+    row->setText(colNotes, NotesText(site.tag));
+    lvSites->addTopLevelItem(row);
+    FSiteIndex.emplace(site.wid, row);
+}
+
+void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
+    auto *navi = dynamic_cast<TNaviItem *>(node);
+    if (!navi)
+        return;
+    const TNaviData d = navi->data;
+    Query &qm = dm->qryM;
+    if (d.tid == FCurrent.tid) {
+        for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
+            TSiteItem *row = SiteRow(i);
+            row->site.flg = 0;
+            row->setText(colSubmission, {});
+        }
+    } else {
+        ClearSiteList();
+        for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
+             !qm.Eof(); qm.Next()) {
+            AddSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, ShowText(qm.Str(1)));
+        }
+    }
+    FCurrent = d;
+    int succ = 0;
+    int fail = 0;
+    const int all = lvSites->topLevelItemCount();
+    if (FCurrent.pid > 0) {
+        const QString sep = DateSeparator();
+        for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1", {FCurrent.pid});
+             !qm.Eof(); qm.Next()) {
+            const long long flg = qm.Int(1);
+            if (flg == 1)
+                ++succ;
+            else if (flg == 2)
+                ++fail;
+            if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
+                row->site.flg = static_cast<int>(flg);
+                row->setText(colSubmission, LogText(ShowText(qm.Str(2)), flg, sep));
+            }
+        }
+    }
+    sbPanel1->setText(node->text(0));
+    sbPanel2->setText(FCurrent.pid != 0
+                          ? QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all)
+                          : QString());
+}
+
+TSiteItem *TfrmMain::FindSiteItem(long long wid) const {
+    const auto it = FSiteIndex.find(wid);
+    return it == FSiteIndex.end() ? nullptr : it->second;
+}
+
+TSiteItem *TfrmMain::SiteRow(int pos) const {
+    return static_cast<TSiteItem *>(lvSites->topLevelItem(pos));
+}
+
+TSiteItem *TfrmMain::SelectedSite() const {
+    const auto selected = lvSites->selectedItems();
+    return selected.isEmpty() ? nullptr : static_cast<TSiteItem *>(selected.first());
+}
+
+void TfrmMain::lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos) {
+    if (button != Qt::RightButton || FRunning)
+        return;
+    if (lvSites->itemAt(pos))
+        pmSites->popup(lvSites->viewport()->mapToGlobal(pos));
+}
+
+void TfrmMain::lvSitesDblClick() {
+    if (!FRunning)
+        miModifySiteClick();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    if (FRunning) {
+        // The run's handler is still on the stack: stop it and close when it has ended.
+        FStop = true;
+        FCloseAfterRun = true;
+        dm->http.Disconnect();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::miExitClick() {
+    close();
+}
+
+// Opened by the templet, product and product data editors and the website dialog.
+void TfrmMain::miProdTempClick() {}
+void TfrmMain::miProdClick() {}
+void TfrmMain::miProdDataClick() {}
+void TfrmMain::miAddSiteClick() {}
+void TfrmMain::miModifySiteClick() {}
+
+void TfrmMain::miDelSiteClick() {
+    if (MsgBox(this,
+               "Are you sure to delete selected website?\nThis would also delete all related "
+               "data!\nContinue to delete anyway?",
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    for (int i = lvSites->topLevelItemCount() - 1; i >= 0; --i) {
+        TSiteItem *row = SiteRow(i);
+        if (!row->isSelected())
+            continue;
+        DeleteWebsite(row->site.wid);
+        FSiteIndex.erase(row->site.wid);
+        delete row;
+    }
+}
+
+void TfrmMain::pmiOpenWebsiteClick() {
+    TSiteItem *row = SelectedSite();
+    if (!row || row->site.url.empty())
+        return;
+    const QString address = ShowText(row->site.url).trimmed();
+    if (IsWebAddress(address))
+        openUrl(QUrl(address));
+}
+
+void TfrmMain::ToggleMark(int bit) {
+    TSiteItem *row = SelectedSite();
+    if (!row)
+        return;
+    const long long tag = SetBit(row->site.tag, bit, !GetBit(row->site.tag, bit));
+    StoreSiteTag(row->site.wid, tag);
+    row->site.tag = tag;
+    row->setText(colNotes, NotesText(tag));
+}
+
+void TfrmMain::pmiByHandClick() {
+    ToggleMark(3);
+}
+
+void TfrmMain::pmiUnavailableClick() {
+    ToggleMark(4);
+}
+
+void TfrmMain::miTopicClick() {
+    ShowHelpTopic("index.html");
+}
+
+void TfrmMain::miStepByStepClick() {
+    ShowHelpTopic("step.html");
+}
+
+void TfrmMain::miHomeClick() {
+    openUrl(QUrl(AboutSettings::kProductHome));
+}
+
+void TfrmMain::miAboutClick() {
+    TfrmAbout about(this);
+    about.openUrl = openUrl;
+    about.exec();
 }

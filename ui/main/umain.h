@@ -1,10 +1,166 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTreeWidgetItem>
+#include <QUrl>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTreeWidget;
+
+// The data of one navigation tree node: a templet node has pid 0.
+struct TNaviData {
+    long long pid = 0;
+    long long tid = 0;
+    long long utid = 0;
+    long long uid = 0;
+};
+
+// The data of one website list row.
+struct TWSite {
+    long long wid = 0;
+    long long tag = 0;  // wsit.tag: 1 membership, 2 registered, 3 by hand, 4 unavailable
+    int flg = 0;        // the chosen product's log: 0 none, 1 success, 2 failure
+    std::string url;
+};
+
+// A tree node, owning its TNaviData.
+class TNaviItem : public QTreeWidgetItem {
+  public:
+    explicit TNaviItem(const TNaviData &d) : data(d) {}
+    TNaviData data;
+};
+
+// A website list row, owning its TWSite.
+class TSiteItem : public QTreeWidgetItem {
+  public:
+    explicit TSiteItem(const TWSite &s) : site(s) {}
+    TWSite site;
+};
+
+// Columns of the website list.
+enum TSiteColumn { colName = 0, colMember = 1, colSubmission = 2, colNotes = 3 };
 
 // The program's main window; closing it ends the program.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    void LoadNavi();
+    TSiteItem *FindSiteItem(long long wid) const;
+    void ShowMsg(const QString &text);
+    void AppHint(const QString &hint);
+
+    // Part of the batch runs: per-row operations.
+    int SubmitSite(TSiteItem *row);
+    int RegisterSite(TSiteItem *row);
+    void ResetSubmitFlg(TSiteItem *row);
+    void ResetRegState(TSiteItem *row);
+
+    TSiteItem *SiteRow(int pos) const;
+    TSiteItem *SelectedSite() const;
+    const TNaviData &Current() const { return FCurrent; }
+    bool Running() const { return FRunning; }
+
+    // Hands an address to the desktop; tests replace it to see what would be opened.
+    std::function<void(const QUrl &)> openUrl;
+
+    // Components.
+    QSplitter *spV;
+    QWidget *pnlLeft;
+    QLabel *pnlTitle;
+    QTreeWidget *tvNavi;
+    QWidget *pnlSites;
+    QTreeWidget *lvSites;
+    QLabel *sbPanel1;
+    QLabel *sbPanel2;
+    QLabel *sbPanel3;
+    QProgressBar *pbRun;
+    QMenu *pmSites;
+
+    QAction *miExit;
+    QAction *miProdTemp;
+    QAction *miProd;
+    QAction *miProdData;
+    QAction *miAddSite;
+    QAction *miModifySite;
+    QAction *miDelSite;
+    QAction *miSubmit;
+    QAction *miRegister;
+    QAction *miResetRegState;
+    QAction *miResetSubmitFlg;
+    QAction *miTopic;
+    QAction *miStepByStep;
+    QAction *miHome;
+    QAction *miAbout;
+    QAction *miStop;
+    QAction *pmiOpenWebsite;
+    QAction *pmiSubmit;
+    QAction *pmiRegister;
+    QAction *pmiResetRegState;
+    QAction *pmiReset;
+    QAction *pmiByHand;
+    QAction *pmiUnavailable;
+
+  public slots:
+    void tvNaviChange(QTreeWidgetItem *node);
+    void miExitClick();
+    void miProdTempClick();
+    void miProdClick();
+    void miProdDataClick();
+    void miAddSiteClick();
+    void miModifySiteClick();
+    void miDelSiteClick();
+    void pmiOpenWebsiteClick();
+    void pmiByHandClick();
+    void pmiUnavailableClick();
+    void miSubmitClick();
+    void miRegisterClick();
+    void miResetRegStateClick();
+    void miResetSubmitFlgClick();
+    void miStopClick();
+    void pmiSubmitClick();
+    void pmiRegisterClick();
+    void pmiResetRegStateClick();
+    void pmiResetClick();
+    void miTopicClick();
+    void miStepByStepClick();
+    void miHomeClick();
+    void miAboutClick();
+
+  protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    friend class TRunGuard;
+
+    void FormCreate();
+    void BuildLayout();
+    void BuildMenus();
+    void lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos);
+    void lvSitesDblClick();
+    void ToggleMark(int bit);
+    void ClearSiteList();
+    void AddSiteRow(const TWSite &site, const QString &name);
+    void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
+    void SetCommandsEnabled(bool on);
+
+    TNaviData FCurrent;
+    bool FStop = false;
+    bool FRunning = false;
+    bool FCloseAfterRun = false;
+    // Every command but "Stop!": disabled while a run is under way.
+    std::vector<QAction *> FCommands;
+    // wid -> its row, so that loading a product's log stays linear in the list size.
+    std::unordered_map<long long, TSiteItem *> FSiteIndex;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Counters of a batch run. Result 1 counts a success, 2 a failure (or a skipped website),
+// both also in "all"; 3 (nothing to submit) is left out of every counter.
+struct TBatchCount {
+    int succ = 0;
+    int fail = 0;
+    int all = 0;
+    void Add(int result);
+};
+
+// "Done! Succ:%d, Fail/Ignore:%d, All:%d"
+QString SubmitSummary(const TBatchCount &count);
+// "Done! Succ:%d, Fail:%d, All:%d"
+QString RegisterSummary(const TBatchCount &count);
+
+// The batch loop: for positions 0 to n - 1, runs perSite(pos) and counts its result, then
+// calls afterSite(pos) (pending window messages run there) and leaves the loop when stopped()
+// is true; the website just handled is the last one. Errors pass through.
+TBatchCount RunBatch(int n, const std::function<int(int)> &perSite,
+                     const std::function<void(int)> &afterSite,
+                     const std::function<bool()> &stopped);

@@ -1,0 +1,198 @@
+// The batch runs, the single-website submit and register commands, the resets and "Stop!".
+#include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/upublic.h"
+#include "ui/main/ubatch.h"
+#include "ui/main/umain.h"
+#include "ui/main/usitedb.h"
+#include "ui/main/usitetext.h"
+
+// While a run is under way every command but "Stop!" is disabled, so the rows it walks and
+// the queries the engine holds open cannot change under it. Everything is enabled again when
+// the run ends, also when an error ends it.
+class TRunGuard {
+  public:
+    TRunGuard(TfrmMain &frm, bool batch, int total) : frm_(frm) {
+        frm_.FRunning = true;
+        frm_.SetCommandsEnabled(false);
+        if (batch) {
+            frm_.miStop->setEnabled(true);
+            frm_.pbRun->setRange(0, total);
+            frm_.pbRun->setValue(0);
+            frm_.pbRun->setVisible(true);
+        }
+    }
+    ~TRunGuard() {
+        frm_.miStop->setEnabled(false);
+        frm_.pbRun->setVisible(false);
+        frm_.SetCommandsEnabled(true);
+        frm_.FRunning = false;
+        if (frm_.FCloseAfterRun) {
+            frm_.FCloseAfterRun = false;
+            QTimer::singleShot(0, &frm_, &QWidget::close);
+        }
+    }
+    TRunGuard(const TRunGuard &) = delete;
+    TRunGuard &operator=(const TRunGuard &) = delete;
+
+  private:
+    TfrmMain &frm_;
+};
+
+namespace {
+bool NoProduct(TfrmMain *frm, long long pid) {
+    if (pid != 0)
+        return false;
+    MsgBox(frm, "Please select a product first!", "Note", QMessageBox::Information);
+    return true;
+}
+
+bool Confirmed(TfrmMain *frm, const QString &question) {
+    return MsgBox(frm, question, "Confirm", QMessageBox::Question,
+                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+}  // namespace
+
+void TfrmMain::SetCommandsEnabled(bool on) {
+    for (QAction *a : FCommands)
+        a->setEnabled(on);
+    tvNavi->setEnabled(on);
+}
+
+int TfrmMain::SubmitSite(TSiteItem *row) {
+    TWSite &site = row->site;
+    if (GetBit(site.tag, 3) || GetBit(site.tag, 4) || site.flg != 0)
+        return 2;
+    lvSites->setCurrentItem(row);
+    lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
+    ShowMsg("Submit to " + row->text(colName));
+    int r = RunSiteUrls(this, FCurrent.uid, site.wid, UserLogin);
+    if (r == 1)
+        r = RunSiteUrls(this, FCurrent.pid, site.wid, FormSubmit);
+    if (r == 1 || r == 2) {
+        WriteSubmitLog(FCurrent.pid, site.wid, r);
+        row->setText(colSubmission, ShortDateText(QDate::currentDate(), DateSeparator()) +
+                                        (r == 1 ? ": Succ!" : ": Fail!"));
+        site.flg = r;
+    }
+    return r;
+}
+
+int TfrmMain::RegisterSite(TSiteItem *row) {
+    int result = 2;
+    TWSite &site = row->site;
+    if (GetBit(site.tag, 1) && !GetBit(site.tag, 2)) {
+        lvSites->setCurrentItem(row);
+        lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
+        ShowMsg("Register to " + row->text(colName));
+        result = RunSiteUrls(this, FCurrent.uid, site.wid, RegUser);
+        if (result == 1) {
+            const long long tag = SetBit(site.tag, 2, true);
+            StoreSiteTag(site.wid, tag);
+            site.tag = tag;
+            row->setText(colMember, MemberText(tag));
+        }
+        ShowMsg("Done! Registry completed.");
+    }
+    return result;
+}
+
+void TfrmMain::BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission) {
+    const int n = lvSites->topLevelItemCount();
+    TRunGuard guard(*this, true, n);
+    FStop = false;
+    const TBatchCount count = RunBatch(
+        n, [&](int pos) { return perSite(SiteRow(pos)); },
+        [&](int pos) {
+            pbRun->setValue(pos + 1);
+            QCoreApplication::processEvents();
+        },
+        [&] { return FStop; });
+    ShowMsg(submission ? SubmitSummary(count) : RegisterSummary(count));
+}
+
+void TfrmMain::miSubmitClick() {
+    if (NoProduct(this, FCurrent.pid))
+        return;
+    BatchRun([this](TSiteItem *row) { return SubmitSite(row); }, true);
+}
+
+void TfrmMain::miRegisterClick() {
+    BatchRun([this](TSiteItem *row) { return RegisterSite(row); }, false);
+}
+
+void TfrmMain::pmiSubmitClick() {
+    TSiteItem *row = SelectedSite();
+    if (FCurrent.pid == 0 || !row)
+        return;
+    TRunGuard guard(*this, false, 0);
+    const int r = SubmitSite(row);
+    ShowMsg(r == 1   ? "OK! Submission completed!"
+            : r == 2 ? "Submission failed!"
+                     : "Submission is ignored!");
+}
+
+void TfrmMain::pmiRegisterClick() {
+    TSiteItem *row = SelectedSite();
+    if (!row)
+        return;
+    TRunGuard guard(*this, false, 0);
+    RegisterSite(row);
+}
+
+void TfrmMain::ResetSubmitFlg(TSiteItem *row) {
+    DeleteSubmitLog(FCurrent.pid, row->site.wid);
+    row->setText(colSubmission, {});
+    row->site.flg = 0;
+}
+
+void TfrmMain::miResetSubmitFlgClick() {
+    if (NoProduct(this, FCurrent.pid))
+        return;
+    if (!Confirmed(this, "Are you sure to reset submission\nstate of all websites?"))
+        return;
+    for (int i = 0; i < lvSites->topLevelItemCount(); ++i)
+        ResetSubmitFlg(SiteRow(i));
+}
+
+void TfrmMain::pmiResetClick() {
+    TSiteItem *row = SelectedSite();
+    if (FCurrent.pid > 0 && row)
+        ResetSubmitFlg(row);
+}
+
+void TfrmMain::ResetRegState(TSiteItem *row) {
+    TWSite &site = row->site;
+    if (!GetBit(site.tag, 2))
+        return;
+    const long long tag = ResetRegTag(site.tag);
+    StoreSiteTag(site.wid, tag);
+    site.tag = tag;
+    row->setText(colMember, MemberText(tag));
+    row->setText(colNotes, NotesText(tag));
+}
+
+void TfrmMain::miResetRegStateClick() {
+    if (NoProduct(this, FCurrent.pid))
+        return;
+    if (!Confirmed(this, "Are you sure to reset registry\nstate of all websites?"))
+        return;
+    for (int i = 0; i < lvSites->topLevelItemCount(); ++i)
+        ResetRegState(SiteRow(i));
+}
+
+void TfrmMain::pmiResetRegStateClick() {
+    if (TSiteItem *row = SelectedSite())
+        ResetRegState(row);
+}
+
+void TfrmMain::miStopClick() {
+    FStop = true;
+    dm->http.Disconnect();
+}

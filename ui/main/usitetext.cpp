@@ -1,0 +1,66 @@
+#include "ui/main/usitetext.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include "app/upublic.h"
+
+QString MemberText(long long tag) {
+    if (GetBit(tag, 2))
+        return QStringLiteral("Registered");
+    if (GetBit(tag, 1))
+        return QStringLiteral("Unregistered");
+    return {};
+}
+
+QString NotesText(long long tag) {
+    QString s;
+    if (GetBit(tag, 3))
+        s = QStringLiteral(", ByHand");
+    if (GetBit(tag, 4))
+        s += QStringLiteral(", Ignored");
+    if (!s.isEmpty())
+        s.remove(0, 2);
+    return s;
+}
+
+QString DateSeparator() {
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format) {
+        if (!c.isLetter() && c != QLatin1Char('\''))
+            return QString(c);
+    }
+    return QStringLiteral("/");
+}
+
+QString ShortDateText(const QDate &date, const QString &sep) {
+    return QString::number(date.month()) + sep + QString::number(date.day());
+}
+
+QString LogText(const QString &dating, long long flg, const QString &sep) {
+    const QDate date = QDate::fromString(dating.left(10), Qt::ISODate);
+    QString text = date.isValid() ? ShortDateText(date, sep) : dating;
+    if (flg == 1)
+        text += QStringLiteral(": Succ!");
+    else if (flg == 2)
+        text += QStringLiteral(": Fail!");
+    return text;
+}
+
+bool IsWebAddress(const QString &text) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+QString ShowText(const std::string &bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return text;
+}

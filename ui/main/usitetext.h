@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <string>
+
+// Column texts of the website list, without widgets.
+
+// "Registered" when bit 2 is set, else "Unregistered" when bit 1 is set, else empty.
+QString MemberText(long long tag);
+
+// The marks of bits 3 and 4: "", "ByHand", "Ignored" or "ByHand, Ignored".
+QString NotesText(long long tag);
+
+// The system's date separator, taken from its short date format ("/" when it has none).
+QString DateSeparator();
+
+// A date as month and day without leading zeros ("m/d"), joined by sep.
+QString ShortDateText(const QDate &date, const QString &sep);
+
+// The "Submission" cell of a log row: the stored date (as "YYYY-MM-DD...") in "m/d"
+// form, then ": Succ!" for flg 1 or ": Fail!" for flg 2. A date that cannot be read is
+// shown as stored.
+QString LogText(const QString &dating, long long flg, const QString &sep);
+
+// True for web addresses only (http or https in any letter case, with a host): the only
+// stored addresses that "Open Website" hands to the desktop.
+bool IsWebAddress(const QString &text);
+
+// Stored bytes as shown in a widget: UTF-8 when they are valid UTF-8, else Latin-1.
+QString ShowText(const std::string &bytes);

@@ -1,0 +1,112 @@
+#include "ui/common/usel.h"
+
+#include <QByteArray>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "ui/common/ucreampanel.h"
+
+namespace {
+constexpr int kNumberRole = Qt::UserRole;
+constexpr int kBytesRole = Qt::UserRole + 1;
+}  // namespace
+
+TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
+    setWindowTitle("Please select...");
+    setFont(QFont("Arial", 8));
+
+    auto *panel = new TCreamPanel(this);
+    lblNote = new QLabel("Please select a URL type:", panel);
+    lblNote->setObjectName("lblNote");
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblNote->setMinimumHeight(22);
+    lbItems = new QListWidget(panel);
+    lbItems->setObjectName("lbItems");
+    lbItems->setFrameShape(QFrame::NoFrame);
+    lbItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette cream = lbItems->palette();
+    cream.setColor(QPalette::Base, TCreamPanel::Cream());
+    lbItems->setPalette(cream);
+    panel->SetFirstLine(lblNote);
+
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(10, 4, 10, 10);
+    panelLayout->setSpacing(8);
+    panelLayout->addWidget(lblNote);
+    panelLayout->addWidget(lbItems);
+
+    btnOK = new QPushButton("OK", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    panel->setFixedWidth(320);
+    lbItems->setFixedHeight(140);
+
+    setTabOrder(lbItems, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    lbItems->setFocus();
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmSel::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lbItems, &QListWidget::itemDoubleClicked, this, &TfrmSel::btnOKClick);
+}
+
+void TfrmSel::SetNote(const std::string &text) {
+    lblNote->setText(DecodeText(text));
+}
+
+void TfrmSel::AddItem(const std::string &text, int number) {
+    auto *item = new QListWidgetItem(DecodeText(text), lbItems);
+    item->setData(kNumberRole, number);
+    item->setData(kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+int TfrmSel::Idx() const {
+    const auto selected = lbItems->selectedItems();
+    return selected.isEmpty() ? -1 : lbItems->row(selected.front());
+}
+
+int TfrmSel::IdxN() const {
+    const int idx = Idx();
+    return idx < 0 ? 0 : lbItems->item(idx)->data(kNumberRole).toInt();
+}
+
+std::string TfrmSel::Txt() const {
+    const int idx = Idx();
+    return idx < 0 ? std::string()
+                   : lbItems->item(idx)->data(kBytesRole).toByteArray().toStdString();
+}
+
+void TfrmSel::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmSel::FormShow() {
+    if (lbItems->count() > 0)
+        lbItems->setCurrentRow(0);
+}
+
+void TfrmSel::btnOKClick() {
+    if (Idx() == -1) {
+        lblNote->setText("Please select a URL type.");
+        lbItems->setFocus();
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,265 @@
+#include "ui/site/uinput.h"
+
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/regex.h"
+#include "app/udm.h"
+
+namespace {
+constexpr int kIidRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
+
+QByteArray Bytes(const std::string &s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+}  // namespace
+
+bool IsImageURL(const std::string &val) {
+    RegEx->SetExpression("(?i)https?://");
+    return RegEx->Exec(val) && RegEx->MatchPos(0) == 1;
+}
+
+TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
+    setWindowTitle("Please enter...");
+
+    lblNote = new QLabel("Please enter field name/value:", this);
+    lblNote->setObjectName("lblNote");
+    lblTitOne = new QLabel("Field name:", this);
+    lblTitOne->setObjectName("lblTitOne");
+    edtNam = new QLineEdit(this);
+    edtNam->setObjectName("edtNam");
+    edtNam->setReadOnly(true);
+    rbCustom = new QRadioButton("Custom:", this);
+    rbCustom->setObjectName("rbCustom");
+    rbCustom->setToolTip("Value entered by hand");
+    rbCustom->setChecked(true);
+    cbCustom = new QComboBox(this);
+    cbCustom->setObjectName("cbCustom");
+    cbCustom->setEditable(true);
+    cbCustom->setInsertPolicy(QComboBox::NoInsert);
+    rbPre = new QRadioButton("Pre-def:", this);
+    rbPre->setObjectName("rbPre");
+    rbPre->setToolTip("Value from pre-defined produt");
+    cbPre = new QComboBox(this);
+    cbPre->setObjectName("cbPre");
+    cbPre->setEnabled(false);
+    cbImage = new QCheckBox("Value on an image", this);
+    cbImage->setObjectName("cbImage");
+    btnOK = new QPushButton("OK", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(lblTitOne, 0, 0);
+    grid->addWidget(edtNam, 0, 1);
+    grid->addWidget(rbCustom, 1, 0);
+    grid->addWidget(cbCustom, 1, 1);
+    grid->addWidget(rbPre, 2, 0);
+    grid->addWidget(cbPre, 2, 1);
+    grid->addWidget(cbImage, 3, 1);
+    grid->setColumnMinimumWidth(1, 260);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblNote);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(edtNam, rbCustom);
+    setTabOrder(rbCustom, cbCustom);
+    setTabOrder(cbCustom, rbPre);
+    setTabOrder(rbPre, cbPre);
+    setTabOrder(cbPre, cbImage);
+    setTabOrder(cbImage, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    connect(rbCustom, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
+    connect(rbPre, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
+    connect(cbImage, &QCheckBox::toggled, this, &TfrmInput::cbImageClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmInput::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TfrmInput::Nam() const {
+    return nam_.Get(edtNam->text());
+}
+
+void TfrmInput::SetNam(const std::string &nam) {
+    edtNam->setText(nam_.Set(nam));
+}
+
+int TfrmInput::ChosenOption() const {
+    const int i = cbCustom->currentIndex();
+    if (i < 0 || i >= static_cast<int>(optVals_.size()))
+        return -1;
+    // In the free-text box of an image value the chosen option counts only while its text
+    // is shown unchanged.
+    if (cbCustom->isEditable() && cbCustom->currentText() != cbCustom->itemText(i))
+        return -1;
+    return i;
+}
+
+std::string TfrmInput::Val() const {
+    if (rbPre->isChecked()) {
+        const int i = cbPre->currentIndex();
+        return i < 0 ? std::string() : std::to_string(cbPre->itemData(i, kIidRole).toLongLong());
+    }
+    if (isSelect_) {
+        const int i = ChosenOption();
+        if (i >= 0)
+            return optVals_[i];
+        // A select element on an image sends the typed image address.
+        return cbCustom->isEditable() ? custom_.Get(cbCustom->currentText()) : std::string();
+    }
+    return custom_.Get(cbCustom->currentText());
+}
+
+void TfrmInput::SetVal(const std::string &val) {
+    if (rbPre->isChecked())
+        return;
+    if (isSelect_) {
+        const auto it = std::find(optVals_.begin(), optVals_.end(), val);
+        if (it != optVals_.end()) {
+            cbCustom->setCurrentIndex(static_cast<int>(it - optVals_.begin()));
+            return;
+        }
+        cbCustom->setCurrentIndex(-1);
+        if (cbCustom->isEditable())
+            cbCustom->setEditText(custom_.Set(val));
+        return;
+    }
+    cbCustom->setEditText(custom_.Set(val));
+}
+
+std::int64_t TfrmInput::IID() const {
+    const int i = cbPre->currentIndex();
+    return rbPre->isChecked() && i >= 0 ? cbPre->itemData(i, kIidRole).toLongLong() : 0;
+}
+
+void TfrmInput::SetIID(std::int64_t iid) {
+    if (!rbPre->isChecked())
+        return;
+    for (int i = 0; i < cbPre->count(); ++i) {
+        if (cbPre->itemData(i, kIidRole).toLongLong() == iid) {
+            cbPre->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+std::string TfrmInput::VNam() const {
+    const int i = cbPre->currentIndex();
+    return i < 0 ? std::string() : cbPre->itemData(i, kNameRole).toByteArray().toStdString();
+}
+
+bool TfrmInput::IsPredef() const {
+    return rbPre->isChecked();
+}
+
+void TfrmInput::SetIsPredef(bool on) {
+    (on ? rbPre : rbCustom)->setChecked(true);
+    rbPreClick();
+}
+
+bool TfrmInput::IsValOnImg() const {
+    return cbImage->isChecked();
+}
+
+void TfrmInput::SetIsValOnImg(bool on) {
+    cbImage->setChecked(on);
+    cbImageClick();
+}
+
+void TfrmInput::SetIsSelect(bool on) {
+    isSelect_ = on;
+    // An image address is typed, also for a select element.
+    cbCustom->setEditable(!on || cbImage->isChecked());
+}
+
+int TfrmInput::AppendEntry(QComboBox *box, const QString &text) {
+    // A combo box chooses its first entry by itself; the caller's Val or IID chooses here.
+    const int chosen = box->currentIndex();
+    box->addItem(text);
+    box->setCurrentIndex(chosen);
+    return box->count() - 1;
+}
+
+void TfrmInput::LoadAttributes(std::int64_t tid) {
+    if (tid <= 0)
+        return;
+    Query &q = dm->qryN;
+    q.Open("select iid,inam from itms where tid=? order by iid", {tid});
+    for (; !q.Eof(); q.Next()) {
+        const std::string inam = q.Str("inam");
+        const int i = AppendEntry(cbPre, DecodeText(inam));
+        cbPre->setItemData(i, QVariant::fromValue<qlonglong>(q.Int("iid")), kIidRole);
+        cbPre->setItemData(i, Bytes(inam), kNameRole);
+    }
+    q.Close();
+}
+
+void TfrmInput::LoadOptions(std::int64_t eid) {
+    Query &q = dm->qryM;
+    q.Open("select onam,oval from opts where eid=? order by rowid", {eid});
+    for (; !q.Eof(); q.Next())
+        AddOption(q.Str("onam"), q.Str("oval"));
+    q.Close();
+}
+
+void TfrmInput::AddOption(const std::string &onam, const std::string &oval) {
+    AppendEntry(cbCustom, DecodeText(onam));
+    optVals_.push_back(oval);
+}
+
+void TfrmInput::rbPreClick() {
+    const bool pre = rbPre->isChecked();
+    cbPre->setEnabled(pre);
+    cbCustom->setEnabled(!pre);
+}
+
+void TfrmInput::cbImageClick() {
+    if (cbImage->isChecked()) {
+        rbCustom->setChecked(true);
+        rbPreClick();
+        rbPre->setEnabled(false);
+        cbCustom->setEditable(true);
+    } else {
+        rbPre->setEnabled(true);
+        if (isSelect_)
+            cbCustom->setEditable(false);
+    }
+}
+
+void TfrmInput::btnOKClick() {
+    if (edtNam->text().isEmpty()) {
+        lblNote->setText("Field name cann't be empty.");
+        edtNam->setFocus();
+        return;
+    }
+    if (rbPre->isChecked() && cbPre->currentIndex() < 0) {
+        lblNote->setText("Please select an item.");
+        cbPre->setFocus();
+        return;
+    }
+    if (cbImage->isChecked() && !IsImageURL(Val())) {
+        lblNote->setText("Image URL should start with http(s)://");
+        cbCustom->setFocus();
+        return;
+    }
+    accept();
+}

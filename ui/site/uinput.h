@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/common/ubytetext.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// True when an image value starts with "http://" or "https://", in any letter case.
+bool IsImageURL(const std::string &val);
+
+// Edits the value side of one form element: typed by hand, taken from a templet attribute,
+// or read off a validation image. The caller sets IsPredef, IsValOnImg, IsSelect, loads the
+// attributes and (for a select element) the options, then sets Nam, Val and IID, shows the
+// dialog and on Accepted reads Nam, IsPredef, IsValOnImg and either VNam and IID or Val.
+// Nothing is written to the database here.
+class TfrmInput : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmInput(QWidget *owner = nullptr);
+
+    std::string Nam() const;
+    void SetNam(const std::string &nam);
+    std::string Val() const;
+    void SetVal(const std::string &val);
+    std::int64_t IID() const;
+    void SetIID(std::int64_t iid);
+    std::string VNam() const;
+    bool IsPredef() const;
+    void SetIsPredef(bool on);
+    bool IsValOnImg() const;
+    void SetIsValOnImg(bool on);
+    bool IsSelect() const { return isSelect_; }
+    void SetIsSelect(bool on);
+
+    // The attributes of templet tid (nothing when tid is not above 0), on dm->qryN.
+    void LoadAttributes(std::int64_t tid);
+    // The stored options of element eid, on dm->qryM.
+    void LoadOptions(std::int64_t eid);
+    // One option held in memory: shown text and value.
+    void AddOption(const std::string &onam, const std::string &oval);
+
+    QLabel *lblNote;
+    QLabel *lblTitOne;
+    QLineEdit *edtNam;
+    QRadioButton *rbCustom;
+    QComboBox *cbCustom;
+    QRadioButton *rbPre;
+    QComboBox *cbPre;
+    QCheckBox *cbImage;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+
+    void rbPreClick();
+    void cbImageClick();
+    void btnOKClick();
+
+  private:
+    // The chosen option, when the box shows it as it is listed.
+    int ChosenOption() const;
+    // Adds one entry to a combo box without making it the chosen one; returns its position.
+    static int AppendEntry(QComboBox *box, const QString &text);
+
+    bool isSelect_ = false;
+    std::vector<std::string> optVals_;  // parallel to the entries of cbCustom
+    TKeptText nam_;
+    TKeptText custom_;
+};

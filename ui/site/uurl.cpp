@@ -1,0 +1,146 @@
+#include "ui/site/uurl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/regex.h"
+
+namespace {
+constexpr int kClickLink = 1;  // position of "Click Link" in cbMethod
+}
+
+bool HasWebScheme(const std::string &address) {
+    // The shared object ignores letter case.
+    RegEx->SetExpression("https?://");
+    return RegEx->Exec(address);
+}
+
+TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
+    setWindowTitle("Please enter...");
+
+    lblNote = new QLabel("Please select a URL type:", this);
+    lblNote->setObjectName("lblNote");
+    lblURL = new QLabel("URL:", this);
+    lblURL->setObjectName("lblURL");
+    edtURL = new QLineEdit(this);
+    edtURL->setObjectName("edtURL");
+    auto *lblMethod = new QLabel("Method:", this);
+    cbMethod = new QComboBox(this);
+    cbMethod->setObjectName("cbMethod");
+    cbMethod->addItems({"Submit WebForm", "Click Link"});
+    auto *lblType = new QLabel("Type:", this);
+    cbActType = new QComboBox(this);
+    cbActType->setObjectName("cbActType");
+    cbActType->addItems({"Commonly", "User Registry", "User Login"});
+    btnOK = new QPushButton("OK", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    cbAction = new QCheckBox("Action URL", this);
+    cbAction->setObjectName("cbAction");
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(lblURL, 0, 0);
+    grid->addWidget(edtURL, 0, 1, 1, 3);
+    grid->addWidget(lblMethod, 1, 0);
+    grid->addWidget(cbMethod, 1, 1);
+    grid->addWidget(lblType, 1, 2);
+    grid->addWidget(cbActType, 1, 3);
+    grid->setColumnMinimumWidth(1, 140);
+    grid->setColumnMinimumWidth(3, 140);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cbAction);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblNote);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(edtURL, cbMethod);
+    setTabOrder(cbMethod, cbActType);
+    setTabOrder(cbActType, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, cbAction);
+    edtURL->setFocus();
+
+    connect(cbAction, &QCheckBox::toggled, this, &TfrmURL::cbActionClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmURL::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TfrmURL::URL() const {
+    return shown_.Get(edtURL->text());
+}
+
+void TfrmURL::SetURL(const std::string &url) {
+    url_ = url;
+    edtURL->setText(shown_.Set(url));
+}
+
+std::string TfrmURL::Action() const {
+    return shown_.Get(edtURL->text());
+}
+
+void TfrmURL::SetAction(const std::string &action) {
+    action_ = action;
+    if (cbAction->isChecked())
+        edtURL->setText(shown_.Set(action));
+}
+
+bool TfrmURL::IsAction() const {
+    return cbAction->isChecked();
+}
+
+void TfrmURL::SetIsAction(bool enabled) {
+    cbAction->setEnabled(enabled);
+}
+
+int TfrmURL::Method() const {
+    if (cbMethod->currentIndex() == kClickLink)
+        return 3;
+    return method_ == 1 || method_ == 2 ? method_ : 0;
+}
+
+void TfrmURL::SetMethod(int method) {
+    method_ = method;
+    cbMethod->setCurrentIndex(method == 3 ? kClickLink : 0);
+}
+
+int TfrmURL::ActType() const {
+    return cbActType->currentIndex() + 1;
+}
+
+void TfrmURL::SetActType(int actType) {
+    // A code outside 1..3 keeps the entry shown, so ActType never reads an unknown code.
+    if (actType >= 1 && actType <= cbActType->count())
+        cbActType->setCurrentIndex(actType - 1);
+}
+
+void TfrmURL::cbActionClick() {
+    // The text in the edit before the switch is dropped.
+    if (cbAction->isChecked()) {
+        lblURL->setText("Action:");
+        edtURL->setText(shown_.Set(action_));
+    } else {
+        lblURL->setText("URL:");
+        edtURL->setText(shown_.Set(url_));
+    }
+}
+
+void TfrmURL::btnOKClick() {
+    if (!HasWebScheme(URL())) {
+        edtURL->setFocus();
+        return;
+    }
+    accept();
+}

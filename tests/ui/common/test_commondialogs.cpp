@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <string>
+
+#include "tests/ui/common/modal.h"
+#include "ui/common/usel.h"
+#include "ui/common/utextinput.h"
+
+namespace {
+
+void FillThree(TfrmSel &dlg) {
+    dlg.SetNote("Please select a form:");
+    dlg.AddItem("search", 10);
+    dlg.AddItem("login", 20);
+    dlg.AddItem("post", 30);
+}
+
+TEST(TfrmSel, OpensOnTheFirstItemAndEnterReturnsIt) {
+    TfrmSel dlg;
+    FillThree(dlg);
+    int shownIdx = -2;
+    const auto result = RunModal(dlg, [&] {
+        shownIdx = dlg.Idx();
+        EXPECT_EQ(dlg.lblNote->text(), "Please select a form:");
+        Press(dlg, Qt::Key_Return);
+    });
+    EXPECT_EQ(shownIdx, 0);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dlg.Idx(), 0);
+    EXPECT_EQ(dlg.IdxN(), 10);
+    EXPECT_EQ(dlg.Txt(), "search");
+}
+
+TEST(TfrmSel, DoubleClickOnTheSecondItemIsOK) {
+    TfrmSel dlg;
+    FillThree(dlg);
+    const auto result = RunModal(dlg, [&] {
+        const QRect r = dlg.lbItems->visualItemRect(dlg.lbItems->item(1));
+        // A real double-click: the first click, then the second one.
+        QTest::mouseClick(dlg.lbItems->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(dlg.lbItems->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dlg.Idx(), 1);
+    EXPECT_EQ(dlg.IdxN(), 20);
+    EXPECT_EQ(dlg.Txt(), "login");
+}
+
+TEST(TfrmSel, EmptyListKeepsTheDialogOpenUntilCancel) {
+    TfrmSel dlg;
+    const auto result = RunModal(dlg, [&] {
+        dlg.btnOK->click();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.lblNote->text(), "Please select a URL type.");
+        EXPECT_EQ(dlg.focusWidget(), dlg.lbItems);
+        EXPECT_EQ(dlg.Idx(), -1);
+        EXPECT_EQ(dlg.Txt(), "");
+        dlg.btnCancel->click();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST(TfrmSel, EscapeCancels) {
+    TfrmSel dlg;
+    FillThree(dlg);
+    EXPECT_EQ(RunModal(dlg, [&] { Press(dlg, Qt::Key_Escape); }), QDialog::Rejected);
+}
+
+TEST(TfrmTextInput, EmptyTextIsRefusedAndOneBlankAccepted) {
+    TfrmTextInput dlg;
+    dlg.SetTit("Attribute name:");
+    const auto result = RunModal(dlg, [&] {
+        EXPECT_EQ(dlg.lblTitle->text(), "Attribute name:");
+        EXPECT_EQ(dlg.lblMsg->text(), "");
+        Press(dlg, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.lblMsg->text(), "Cann't be empty!");
+        QTest::keyClicks(dlg.edtTxt, " ");
+        EXPECT_EQ(dlg.lblMsg->text(), "Cann't be empty!");
+        Press(dlg, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dlg.Txt(), " ");
+}
+
+// A preset text is shown decoded; the caller takes Txt only after OK, and gets the very
+// bytes it gave unless the user changed them.
+TEST(TfrmTextInput, PresetTextIsShownAndComesBackUnlessEdited) {
+    struct Case {
+        std::string preset;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Colour", "Colour"},
+        {"Caf\xc3\xa9", QString::fromUtf8("Caf\xc3\xa9")},  // UTF-8
+        {"Caf\xe9", QString::fromUtf8("Caf\xc3\xa9")},      // Latin-1
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.preset);
+        enum Ending { Escape, Enter, Typed };
+        for (Ending ending : {Escape, Enter, Typed}) {
+            std::string callerData = c.preset;
+            TfrmTextInput dlg;
+            dlg.SetTxt(callerData);
+            const auto result = RunModal(dlg, [&] {
+                EXPECT_EQ(dlg.edtTxt->text(), c.shown);
+                if (ending == Typed) {
+                    dlg.edtTxt->end(false);
+                    QTest::keyClicks(dlg.edtTxt, "s");
+                }
+                Press(dlg, ending == Escape ? Qt::Key_Escape : Qt::Key_Return);
+            });
+            if (result == QDialog::Accepted)
+                callerData = dlg.Txt();
+            EXPECT_EQ(result, ending == Escape ? QDialog::Rejected : QDialog::Accepted);
+            const std::string expected =
+                ending == Typed ? (c.shown + "s").toUtf8().toStdString() : c.preset;
+            EXPECT_EQ(callerData, expected);
+        }
+    }
+}
+
+}  // namespace

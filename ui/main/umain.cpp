@@ -122,6 +122,8 @@ void TfrmMain::BuildLayout() {
 
     connect(lvSites, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { lvSitesMouseDown(Qt::RightButton, pos); });
+    connect(tvNavi, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { tvNaviChange(node); });
     connect(lvSites, &QTreeWidget::itemDoubleClicked, this, [this] { lvSitesDblClick(); });
 }
 
@@ -410,10 +412,14 @@ void TfrmMain::miDelSiteClick() {
                "Confirm", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    // The selection is taken first: removing a row moves the current row, and with it the
+    // selection, to a neighbour, which must not be deleted as well.
+    std::vector<TSiteItem *> selected;
     for (int i = lvSites->topLevelItemCount() - 1; i >= 0; --i) {
-        TSiteItem *row = SiteRow(i);
-        if (!row->isSelected())
-            continue;
+        if (SiteRow(i)->isSelected())
+            selected.push_back(SiteRow(i));
+    }
+    for (TSiteItem *row : selected) {
         DeleteWebsite(row->site.wid);
         FSiteIndex.erase(row->site.wid);
         delete row;

@@ -27,9 +27,14 @@ QString NotesText(long long tag) {
 
 QString DateSeparator() {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    // Only a punctuation mark between numeric fields counts ("M/d/yy", "dd.MM.yy"); formats
+    // with month names or blanks ("d MMM yyyy") fall back to "/".
     for (const QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\''))
+        if (c.isLetter())
+            continue;
+        if (c.isPunct() && c != QLatin1Char('\''))
             return QString(c);
+        break;
     }
     return QStringLiteral("/");
 }

@@ -1,0 +1,184 @@
+// The main window's logic without widgets: column texts, addresses, counters, statements.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/dbfixture.h"
+#include "tests/ui/main/mainfixture.h"
+#include "ui/main/ubatch.h"
+#include "ui/main/usitedb.h"
+#include "ui/main/usitetext.h"
+
+using namespace mainfixture;
+
+TEST(SiteText, MemberAndNotesColumns) {
+    struct Case {
+        long long tag;
+        const char *member;
+        const char *notes;
+    };
+    const Case cases[] = {
+        {0, "", ""},
+        {1, "Unregistered", ""},
+        {2, "Registered", ""},
+        {3, "Registered", ""},
+        {4, "", "ByHand"},
+        {8, "", "Ignored"},
+        {13, "Unregistered", "ByHand, Ignored"},
+        {15, "Registered", "ByHand, Ignored"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MemberText(c.tag), c.member) << c.tag;
+        EXPECT_EQ(NotesText(c.tag), c.notes) << c.tag;
+    }
+}
+
+TEST(SiteText, LogCellIsMonthAndDayWithoutLeadingZeros) {
+    struct Case {
+        const char *dating;
+        long long flg;
+        const char *sep;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"2026-03-07", 1, "/", "3/7: Succ!"},
+        {"2026-12-25", 2, "/", "12/25: Fail!"},
+        {"2026-01-09", 0, "/", "1/9"},
+        {"2026-10-01", 1, ".", "10.1: Succ!"},
+        {"2026-03-07 10:11:12", 2, "/", "3/7: Fail!"},
+        {"soon", 1, "/", "soon: Succ!"},
+        {"", 2, "/", ": Fail!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LogText(c.dating, c.flg, c.sep), c.text) << c.dating;
+    EXPECT_EQ(DateSeparator().size(), 1);
+}
+
+TEST(SiteText, OnlyWebAddressesAreOpened) {
+    const std::pair<const char *, bool> cases[] = {
+        {"http://example.com/", true},
+        {"HTTPS://example.com/form?a=1", true},
+        {"HtTp://example.com", true},
+        {"  https://example.com  ", true},
+        {"", false},
+        {"example.com", false},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"C:\\Windows\\notepad.exe", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.com", false},
+        {"ftp://example.com/", false},
+        {"http://", false},
+    };
+    for (const auto &[text, web] : cases)
+        EXPECT_EQ(IsWebAddress(text), web) << text;
+}
+
+TEST(SiteText, StoredBytesAreShownAsUtf8ElseLatin1) {
+    EXPECT_EQ(ShowText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(ShowText("caf\xe9"), QString::fromLatin1("caf\xe9"));
+}
+
+TEST(Batch, CountersAndSummaries) {
+    TBatchCount count;
+    for (int r : {1, 2, 3, 1, 2, 2, 3})
+        count.Add(r);
+    EXPECT_EQ(count.succ, 2);
+    EXPECT_EQ(count.fail, 3);
+    EXPECT_EQ(count.all, 5);
+    EXPECT_EQ(SubmitSummary(count), "Done! Succ:2, Fail/Ignore:3, All:5");
+    EXPECT_EQ(RegisterSummary(count), "Done! Succ:2, Fail:3, All:5");
+}
+
+TEST(Batch, LoopWalksAllRowsOrStopsAfterTheWebsiteHandled) {
+    struct Case {
+        std::vector<int> results;
+        int stopAfter;  // position after which the stop request is seen; -1 never
+        int visited, succ, fail, all;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, -1, 3, 1, 1, 2},
+        {{}, -1, 0, 0, 0, 0},
+        {{1, 1, 2, 1}, 1, 2, 2, 0, 2},
+        {{3, 2, 1}, 0, 1, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<int> seen;
+        std::vector<int> after;
+        bool stop = false;
+        const TBatchCount count = RunBatch(
+            static_cast<int>(c.results.size()),
+            [&](int pos) {
+                seen.push_back(pos);
+                return c.results[pos];
+            },
+            [&](int pos) {
+                after.push_back(pos);
+                stop = pos == c.stopAfter;
+            },
+            [&] { return stop; });
+        EXPECT_EQ(static_cast<int>(seen.size()), c.visited);
+        EXPECT_EQ(after, seen);
+        EXPECT_EQ(count.succ, c.succ);
+        EXPECT_EQ(count.fail, c.fail);
+        EXPECT_EQ(count.all, c.all);
+    }
+}
+
+TEST(SiteDb, ResetRegistryClearsOnlyTheRegisteredBit) {
+    const std::pair<long long, long long> cases[] = {{2, 0},   {3, 1}, {7, 5},
+                                                     {15, 13}, {5, 5}, {0, 0}};
+    for (const auto &[tag, after] : cases)
+        EXPECT_EQ(ResetRegTag(tag), after) << tag;
+}
+
+TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
+    TestDatabase db;
+    const long long tid = AddTemplet("T");
+    const long long pid = AddProduct(tid, "P");
+    long long keepEid = 0;
+    long long wids[2] = {};
+    for (long long &wid : wids) {
+        wid = AddSite(tid, "site");
+        for (int u = 0; u < 2; ++u) {
+            const long long uid = AddUrl(wid, 1, "http://x/");
+            const long long eid = AddElement(uid, "field");
+            AddOption(eid, "a");
+            AddOption(eid, "b");
+            keepEid = eid;
+        }
+        AddLog(pid, wid, 1, "2026-01-01");
+    }
+    DeleteWebsite(wids[0]);
+    EXPECT_EQ(Count("select count(*) from wsit"), 1);
+    EXPECT_EQ(Count("select count(*) from wsit where wid=?", {wids[1]}), 1);
+    EXPECT_EQ(Count("select count(*) from urls"), 2);
+    EXPECT_EQ(Count("select count(*) from urls where wid=?", {wids[0]}), 0);
+    EXPECT_EQ(Count("select count(*) from nves"), 2);
+    EXPECT_EQ(Count("select count(*) from opts"), 4);
+    EXPECT_EQ(Count("select count(*) from opts where eid=?", {keepEid}), 2);
+    EXPECT_EQ(Count("select count(*) from logs"), 1);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {wids[1]}), 1);
+}
+
+TEST(SiteDb, SubmitLogRowsAndTheirReset) {
+    TestDatabase db;
+    WriteSubmitLog(5, 10, 1);
+    WriteSubmitLog(5, 11, 2);
+    WriteSubmitLog(6, 10, 2);
+    dm->qryM.Open("select pid,wid,swi,flg,dating=date('now','localtime') from logs order by rowid");
+    const std::vector<std::vector<long long>> expected = {
+        {5, 10, 1, 1, 1}, {5, 11, 1, 2, 1}, {6, 10, 1, 2, 1}};
+    for (const auto &row : expected) {
+        ASSERT_FALSE(dm->qryM.Eof());
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(dm->qryM.Int(i), row[i]);
+        dm->qryM.Next();
+    }
+    EXPECT_TRUE(dm->qryM.Eof());
+    DeleteSubmitLog(5, 10);
+    EXPECT_EQ(Count("select count(*) from logs where pid=5 and wid=10"), 0);
+    EXPECT_EQ(Count("select count(*) from logs"), 2);
+    StoreSiteTag(AddSite(1, "s", 3), 13);
+    EXPECT_EQ(Count("select tag from wsit"), 13);
+}

@@ -53,6 +53,7 @@ TEST(TfrmSel, DoubleClickOnTheSecondItemIsOK) {
 TEST(TfrmSel, EmptyListKeepsTheDialogOpenUntilCancel) {
     TfrmSel dlg;
     const auto result = RunModal(dlg, [&] {
+        dlg.btnOK->setFocus();  // as a mouse click on it does
         dlg.btnOK->click();
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.lblNote->text(), "Please select a URL type.");

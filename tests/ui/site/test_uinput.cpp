@@ -278,6 +278,7 @@ TEST_F(ElementDialog, OKRefusesInOrderWithTheNoteAndTheFocus) {
             if (c.e.tid == 0) {
                 EXPECT_EQ(dlg.cbPre->count(), 0);
             }
+            dlg.btnOK->setFocus();  // as a mouse click on it does
             dlg.btnOK->click();
             EXPECT_EQ(dlg.lblNote->text(), c.note);
             QWidget *focus = dlg.focusWidget();

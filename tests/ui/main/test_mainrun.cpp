@@ -1,0 +1,295 @@
+// Batch runs and the run log against the in-process server: the real engine sends real
+// requests.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "tests/support/dbfixture.h"
+#include "tests/support/testserver.h"
+#include "tests/ui/main/mainfixture.h"
+#include "tests/ui/main/mainwindow.h"
+#include "ui/main/usitetext.h"
+
+using namespace mainfixture;
+using namespace mainwindow;
+
+namespace {
+
+constexpr long long kBound = 32;  // element flag: the value comes from a templet attribute
+
+// A handler holds its answer until the test opens the gate.
+class Gate {
+  public:
+    void Open() {
+        std::lock_guard<std::mutex> lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+// A database with a product templet "Books" whose user is "alice" (user templet "Users")
+// and one product "Novel"; one attribute (iid) holds "alice" for the user and "widget" for
+// the product. Paths under /ok answer 200, under /fail 500, /slow waits for the gate.
+class RunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Get(R"(/ok.*)", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("ok", "text/html");
+        });
+        server.Get(R"(/fail.*)",
+                   [](const httplib::Request &, httplib::Response &res) { res.status = 500; });
+        server.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
+            slowStarted = true;
+            gate.Wait();
+            res.set_content("late", "text/html");
+        });
+        server.Start();
+        dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+
+        const long long users = AddTemplet("Users", 2);
+        user = AddProduct(users, "alice");
+        tid = AddTemplet("Books", 1, users, user);
+        pid = AddProduct(tid, "Novel");
+        iid = 1;
+        SetValue(user, iid, "alice");
+        SetValue(pid, iid, "widget");
+    }
+    void TearDown() override { gate.Open(); }
+
+    std::string Url(const std::string &path) const { return server.Url(path); }
+
+    // A website with one URL per (action type, path); each URL sends "v" bound to the
+    // attribute, so the request shows whose values were sent.
+    long long Site(const std::string &name, long long tag,
+                   const std::vector<std::pair<long long, std::string>> &urls) {
+        const long long wid = AddSite(tid, name, tag);
+        long long onu = 0;
+        for (const auto &[actType, path] : urls) {
+            const long long uid = AddUrl(wid, actType, Url(path), 1, onu++);
+            if (path != "/slow")
+                AddElement(uid, "v", "", kBound, iid);
+        }
+        return wid;
+    }
+
+    std::vector<std::string> Targets() const {
+        std::vector<std::string> out;
+        for (const auto &r : server.Requests())
+            out.push_back(r.target);
+        return out;
+    }
+
+    long long Logs(long long wid, long long flg) {
+        return Count("select count(*) from logs where pid=? and wid=? and swi=1 and flg=?",
+                     {pid, wid, flg});
+    }
+
+    static QString Today(const char *outcome) {
+        return ShortDateText(QDate::currentDate(), DateSeparator()) + outcome;
+    }
+
+    static void ExpectIdle(TfrmMain &frm) {
+        EXPECT_FALSE(frm.Running());
+        EXPECT_FALSE(frm.miStop->isEnabled());
+        EXPECT_FALSE(frm.pbRun->isVisible());
+        for (QAction *a : {frm.miSubmit, frm.miRegister, frm.miDelSite, frm.miExit, frm.pmiSubmit,
+                           frm.pmiByHand, frm.miAbout})
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(frm.tvNavi->isEnabled());
+    }
+
+    // Destroyed in reverse order: the database with the client first (so the server sees
+    // no kept-alive connection), then the server, then the gate it may wait on.
+    Gate gate;
+    std::atomic<bool> slowStarted{false};
+    TestServer server;
+    TestDatabase db;
+    long long user = 0, tid = 0, pid = 0, iid = 0;
+};
+
+TEST_F(RunTest, SubmitsOnlyTheFreshWebsiteAndSkipsItOnTheNextRun) {
+    const long long byHand = Site("byhand", 4, {{FormSubmit, "/ok/byhand"}});
+    const long long earlier = Site("earlier", 0, {{FormSubmit, "/ok/earlier"}});
+    const long long fresh =
+        Site("fresh", 0, {{UserLogin, "/ok/fresh-login"}, {FormSubmit, "/ok/fresh"}});
+    AddLog(pid, earlier, 1, "2026-01-02");
+    TfrmMain frm;
+    ASSERT_EQ(frm.Current().pid, pid);
+
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Targets(),
+              (std::vector<std::string>{"/ok/fresh-login?v=alice", "/ok/fresh?v=widget"}));
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+    EXPECT_EQ(Logs(fresh, 1), 1);
+    EXPECT_EQ(Count("select count(*) from logs where dating=date('now','localtime')"), 1);
+    EXPECT_EQ(Count("select count(*) from logs"), 2);
+    EXPECT_EQ(Cell(frm, fresh, colSubmission), Today(": Succ!"));
+    EXPECT_EQ(Cell(frm, byHand, colSubmission), "");
+    EXPECT_EQ(frm.FindSiteItem(fresh)->site.flg, 1);
+    ExpectIdle(frm);
+
+    server.ClearRequests();
+    frm.miSubmit->trigger();
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:3, All:3");
+    EXPECT_EQ(Count("select count(*) from logs"), 2);
+}
+
+TEST_F(RunTest, LoginOnlyWebsiteIsLeftOutAndAFailedLoginLogsAFailure) {
+    const long long loginOnly = Site("loginonly", 0, {{UserLogin, "/ok/lo-login"}});
+    const long long badLogin =
+        Site("badlogin", 0, {{UserLogin, "/fail/bl-login"}, {FormSubmit, "/ok/bl"}});
+    TfrmMain frm;
+
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Targets(),
+              (std::vector<std::string>{"/ok/lo-login?v=alice", "/fail/bl-login?v=alice"}));
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {loginOnly}), 0);
+    EXPECT_EQ(Cell(frm, loginOnly, colSubmission), "");
+    EXPECT_EQ(Logs(badLogin, 2), 1);
+    EXPECT_EQ(Cell(frm, badLogin, colSubmission), Today(": Fail!"));
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:1, All:1");
+}
+
+TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
+    const long long first = Site("first", 0, {{FormSubmit, "/ok/1"}});
+    const long long slow = Site("slow", 0, {{FormSubmit, "/slow"}});
+    const long long last = Site("last", 0, {{FormSubmit, "/ok/3"}});
+    TfrmMain frm;
+
+    // Chooses "Stop!" once the slow request waits on the server; records what the window
+    // offered at that moment.
+    bool stopEnabled = false, submitEnabled = true, treeEnabled = true, progress = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (!slowStarted)
+            return;
+        poll.stop();
+        stopEnabled = frm.miStop->isEnabled();
+        submitEnabled = frm.miSubmit->isEnabled() || frm.pmiReset->isEnabled();
+        treeEnabled = frm.tvNavi->isEnabled();
+        progress = frm.pbRun->isVisible() && frm.pbRun->value() == 1 && frm.pbRun->maximum() == 3;
+        frm.miStop->trigger();
+    });
+    poll.start(0);
+    frm.show();
+    frm.miSubmit->trigger();
+
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_FALSE(submitEnabled);
+    EXPECT_FALSE(treeEnabled);
+    EXPECT_TRUE(progress);
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/1?v=widget", "/slow?"}));
+    EXPECT_EQ(Logs(first, 1), 1);
+    EXPECT_EQ(Logs(slow, 2), 1);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {last}), 0);
+    EXPECT_EQ(Cell(frm, slow, colSubmission), Today(": Fail!"));
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2");
+    ExpectIdle(frm);
+
+    // The next run walks every row again.
+    gate.Open();
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Logs(last, 1), 1);
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+}
+
+TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
+    Site("site", 0, {{FormSubmit, "/ok/1"}});
+    TfrmMain frm;
+    dm->qryM.Exec("drop table logs");
+    EXPECT_ANY_THROW(frm.miSubmitClick());
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/1?v=widget"}));
+    EXPECT_NE(frm.sbPanel3->text().left(5), "Done!");
+    ExpectIdle(frm);
+}
+
+TEST_F(RunTest, RegistrationRun) {
+    const long long fresh = Site("fresh", 1, {{RegUser, "/ok/r1"}});
+    const long long registered = Site("registered", 3, {{RegUser, "/ok/r2"}});
+    const long long noMember = Site("nomember", 0, {{RegUser, "/ok/r3"}});
+    const long long failing = Site("failing", 13, {{RegUser, "/fail/r4"}});
+    TfrmMain frm;
+    Choose(frm, "Books");  // a templet node is enough
+    ASSERT_EQ(frm.Current().pid, 0);
+
+    frm.miRegister->trigger();
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/r1?v=alice", "/fail/r4?v=alice"}));
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail:3, All:4");
+    const std::pair<long long, long long> tags[] = {
+        {fresh, 3}, {registered, 3}, {noMember, 0}, {failing, 13}};
+    for (const auto &[wid, tag] : tags) {
+        EXPECT_EQ(SiteTag(wid), tag);
+        EXPECT_EQ(Cell(frm, wid, colMember), MemberText(tag));
+    }
+    EXPECT_EQ(Cell(frm, fresh, colMember), "Registered");
+    EXPECT_EQ(Count("select count(*) from logs"), 0);
+    ExpectIdle(frm);
+}
+
+TEST_F(RunTest, RegistrationWithoutMembershipAnywhere) {
+    for (const char *name : {"a", "b", "c"})
+        Site(name, 0, {{RegUser, std::string("/ok/") + name}});
+    TfrmMain frm;
+    frm.miRegister->trigger();
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail:3, All:3");
+}
+
+TEST_F(RunTest, SingleWebsiteCommands) {
+    const long long unavailable = Site("unavailable", 8, {{FormSubmit, "/ok/u"}});
+    const long long failed = Site("failed", 0, {{FormSubmit, "/ok/f"}});
+    const long long nothing = Site("nothing", 1, {{RegUser, "/ok/reg"}});
+    AddLog(pid, failed, 2, "2026-01-02");
+    TfrmMain frm;
+    struct Step {
+        long long wid;
+        QAction *TfrmMain::*item;
+        const char *message;
+        std::vector<std::string> targets;
+    };
+    const Step steps[] = {
+        {unavailable, &TfrmMain::pmiSubmit, "Submission failed!", {}},
+        {failed, &TfrmMain::pmiSubmit, "Submission failed!", {}},
+        {failed, &TfrmMain::pmiReset, "Submission failed!", {}},
+        {failed, &TfrmMain::pmiSubmit, "OK! Submission completed!", {"/ok/f?v=widget"}},
+        {nothing, &TfrmMain::pmiSubmit, "Submission is ignored!", {}},
+        {nothing, &TfrmMain::pmiRegister, "Done! Registry completed.", {"/ok/reg?v=alice"}},
+    };
+    for (const Step &s : steps) {
+        server.ClearRequests();
+        SelectRow(frm, s.wid);
+        (frm.*s.item)->trigger();
+        EXPECT_EQ(frm.sbPanel3->text(), s.message);
+        EXPECT_EQ(Targets(), s.targets);
+        ExpectIdle(frm);
+    }
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {unavailable}), 0);
+    EXPECT_EQ(Logs(failed, 1), 1);
+    EXPECT_EQ(Logs(failed, 2), 0);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {nothing}), 0);
+    EXPECT_EQ(SiteTag(nothing), 3);
+}
+
+}  // namespace

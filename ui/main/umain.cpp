@@ -228,6 +228,14 @@ void TfrmMain::BuildMenus() {
         {pmiByHand, &TfrmMain::pmiByHandClick},
         {pmiUnavailable, &TfrmMain::pmiUnavailableClick},
     };
+    // Hints reach the message panel from the main menu and the pop-up menu alike (a pop-up
+    // is a window of its own, so its status-tip events never reach this window).
+    for (QMenu *menu : {file, prod, site, action, help, pmSites}) {
+        connect(menu->menuAction(), &QAction::hovered, this,
+                [this, a = menu->menuAction()] { AppHint(a->statusTip()); });
+        for (QAction *a : menu->actions())
+            connect(a, &QAction::hovered, this, [this, a] { AppHint(a->statusTip()); });
+    }
     for (const auto &[act, slot] : handlers) {
         connect(act, &QAction::triggered, this, slot);
         if (act != miStop)
@@ -237,9 +245,9 @@ void TfrmMain::BuildMenus() {
 
 void TfrmMain::FormCreate() {
     LoadNavi();
-    // Menu hints reach AppHint through the window's status-tip events (see event()).
 }
 
+// Menu hints go to the message panel, never over the status bar's panels.
 bool TfrmMain::event(QEvent *e) {
     if (e->type() == QEvent::StatusTip) {
         AppHint(static_cast<QStatusTipEvent *>(e)->tip());

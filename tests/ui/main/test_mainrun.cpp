@@ -215,6 +215,32 @@ TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
     EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
 }
 
+// Closing the window while a request waits stops the run; the window closes once the run
+// handler has returned, so nothing runs on a destroyed window.
+TEST_F(RunTest, ClosingTheWindowDuringARunStopsItAndClosesAfterwards) {
+    const long long slow = Site("slow", 0, {{FormSubmit, "/slow"}});
+    const long long last = Site("last", 0, {{FormSubmit, "/ok/3"}});
+    TfrmMain frm;
+    frm.show();
+    bool closeRefused = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (!slowStarted)
+            return;
+        poll.stop();
+        closeRefused = !frm.close() && frm.isVisible();
+    });
+    poll.start(0);
+    frm.miSubmit->trigger();
+
+    EXPECT_TRUE(closeRefused);
+    EXPECT_EQ(Logs(slow, 2), 1);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {last}), 0);
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:1, All:1");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frm.isVisible());
+}
+
 TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
     Site("site", 0, {{FormSubmit, "/ok/1"}});
     TfrmMain frm;

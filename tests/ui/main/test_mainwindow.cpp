@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -120,6 +123,51 @@ TEST(MainWindow, SameTempletKeepsRowsOtherTempletReloads) {
     EXPECT_EQ(frm.FindSiteItem(a), nullptr);
     EXPECT_NE(frm.FindSiteItem(d), nullptr);
     EXPECT_EQ(frm.Current().tid, music);
+}
+
+TEST(MainWindow, MenuItemsShowTheirHintsInTheMessagePanel) {
+    TestDatabase db;
+    TfrmMain frm;
+    struct Case {
+        QAction *item;
+        const char *caption;
+        const char *hint;
+        QKeySequence shortcut;
+    };
+    const Case cases[] = {
+        {frm.miExit, "E&xit", "Close", QKeySequence("Ctrl+W")},
+        {frm.miProdTemp, "Templet...", "Product Templet defines attributes of a product", {}},
+        {frm.miAddSite, "Add Website...", "Add a submission website", QKeySequence(Qt::Key_Insert)},
+        {frm.miModifySite, "Modify WebSite...", "Edit webforms and webform elements",
+         QKeySequence(Qt::Key_F2)},
+        {frm.miDelSite, "Delete Selected", "Delete all checked website",
+         QKeySequence(Qt::Key_Delete)},
+        {frm.miSubmit, "Submit Now", "Submit checked if any, otherwise submit all", {}},
+        {frm.miStepByStep, "Step By Step", "Learn Quillmate step by step", {}},
+        {frm.pmiByHand, "Mark Process By Hand", "Mark this website precess by hand", {}},
+        {frm.pmiReset, "Reset Submission Flag", "Reset current website's submission flag", {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.item->text(), c.caption);
+        EXPECT_EQ(c.item->shortcut(), c.shortcut) << c.caption;
+        frm.sbPanel3->clear();
+        c.item->hover();
+        EXPECT_EQ(frm.sbPanel3->text(), c.hint);
+        // The status-tip event that the main menu sends lands in the panel as well.
+        frm.sbPanel3->clear();
+        c.item->showStatusText(frm.menuBar());
+        EXPECT_EQ(frm.sbPanel3->text(), c.hint);
+        EXPECT_EQ(frm.statusBar()->currentMessage(), "");
+    }
+    QMenu *product = qobject_cast<QMenu *>(frm.miProd->parent());
+    ASSERT_NE(product, nullptr);
+    product->menuAction()->hover();
+    EXPECT_EQ(frm.sbPanel3->text(), "Data to be submitted");
+    frm.ShowMsg("Done! Succ:1, Fail/Ignore:0, All:1");
+    frm.miResetRegState->hover();  // an item without a hint keeps the message
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+    EXPECT_EQ(frm.miStop->text(), "Stop!");
+    EXPECT_FALSE(frm.miStop->isEnabled());
 }
 
 TEST(MainWindow, MarksToggleTwice) {

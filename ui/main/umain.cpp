@@ -345,7 +345,8 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
     const int all = lvSites->topLevelItemCount();
     if (FCurrent.pid > 0) {
         const QString sep = DateSeparator();
-        for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1", {FCurrent.pid});
+        for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
+                     {FCurrent.pid});
              !qm.Eof(); qm.Next()) {
             const long long flg = qm.Int(1);
             if (flg == 1)

@@ -5,6 +5,7 @@
 #include "app/initapp.h"
 #include "app/services.h"
 #include "app/udm.h"
+#include "engine/uimgval.h"
 #include "ui/main/umain.h"
 
 int main(int argc, char *argv[]) {
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName("Quillmate");
     // While a request waits, windows repaint and commands such as "Stop!" stay usable.
     dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    dm->imgValPrompt = ShowImgValDialog;
     int rc = 0;
     {
         TfrmMain frmMain;

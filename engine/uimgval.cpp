@@ -149,6 +149,12 @@ std::string TfrmImgVal::ImgVal() const {
 }
 
 void TfrmImgVal::btnRefreshClick() {
+    // Window events run while the fetches wait; a second click must not start another.
+    btnRefresh->setEnabled(false);
+    struct Reenable {
+        QPushButton *button;
+        ~Reenable() { button->setEnabled(true); }
+    } reenable{btnRefresh};
     SetLogURL(logUrl_);
     SetImgURL(imgUrl_);
 }

@@ -188,7 +188,19 @@ TEST_F(ImgValTest, RefreshAfterFailureFetchesBothAgain) {
     failing = false;
     server.ClearRequests();
 
-    dlg.findChild<QPushButton *>("btnRefresh")->click();
+    // While the fetches wait, a second "Refresh" cannot start.
+    auto *refresh = dlg.findChild<QPushButton *>("btnRefresh");
+    bool enabledWhileWaiting = false;
+    int pumps = 0;
+    dm->http.SetEventPump([&] {
+        ++pumps;
+        enabledWhileWaiting |= refresh->isEnabled();
+    });
+    refresh->click();
+    dm->http.SetEventPump(nullptr);
+    EXPECT_GT(pumps, 0);
+    EXPECT_FALSE(enabledWhileWaiting);
+    EXPECT_TRUE(refresh->isEnabled());
     EXPECT_NE(NoteColor(dlg), kRed);
     EXPECT_EQ(Note(dlg)->text(), kImageNote);  // the text stays, only the colour changes
     EXPECT_EQ(Shown(dlg)->pixmap().size(), QSize(20, 10));

@@ -60,7 +60,7 @@ class TfrmMain : public QMainWindow {
     void ShowMsg(const QString &text);
     void AppHint(const QString &hint);
 
-    // Part of the batch runs: per-row operations.
+    // Per-row operations of the batch runs.
     int SubmitSite(TSiteItem *row);
     int RegisterSite(TSiteItem *row);
     void ResetSubmitFlg(TSiteItem *row);

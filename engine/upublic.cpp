@@ -1,6 +1,5 @@
 #include "engine/upublic.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,19 @@
 #include "app/upublic.h"
 
 namespace {
+
+// Closes a query on every way out, so that no statement keeps the database file locked
+// after a failed or cancelled URL.
+class CloseOnExit {
+  public:
+    explicit CloseOnExit(Query &query) : query_(query) {}
+    ~CloseOnExit() { query_.Close(); }
+    CloseOnExit(const CloseOnExit &) = delete;
+    CloseOnExit &operator=(const CloseOnExit &) = delete;
+
+  private:
+    Query &query_;
+};
 
 // What RunSiteUrls hands to SubmitUrl for the URL being sent.
 struct RunContext {
@@ -31,6 +43,7 @@ std::string GetAddress(const std::string &act, const std::vector<std::string> &p
 // request was sent and answered without error.
 bool SubmitUrl(const RunContext &ctx, long long method) {
     try {
+        const CloseOnExit closeN(dm->qryN), closeL(dm->qryL);
         std::vector<std::string> pairs;
         dm->qryN.Open("select nam,val,iid,flg from nves where uid=? order by eid", {ctx.uid});
         for (; !dm->qryN.Eof(); dm->qryN.Next()) {
@@ -80,6 +93,7 @@ bool SubmitUrl(const RunContext &ctx, long long method) {
 
 unsigned char RunSiteUrls(QWidget *owner, long long productId, long long websiteId, int actType) {
     unsigned char result = 1;
+    const CloseOnExit closeM(dm->qryM);
     dm->qryM.Open("select uid,url,act,met from urls where wid=? and tag=? order by onu",
                   {websiteId, static_cast<long long>(actType)});
     if (actType == FormSubmit && dm->qryM.Eof())
@@ -91,6 +105,5 @@ unsigned char RunSiteUrls(QWidget *owner, long long productId, long long website
             break;
         }
     }
-    dm->qryM.Close();
     return result;
 }

@@ -10,6 +10,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "store/connection.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/testserver.h"
@@ -294,6 +295,10 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
         server.ClearRequests();
 
         EXPECT_EQ(RunSiteUrls(owner, kProduct, wid, FormSubmit), c.result);
+        // Nothing stays open that would lock other writers of the file out.
+        Connection other;
+        other.Open(db.Path());
+        EXPECT_NO_THROW(other.ExecScript("insert into logs (pid,wid) values (1,1)"));
         const std::vector<std::pair<std::string, std::string>> allAsked = {
             {page, server.Url("/img1.png")}, {page, server.Url("/img2.gif")}};
         EXPECT_EQ(asked, std::vector(allAsked.begin(), allAsked.begin() + c.prompts));

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/bytetext.h"
 #include "app/help.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
@@ -279,13 +280,13 @@ void TfrmMain::LoadNavi() {
              qm.Next()) {
             const TNaviData templet{0, qm.Int(0), qm.Int(1), qm.Int(2)};
             auto *node = new TNaviItem(templet);
-            node->setText(0, ShowText(qm.Str(3)));
+            node->setText(0, DecodeText(qm.Str(3)));
             node->setIcon(0, templetImage);
             tvNavi->addTopLevelItem(node);
             for (qn.Open("select pid,pnam from prds where tid=? order by pid", {templet.tid});
                  !qn.Eof(); qn.Next()) {
                 auto *child = new TNaviItem({qn.Int(0), templet.tid, templet.utid, templet.uid});
-                child->setText(0, ShowText(qn.Str(1)));
+                child->setText(0, DecodeText(qn.Str(1)));
                 child->setIcon(0, productImage);
                 node->addChild(child);
             }
@@ -336,7 +337,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         ClearSiteList();
         for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
              !qm.Eof(); qm.Next()) {
-            AddSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, ShowText(qm.Str(1)));
+            AddSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1)));
         }
     }
     FCurrent = d;
@@ -355,7 +356,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
                 ++fail;
             if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
                 row->site.flg = static_cast<int>(flg);
-                row->setText(colSubmission, LogText(ShowText(qm.Str(2)), flg, sep));
+                row->setText(colSubmission, LogText(DecodeText(qm.Str(2)), flg, sep));
             }
         }
     }
@@ -439,7 +440,7 @@ void TfrmMain::pmiOpenWebsiteClick() {
     TSiteItem *row = SelectedSite();
     if (!row || row->site.url.empty())
         return;
-    const QString address = ShowText(row->site.url).trimmed();
+    const QString address = DecodeText(row->site.url).trimmed();
     if (IsWebAddress(address))
         openUrl(QUrl(address));
 }

@@ -1,7 +1,6 @@
 #include "ui/main/usitetext.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include "app/upublic.h"
@@ -60,12 +59,4 @@ bool IsWebAddress(const QString &text) {
     const QString scheme = url.scheme().toLower();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
-}
-
-QString ShowText(const std::string &bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return text;
 }

@@ -26,6 +26,3 @@ QString LogText(const QString &dating, long long flg, const QString &sep);
 // True for web addresses only (http or https in any letter case, with a host): the only
 // stored addresses that "Open Website" hands to the desktop.
 bool IsWebAddress(const QString &text);
-
-// Stored bytes as shown in a widget: UTF-8 when they are valid UTF-8, else Latin-1.
-QString ShowText(const std::string &bytes);

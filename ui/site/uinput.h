@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/common/ubytetext.h"
+#include "app/bytetext.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "ui/common/ubytetext.h"
+#include "app/bytetext.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,6 +7,7 @@
 #include "tests/ui/main/mainfixture.h"
 #include "ui/main/ubatch.h"
 #include "ui/main/usitedb.h"
+#include "app/bytetext.h"
 #include "ui/main/usitetext.h"
 
 using namespace mainfixture;
@@ -75,8 +76,8 @@ TEST(SiteText, OnlyWebAddressesAreOpened) {
 }
 
 TEST(SiteText, StoredBytesAreShownAsUtf8ElseLatin1) {
-    EXPECT_EQ(ShowText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_EQ(ShowText("caf\xe9"), QString::fromLatin1("caf\xe9"));
+    EXPECT_EQ(DecodeText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(DecodeText("caf\xe9"), QString::fromLatin1("caf\xe9"));
 }
 
 TEST(Batch, CountersAndSummaries) {

@@ -1,4 +1,4 @@
-#include "ui/common/ubytetext.h"
+#include "app/bytetext.h"
 
 #include <QStringDecoder>
 

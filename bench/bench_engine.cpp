@@ -3,7 +3,6 @@
 // reused handle. Needs no display and no input; the last line is the ratio of the two.
 #include <curl/curl.h>
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <algorithm>
@@ -23,31 +22,13 @@
 #include "engine/uimgval.h"
 #include "engine/upublic.h"
 #include "store/schema.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
 constexpr int kSites = 500;
 constexpr int kRounds = 5;
 constexpr long long kUserIid1 = 1, kUserIid2 = 2;
-
-// A temp folder for the benchmark's own database, removed at the end.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qmbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path &Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The local server: answers every login with a cookie and records what it receives, so
 // the two loops can be checked to send the same bytes.
@@ -290,7 +271,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     try {
         BenchServer server;
-        TempDir folder;
+        TempFolder folder;
         const std::string dbPath = (folder.Path() / "data.mdb").string();
         CreateDatabaseFile(dbPath);
         SharedServices services;

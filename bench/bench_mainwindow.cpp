@@ -1,7 +1,6 @@
 // Times the main window's start-up on a product with 10,000 websites and 10,000 log rows:
 // the tree, the website list and the product's submission column. Needs no display and no
 // input; builds its own database in a temp folder. The last line is the median time.
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -16,31 +15,13 @@
 #include "app/services.h"
 #include "app/udm.h"
 #include "store/schema.h"
+#include "tests/support/tempfolder.h"
 #include "ui/main/umain.h"
 
 namespace {
 
 constexpr int kSites = 10000;
 constexpr int kRounds = 5;
-
-// A temp folder for the benchmark's own database, removed at the end.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qmbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path &Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // One product templet with one product, kSites websites and one log row per website,
 // written in the reverse order of the list so the look-ups do not follow the rows.
@@ -72,7 +53,7 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TempDir dir;
+    TempFolder dir;
     const std::string path = (dir.Path() / "data.mdb").string();
     CreateDatabaseFile(path);
     SharedServices services;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/dialogbuttons.h"
 #include "app/udm.h"
 
 namespace {
@@ -64,15 +65,9 @@ TfrmImgVal::TfrmImgVal(QWidget *owner) : QDialog(owner) {
     edtValue = new QLineEdit(this);
     edtValue->setObjectName("edtValue");
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    auto *btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
     btnRefresh = new QPushButton("Refresh", this);
     btnRefresh->setObjectName("btnRefresh");
     btnRefresh->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel("Image:", this), 0, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -80,16 +75,15 @@ TfrmImgVal::TfrmImgVal(QWidget *owner) : QDialog(owner) {
     grid->addWidget(new QLabel("Value:", this), 1, 0);
     grid->addWidget(edtValue, 1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnRefresh);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    const TDialogButtons buttons = AddDialogButtons(this, btnRefresh);
+    btnOK = buttons.ok;
+    QPushButton *btnCancel = buttons.cancel;
+    btnCancel->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblNote);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(edtValue, btnOK);
@@ -98,7 +92,6 @@ TfrmImgVal::TfrmImgVal(QWidget *owner) : QDialog(owner) {
     edtValue->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmImgVal::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmImgVal::btnRefreshClick);
 }
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "app/httpclient.h"
+#include "tests/support/gate.h"
 #include "tests/support/testserver.h"
 
 namespace {
@@ -12,25 +11,6 @@ namespace {
 void Ok(const httplib::Request &, httplib::Response &res) {
     res.set_content("ok", "text/plain");
 }
-
-// A gate the server's handler waits at until the test opens it.
-class Gate {
-  public:
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_);
-        open_ = true;
-        cv_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-
-  private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
 
 class HttpClientTest : public ::testing::Test {
   protected:

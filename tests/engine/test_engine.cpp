@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "store/connection.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/gate.h"
 #include "tests/support/testserver.h"
 
 using namespace enginefixture;
@@ -26,25 +25,6 @@ constexpr long long kProduct = 7;
 void Ok(const httplib::Request &, httplib::Response &res) {
     res.set_content("ok", "text/html");
 }
-
-// A handler holds its answer until the test opens the gate.
-class Gate {
-  public:
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_);
-        open_ = true;
-        cv_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-
-  private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
 
 class EngineTest : public ::testing::Test {
   protected:

@@ -5,19 +5,7 @@
 #include <string>
 
 #include "app/services.h"
-
-// A fresh empty temp folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::filesystem::path &Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+#include "tests/support/tempfolder.h"
 
 // A temp folder holding a new database with the schema, with the shared services created
 // and dm connected to it.

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/dialogbuttons.h"
 #include "ui/common/ucreampanel.h"
 
 namespace {
@@ -39,19 +40,13 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     panelLayout->addWidget(lblNote);
     panelLayout->addWidget(lbItems);
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    const TDialogButtons buttons = AddDialogButtons(this);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     panel->setFixedWidth(320);
     lbItems->setFixedHeight(140);
@@ -61,7 +56,6 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     lbItems->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmSel::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lbItems, &QListWidget::itemDoubleClicked, this, &TfrmSel::btnOKClick);
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialogbuttons.h"
 #include "ui/common/ucreampanel.h"
 
 TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
@@ -40,19 +41,13 @@ TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
     panelLayout->addWidget(edtTxt);
     panel->setFixedWidth(320);
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    const TDialogButtons buttons = AddDialogButtons(this);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(edtTxt, btnOK);
@@ -60,7 +55,6 @@ TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
     edtTxt->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmTextInput::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::string TfrmTextInput::Tit() const {

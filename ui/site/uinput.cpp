@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/dialogbuttons.h"
 #include "app/regex.h"
 #include "app/udm.h"
 
@@ -55,11 +56,6 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     cbPre->setEnabled(false);
     cbImage = new QCheckBox("Value on an image", this);
     cbImage->setObjectName("cbImage");
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblTitOne, 0, 0);
@@ -70,14 +66,13 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     grid->addWidget(cbPre, 2, 1);
     grid->addWidget(cbImage, 3, 1);
     grid->setColumnMinimumWidth(1, 260);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    const TDialogButtons buttons = AddDialogButtons(this);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblNote);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(edtNam, rbCustom);
@@ -92,7 +87,6 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     connect(rbPre, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(cbImage, &QCheckBox::toggled, this, &TfrmInput::cbImageClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmInput::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::string TfrmInput::Nam() const {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialogbuttons.h"
 #include "app/regex.h"
 
 namespace {
@@ -38,11 +39,6 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     cbActType = new QComboBox(this);
     cbActType->setObjectName("cbActType");
     cbActType->addItems({"Commonly", "User Registry", "User Login"});
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
     cbAction = new QCheckBox("Action URL", this);
     cbAction->setObjectName("cbAction");
 
@@ -55,15 +51,13 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     grid->addWidget(cbActType, 1, 3);
     grid->setColumnMinimumWidth(1, 140);
     grid->setColumnMinimumWidth(3, 140);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cbAction);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    const TDialogButtons buttons = AddDialogButtons(this, cbAction);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblNote);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(edtURL, cbMethod);
@@ -75,7 +69,6 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
 
     connect(cbAction, &QCheckBox::toggled, this, &TfrmURL::cbActionClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmURL::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::string TfrmURL::URL() const {

@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "app/bytetext.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
 #include "ui/main/ubatch.h"
 #include "ui/main/usitedb.h"
-#include "app/bytetext.h"
 #include "ui/main/usitetext.h"
 
 using namespace mainfixture;

@@ -7,9 +7,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/gate.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
@@ -28,25 +27,6 @@ using namespace mainwindow;
 namespace {
 
 constexpr long long kBound = 32;  // element flag: the value comes from a templet attribute
-
-// A handler holds its answer until the test opens the gate.
-class Gate {
-  public:
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_);
-        open_ = true;
-        cv_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-
-  private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
 
 // A database with a product templet "Books" whose user is "alice" (user templet "Users")
 // and one product "Novel"; one attribute (iid) holds "alice" for the user and "widget" for

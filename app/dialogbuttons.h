@@ -1,0 +1,16 @@
+#pragma once
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// The OK and Cancel buttons that end a dialog: OK is the default button (its handler is the
+// dialog's own), Cancel rejects. The row holds `leading` (if any) on the left and the two
+// buttons on the right.
+struct TDialogButtons {
+    QPushButton *ok;
+    QPushButton *cancel;
+    QHBoxLayout *row;
+};
+TDialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading = nullptr);

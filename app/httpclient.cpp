@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/strutil.h"
+
 namespace {
 
 struct EasyDeleter {
@@ -30,16 +32,6 @@ size_t AppendBody(char *data, size_t size, size_t count, void *user) {
 
 bool IsAlnum(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// Blanks and control characters (codes up to 32) removed at both ends.
-std::string TrimControls(const std::string &s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-        --e;
-    return s.substr(b, e - b);
 }
 
 // Appends one header line.
@@ -126,7 +118,7 @@ std::string HttpClient::BuildFormBody(const std::vector<std::string> &lines) {
     std::string out = BuildQuery(lines);
     if (lines.size() >= 2)
         out += '&';
-    return TrimControls(out);
+    return Trim(out);
 }
 
 void HttpClient::Disconnect() {

@@ -13,21 +13,13 @@
 #include <stdexcept>
 
 #include "app/dialogbuttons.h"
+#include "app/strutil.h"
 #include "app/udm.h"
 
 namespace {
 
 constexpr int kImageWidth = 210;
 constexpr int kImageHeight = 75;
-
-// True when nothing but blanks and control characters is left after trimming.
-bool BlankOrControls(const std::string &s) {
-    for (unsigned char c : s) {
-        if (c > 32)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -153,7 +145,7 @@ void TfrmImgVal::btnRefreshClick() {
 }
 
 void TfrmImgVal::btnOKClick() {
-    if (BlankOrControls(ImgVal())) {
+    if (Trim(ImgVal()).empty()) {
         lblNote->setText("Please key the chars on the image in.");
         return;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/regex.h"
+#include "app/strutil.h"
 #include "app/upublic.h"
 
 namespace {
@@ -23,6 +24,13 @@ TEST(Bits, GetSetAndGetBits) {
     EXPECT_EQ(GetBits(96 + 12, 1, 5), 12);
     EXPECT_EQ(GetBits(0x7f, 6, 2), 3);
     EXPECT_EQ(GetBits(64 + 2, 1, 5), 2);
+}
+
+TEST(Strings, TrimRemovesBlanksAndControlsAtBothEndsOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"  a b  ", "a b"}, {"\r\n\tx\x01", "x"}, {" \t ", ""}, {"", ""}, {"\xe9 ", "\xe9"}};
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(Trim(in), out);
 }
 
 TEST(RegExTest, SharedModifiersAndGroups) {

@@ -25,9 +25,32 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Where the body of the answer under way goes: kept up to a cap, or thrown away.
+struct BodySink {
+    std::string body;
+    bool keep = false;
+    std::size_t maxBytes = 0;
+    bool overflow = false;
+};
+
 size_t AppendBody(char *data, size_t size, size_t count, void *user) {
-    static_cast<std::string *>(user)->append(data, size * count);
-    return size * count;
+    auto *sink = static_cast<BodySink *>(user);
+    const size_t n = size * count;
+    if (!sink->keep)
+        return n;
+    if (n > sink->maxBytes - sink->body.size()) {
+        // Returning less than given makes libcurl end the transfer with a write error.
+        sink->overflow = true;
+        return 0;
+    }
+    sink->body.append(data, n);
+    return n;
+}
+
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
 }
 
 bool IsAlnum(unsigned char c) {
@@ -48,7 +71,7 @@ void AddHeader(SlistPtr &list, const std::string &line) {
 struct HttpClient::Impl {
     std::unique_ptr<CURLM, MultiDeleter> multi;
     std::unique_ptr<CURL, EasyDeleter> easy;
-    std::string body;
+    BodySink sink;
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -61,7 +84,7 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     CURL *h = impl_->easy.get();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, impl_->error);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &impl_->body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &impl_->sink);
     // An empty cookie file turns the in-memory cookie engine on; nothing is ever saved.
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
@@ -97,11 +120,26 @@ std::string HttpClient::EncodeFormValue(const std::string &value) {
     return out;
 }
 
+std::string HttpClient::EncodeFormName(const std::string &name) {
+    std::string out;
+    out.reserve(name.size() * 3);
+    std::size_t start = 0;
+    // Runs between underscores are encoded as values; the underscores stay as they are.
+    for (;;) {
+        const auto us = name.find('_', start);
+        out += EncodeFormValue(name.substr(start, us - start));
+        if (us == std::string::npos)
+            return out;
+        out += '_';
+        start = us + 1;
+    }
+}
+
 std::string HttpClient::EncodePair(const std::string &line) {
     const auto eq = line.find('=');
     if (eq == std::string::npos)
-        return line;
-    return line.substr(0, eq + 1) + EncodeFormValue(line.substr(eq + 1));
+        return EncodeFormName(line);
+    return EncodeFormName(line.substr(0, eq)) + "=" + EncodeFormValue(line.substr(eq + 1));
 }
 
 std::string HttpClient::BuildQuery(const std::vector<std::string> &lines) {
@@ -128,16 +166,21 @@ void HttpClient::Disconnect() {
     curl_multi_wakeup(impl_->multi.get());
 }
 
-std::string HttpClient::Get(const std::string &url) {
-    return Perform(url, nullptr);
+std::string HttpClient::Get(const std::string &url, std::size_t maxBytes) {
+    return Perform(url, nullptr, true, maxBytes);
 }
 
-std::string HttpClient::Post(const std::string &url, const std::vector<std::string> &lines) {
+void HttpClient::GetDiscard(const std::string &url) {
+    Perform(url, nullptr, false, 0);
+}
+
+void HttpClient::Post(const std::string &url, const std::vector<std::string> &lines) {
     const std::string body = BuildFormBody(lines);
-    return Perform(url, &body);
+    Perform(url, &body, false, 0);
 }
 
-std::string HttpClient::Perform(const std::string &url, const std::string *postBody) {
+std::string HttpClient::Perform(const std::string &url, const std::string *postBody, bool keepBody,
+                                std::size_t maxBytes) {
     if (busy_)
         throw HttpError("Another request is under way.", 0);
     busy_ = true;
@@ -149,7 +192,12 @@ std::string HttpClient::Perform(const std::string &url, const std::string *postB
 
     CURL *h = impl_->easy.get();
     CURLM *m = impl_->multi.get();
-    impl_->body.clear();
+    BodySink &sink = impl_->sink;
+    sink.body.clear();
+    sink.body.shrink_to_fit();
+    sink.keep = keepBody;
+    sink.maxBytes = maxBytes;
+    sink.overflow = false;
     impl_->error[0] = '\0';
 
     SlistPtr headers;
@@ -201,6 +249,11 @@ std::string HttpClient::Perform(const std::string &url, const std::string *postB
             throw HttpError("Connection closed by the user.", 0);
     }
 
+    if (sink.overflow) {
+        sink.body.clear();
+        sink.body.shrink_to_fit();
+        throw HttpError("The answer is larger than " + SizeText(maxBytes) + ".", 0);
+    }
     if (result != CURLE_OK) {
         std::string text = impl_->error[0] ? impl_->error : curl_easy_strerror(result);
         throw HttpError(text, 0);
@@ -210,5 +263,5 @@ std::string HttpClient::Perform(const std::string &url, const std::string *postB
     if (status < 200 || status > 299) {
         throw HttpError("HTTP status " + std::to_string(status), static_cast<int>(status));
     }
-    return std::move(impl_->body);
+    return std::move(sink.body);
 }

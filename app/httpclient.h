@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -31,16 +32,24 @@ class HttpClient {
     static constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Quillmate)";
     static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
     static constexpr int kMaxRedirects = 15;
+    // The largest answers kept in memory: a validation image and a page.
+    static constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
 
     HttpClient();
     ~HttpClient();
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
 
-    // GET; the answer's body (text or image bytes alike). Throws HttpError.
-    std::string Get(const std::string &url);
-    // POST of "name=value" lines, encoded by BuildFormBody. Throws HttpError.
-    std::string Post(const std::string &url, const std::vector<std::string> &lines);
+    // GET; the answer's body (text or image bytes alike). An answer longer than maxBytes
+    // fails with HttpError instead of growing without bound. Throws HttpError.
+    std::string Get(const std::string &url, std::size_t maxBytes = kMaxPageBytes);
+    // GET whose body is thrown away as it arrives, so memory stays flat whatever its size.
+    // Throws HttpError.
+    void GetDiscard(const std::string &url);
+    // POST of "name=value" lines, encoded by BuildFormBody; the answer's body is thrown
+    // away as it arrives. Throws HttpError.
+    void Post(const std::string &url, const std::vector<std::string> &lines);
 
     // The request content type sent with GET requests; a POST always sends the form type.
     void SetContentType(const std::string &type) { contentType_ = type; }
@@ -60,7 +69,10 @@ class HttpClient {
     // Form encoding of a value: letters and digits kept, blank as "+", every other byte
     // as "%XX" with upper-case hex digits.
     static std::string EncodeFormValue(const std::string &value);
-    // "name=value" -> name "=" encoded value (the name is kept as it is).
+    // A field name: encoded as a value, except that "_" is kept, so names of letters,
+    // digits and "_" go out unchanged.
+    static std::string EncodeFormName(const std::string &name);
+    // "name=value" -> encoded name "=" encoded value; the name ends at the first "=".
     static std::string EncodePair(const std::string &line);
     // The POST body: pairs joined by "&", one more "&" when there are two or more,
     // blanks and control characters trimmed at both ends.
@@ -69,7 +81,10 @@ class HttpClient {
     static std::string BuildQuery(const std::vector<std::string> &lines);
 
   private:
-    std::string Perform(const std::string &url, const std::string *postBody);
+    // Sends the request; keepBody false throws the body away, otherwise at most maxBytes
+    // of it are kept.
+    std::string Perform(const std::string &url, const std::string *postBody, bool keepBody,
+                        std::size_t maxBytes);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

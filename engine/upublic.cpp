@@ -72,13 +72,13 @@ bool SubmitUrl(const RunContext &ctx, long long method) {
 
         switch (method) {
             case 1:
-                dm->http.Get(GetAddress(ctx.act, pairs));
+                dm->http.GetDiscard(GetAddress(ctx.act, pairs));
                 return true;
             case 2:
                 dm->http.Post(ctx.act, pairs);
                 return true;
             case 3:
-                dm->http.Get(ctx.url);
+                dm->http.GetDiscard(ctx.url);
                 return true;
             default:
                 // No method known yet: nothing can be sent, so the URL fails.

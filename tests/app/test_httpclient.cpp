@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/httpclient.h"
@@ -41,6 +42,23 @@ class HttpClientTest : public ::testing::Test {
             ports.push_back(req.remote_port);
             res.set_content("port", "text/plain");
         });
+        // "/bytes/N": N bytes with a known length; "/chunked/N": N bytes without one.
+        server.Get(R"(/bytes/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+        });
+        server.Get(R"(/chunked/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+            const std::size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider(
+                "text/plain",
+                [total, sent = std::size_t{0}](std::size_t, httplib::DataSink &sink) mutable {
+                    const std::string chunk(std::min<std::size_t>(4096, total - sent), 'y');
+                    sent += chunk.size();
+                    sink.write(chunk.data(), chunk.size());
+                    if (sent == total)
+                        sink.done();
+                    return true;
+                });
+        });
         server.Start();
     }
     void TearDown() override { gate.Open(); }
@@ -65,6 +83,8 @@ TEST_F(HttpClientTest, PostBodyAndGetQueryBytes) {
         {{"sym=-_.~*+/"}, "sym=%2D%5F%2E%7E%2A%2B%2F"},
         {{"crlf=line1\r\nline2"}, "crlf=line1%0D%0Aline2"},
         {{"same=1", "same=2", "same=3"}, "same=1&same=2&same=3"},
+        // Names are encoded like values; letters, digits and "_" stay as they are.
+        {{"a b=1", "x&y=2", "n\xe9=3", "user_name2=u"}, "a+b=1&x%26y=2&n%E9=3&user_name2=u"},
     };
     for (const Case &c : cases) {
         server.ClearRequests();
@@ -78,7 +98,8 @@ TEST_F(HttpClientTest, PostBodyAndGetQueryBytes) {
 }
 
 TEST_F(HttpClientTest, BodyIsTrimmedOfBlanksAndControls) {
-    EXPECT_EQ(HttpClient::BuildFormBody({" \ta=1"}), "a=1");
+    // Blanks in a name are encoded like any other byte, so nothing of the name is lost.
+    EXPECT_EQ(HttpClient::BuildFormBody({" \ta=1"}), "+%09a=1");
     EXPECT_EQ(HttpClient::BuildFormBody({"a=1", "b=\t "}), "a=1&b=%09+&");
     EXPECT_EQ(HttpClient::BuildFormBody({}), "");
 }
@@ -96,6 +117,36 @@ TEST_F(HttpClientTest, RequestHeaders) {
     }
     EXPECT_EQ(reqs[0].Header("Content-Type"), "image/*");
     EXPECT_EQ(reqs[1].Header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpClientTest, KeptBodiesStopAtTheCapWithAClearError) {
+    for (const char *route : {"/bytes/", "/chunked/"}) {
+        SCOPED_TRACE(route);
+        EXPECT_EQ(http.Get(server.Url(route + std::string("10000")), 10000).size(), 10000u);
+        try {
+            http.Get(server.Url(route + std::string("10001")), 10000);
+            FAIL() << "an answer over the cap was kept";
+        } catch (const HttpError &e) {
+            EXPECT_STREQ(e.what(), "The answer is larger than 10000 bytes.");
+        }
+        EXPECT_EQ(http.Get(server.Url("/get")), "ok");  // the client is usable again
+    }
+    EXPECT_EQ(HttpClient::kMaxImageBytes, 16u * 1024 * 1024);
+    EXPECT_EQ(HttpClient::kMaxPageBytes, 64u * 1024 * 1024);
+    try {
+        http.Get(server.Url("/chunked/" + std::to_string(HttpClient::kMaxImageBytes + 1)),
+                 HttpClient::kMaxImageBytes);
+        FAIL() << "an image over 16 MB was kept";
+    } catch (const HttpError &e) {
+        EXPECT_STREQ(e.what(), "The answer is larger than 16 MB.");
+    }
+}
+
+TEST_F(HttpClientTest, DiscardedBodiesAndPostsReturnNothingButStillFailOnErrors) {
+    http.GetDiscard(server.Url("/chunked/100000"));
+    http.Post(server.Url("/post"), {"a=1"});
+    EXPECT_THROW(http.GetDiscard(server.Url("/status/500")), HttpError);
+    EXPECT_EQ(server.Requests().size(), 3u);
 }
 
 TEST_F(HttpClientTest, CookiesLastForTheClientsLifeOnly) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@ namespace {
 constexpr int kGet = 1, kPost = 2, kClick = 3;
 constexpr int kPre = 32, kOnImage = 64;
 constexpr long long kProduct = 7;
+constexpr std::size_t kHuge = std::size_t{256} << 20;
 
 void Ok(const httplib::Request &, httplib::Response &res) {
     res.set_content("ok", "text/html");
@@ -41,6 +45,14 @@ class EngineTest : public ::testing::Test {
             slowStarted = true;
             gate.Wait();
             res.set_content("late", "text/html");
+        });
+        // 256 MB of page, made as it is sent.
+        server.Get("/huge", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content_provider(
+                kHuge, "text/html", [](std::size_t, std::size_t length, httplib::DataSink &sink) {
+                    static const std::string block(64 * 1024, 'z');
+                    return sink.write(block.data(), std::min(length, block.size()));
+                });
         });
         server.Get(R"(/.*)", Ok);
         server.Post(R"(/.*)", Ok);
@@ -148,6 +160,11 @@ TEST_F(EngineTest, ElementValuesOnTheWire) {
         {"nopre", "", kPre, 12},
         {"crlf", "", kPre | 2, 13},
         {"kind", "k", 4, 14},  // kind bits and a bound attribute without bit 6: stored value
+        // Names are encoded like values; letters, digits and "_" stay as they are.
+        {"a b", "1", 0, 0},
+        {"x&y", "2", 0, 0},
+        {"n\xE9", "3", 0, 0},
+        {"user_name", "u", 0, 0},
     };
     for (long long uid : {uGet, uPost}) {
         for (const auto &e : elements)
@@ -163,7 +180,7 @@ TEST_F(EngineTest, ElementValuesOnTheWire) {
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
     const std::string pairs =
         "q=a+b&amp=x%26y%3Dz&quote=it%27s+%22q%22&raw=%C3%A9%FF&empty=&dup=1&dup=2&pre=P+v"
-        "&nopre=&crlf=line1%0D%0Aline2&kind=k";
+        "&nopre=&crlf=line1%0D%0Aline2&kind=k&a+b=1&x%26y=2&n%E9=3&user_name=u";
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].method, "GET");
@@ -204,6 +221,31 @@ TEST_F(EngineTest, AddressByMethod) {
             EXPECT_EQ(server.Requests()[0].body, "");
         }
     }
+}
+
+// Peak resident memory of this process in kB, counted afresh from now on.
+long long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return -1;
+}
+
+long long ResetPeakKb() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return PeakKb();
+}
+
+TEST_F(EngineTest, HugeAnswersAreThrownAwayAsTheyArrive) {
+    AddUrl(wid, FormSubmit, kGet, "", server.Url("/huge"), 0);
+    AddUrl(wid, FormSubmit, kClick, server.Url("/huge"), "", 1);
+    const long long before = ResetPeakKb();
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
+    // Two answers of 256 MB each went through; the process grew by far less than one.
+    EXPECT_LT(PeakKb() - before, 64 * 1024);
 }
 
 TEST_F(EngineTest, TlsFollowsTheSchemeInAnyCase) {

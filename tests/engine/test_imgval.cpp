@@ -140,6 +140,8 @@ TEST_F(ImgValTest, FormatIsChosenByTheFirstBytes) {
 TEST_F(ImgValTest, FailedFetchesShowRedNotes) {
     Serve("short", "\x89");
     Serve("broken", "\x89PNG not really");
+    // A picture that would decode, padded past the 16 MB that an image may take.
+    Serve("huge", ImageBytes("PNG", 8, 8) + std::string(HttpClient::kMaxImageBytes, '\0'));
     struct Case {
         const char *name;
         std::string logUrl, imgUrl;
@@ -152,6 +154,7 @@ TEST_F(ImgValTest, FailedFetchesShowRedNotes) {
         {"not a web address", server.Url("/page"), "img.png", false},
         {"one byte", server.Url("/page"), server.Url("/img/short"), false},
         {"undecodable", server.Url("/page"), server.Url("/img/broken"), false},
+        {"over 16 MB", server.Url("/page"), server.Url("/img/huge"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

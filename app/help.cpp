@@ -16,22 +16,44 @@ std::string HelpTopicPath(const std::string &topic) {
     return AppPath + "help/" + lower;
 }
 
-void ShowHelpTopic(const std::string &topic) {
-    const QString path = QString::fromStdString(HelpTopicPath(topic));
+namespace {
+// The open help window, if any: the next topic is shown in it.
+QTextBrowser *OpenHelpWindow() {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "helpWindow")
+            return qobject_cast<QTextBrowser *>(w);
+    }
+    return nullptr;
+}
+
+QTextBrowser *NewHelpWindow() {
     // No owner: the help window stays open on its own while the program runs.
     auto *browser = new QTextBrowser;
     browser->setAttribute(Qt::WA_DeleteOnClose);
-    // Closing the main window ends the program even while help windows are open.
+    // Closing the main window ends the program even while the help window is open.
     browser->setAttribute(Qt::WA_QuitOnClose, false);
     browser->setObjectName("helpWindow");
     browser->setWindowTitle("Quillmate Help");
     browser->setOpenExternalLinks(true);
     browser->resize(640, 480);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, browser, &QObject::deleteLater);
+    return browser;
+}
+}  // namespace
+
+void ShowHelpTopic(const std::string &topic) {
+    const QString path = QString::fromStdString(HelpTopicPath(topic));
+    QTextBrowser *browser = OpenHelpWindow();
+    if (!browser)
+        browser = NewHelpWindow();
     if (QFile::exists(path)) {
         browser->setSource(QUrl::fromLocalFile(path));
     } else {
+        browser->setSource(QUrl());
         browser->setPlainText("The help topic could not be found:\n" + path);
     }
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, browser, &QObject::deleteLater);
+    browser->setWindowState(browser->windowState() & ~Qt::WindowMinimized);
     browser->show();
+    browser->raise();
+    browser->activateWindow();
 }

@@ -3,21 +3,30 @@
 #include "app/msgbox.h"
 #include "app/services.h"
 #include "app/udm.h"
+#include "store/dbcheck.h"
 #include "store/dberror.h"
 
 void OpenDatabase() {
     dm->conn.Close();
     // The bare name: the file is looked for in the current folder of the process.
     dm->conn.Open(Tdm::kDatabaseFile);
+    // Any SQLite file opens: a file of another program, a damaged or empty one, or one that
+    // cannot be written would only fail later, in the middle of a command.
+    try {
+        CheckDatabase(dm->conn);
+    } catch (...) {
+        dm->conn.Close();
+        throw;
+    }
 }
 
 bool InitApp(std::unique_ptr<SharedServices> &services) {
     services = std::make_unique<SharedServices>();
     try {
         OpenDatabase();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         MsgBox(nullptr, "Can not connect to database.", "Error", QMessageBox::Warning,
-               QMessageBox::Ok | QMessageBox::Cancel);
+               QMessageBox::Ok | QMessageBox::Cancel, QString::fromUtf8(e.what()));
         return false;
     }
     return true;

@@ -24,10 +24,11 @@ QMessageBox::StandardButton CancellingButton(QMessageBox::StandardButtons button
 }  // namespace
 
 QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, const QString &title,
-                                   QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+                                   QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                   const QString &detail) {
     TestState &state = State();
     if (state.enabled) {
-        state.shown.push_back({text, title, icon, buttons});
+        state.shown.push_back({text, title, icon, buttons, detail});
         if (state.answers.empty())
             return CancellingButton(buttons);
         const auto answer = state.answers.front();
@@ -35,6 +36,8 @@ QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, const Q
         return answer;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -19,7 +19,7 @@ void Connection::Open(const std::string &path, bool create) {
         throw DbError(msg + " (" + path + ")", "");
     }
     db_ = db;
-    sqlite3_busy_timeout(db_, 5000);
+    busy_.Install(db_);
     // SQLite reads the file lazily: touch it now so a damaged file fails here.
     try {
         ExecScript("select count(*) from sqlite_master");

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "store/busywait.h"
 
 struct sqlite3;
 
@@ -24,6 +27,12 @@ class Connection {
     long long LastInsertId() const;
     sqlite3 *Handle() const { return db_; }
 
+    // Runs while a statement waits for another program's lock (window events).
+    void SetEventPump(std::function<void()> pump) { busy_.SetEventPump(std::move(pump)); }
+    // True while window events run inside such a wait; no statement may start then.
+    bool BusyWaiting() const { return busy_.Waiting(); }
+
   private:
     sqlite3 *db_ = nullptr;
+    BusyWait busy_;
 };

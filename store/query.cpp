@@ -26,6 +26,10 @@ sqlite3_stmt *Query::Prepare(std::string_view sql, const SqlParams &params) {
     std::string text(sql);
     if (!db)
         throw DbError("not connected", text);
+    // A command chosen while another statement waits for a lock would re-enter SQLite
+    // from inside its wait.
+    if (conn_.BusyWaiting())
+        throw DbError("The database is busy; try again.", text);
     auto it = cache_.find(text);
     if (it == cache_.end()) {
         sqlite3_stmt *raw = nullptr;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QTextBrowser>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/apppath.h"
@@ -51,6 +57,130 @@ TEST(StartUp, MissingDatabaseShowsTheMessageAndCreatesNothing) {
     }
 }
 
+std::string FileBytes(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program's start-up in folder and returns the detail text of the one message it
+// showed, or a text starting with "!" when it did not end as a refused start should.
+std::string RefusedStartDetail(const fs::path &folder) {
+    InFolder cwd(folder);
+    MsgBoxTesting::TakeShown();
+    std::unique_ptr<SharedServices> services;
+    if (InitApp(services))
+        return "!started";
+    if (dm->conn.Connected())
+        return "!still connected";
+    const auto shown = MsgBoxTesting::TakeShown();
+    if (shown.size() != 1 || shown[0].text != "Can not connect to database." ||
+        shown[0].title != "Error" || shown[0].icon != QMessageBox::Warning)
+        return "!wrong message";
+    if (!QApplication::topLevelWidgets().isEmpty())
+        return "!a window was shown";
+    return shown[0].detail.toStdString();
+}
+
+// Makes a database file in folder with the given statements.
+void MakeFile(const fs::path &folder, const std::vector<std::string> &statements) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "data.mdb").c_str(), &db), SQLITE_OK);
+    for (const auto &sql : statements)
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+TEST(StartUp, ForeignOrIncompleteDatabasesAreRefusedWithTheReason) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> statements;  // none: a 0-byte file
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"0-byte file", {}, "The table \"wsit\" is missing."},
+        {"file of another program",
+         {"create table notes (id integer, body text)", "insert into notes values (1, 'x')"},
+         "The table \"wsit\" is missing."},
+        {"table missing", {"drop table tmps"}, "The table \"tmps\" is missing."},
+        {"column missing",
+         {"alter table logs rename to old", "create table logs (pid, wid, swi, flg)"},
+         "The column \"dating\" of the table \"logs\" is missing."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.Path() / "data.mdb";
+        if (c.statements.empty()) {
+            std::ofstream(file).close();
+        } else {
+            if (c.statements[0].rfind("create", 0) != 0)
+                CreateDatabaseFile(file.string());
+            MakeFile(folder.Path(), c.statements);
+        }
+        const std::string before = FileBytes(file);
+        EXPECT_EQ(RefusedStartDetail(folder.Path()), c.reason);
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+    }
+}
+
+// Runs check as an unprivileged user when the tests run as root (root writes anything);
+// returns what check returned.
+int AsUnprivilegedUser(const std::function<int()> &check) {
+    if (geteuid() != 0)
+        return check();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST(StartUp, ReadOnlyDatabaseOrFolderIsRefused) {
+    struct Case {
+        const char *name;
+        fs::perms folder, file;
+        bool fileOwnedByUser;
+    };
+    const auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const auto all = fs::perms::all;
+    const auto r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const Case cases[] = {
+        {"read-only file", all, r, true},
+        {"read-only folder", rx, r | fs::perms::owner_write, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.Path() / "data.mdb";
+        CreateDatabaseFile(file.string());
+        if (c.fileOwnedByUser && geteuid() == 0) {
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(file, c.file);
+        fs::permissions(folder.Path(), c.folder);
+        const std::string before = FileBytes(file);
+        const int rc = AsUnprivilegedUser([&] {
+            const std::string detail = RefusedStartDetail(folder.Path());
+            if (detail.empty() || detail[0] == '!') {
+                std::fprintf(stderr, "%s\n", detail.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "detail: %s\n", detail.c_str());
+            return 0;
+        });
+        EXPECT_EQ(rc, 0);
+        fs::permissions(folder.Path(), all);
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+    }
+}
+
 TEST(StartUp, OpensTheDatabaseOfTheCurrentFolderAndHelpBesideTheProgram) {
     TempFolder folder;
     CreateDatabaseFile((folder.Path() / "data.mdb").string());
@@ -64,6 +194,16 @@ TEST(StartUp, OpensTheDatabaseOfTheCurrentFolderAndHelpBesideTheProgram) {
     EXPECT_EQ(AppPath, ExecutableFolder());
     EXPECT_NE(fs::canonical(AppPath), fs::canonical(folder.Path()));
     EXPECT_TRUE(fs::exists(HelpTopicPath("index.html")));
+}
+
+TEST(StartUp, NoDisplayNameIsAppendedToWindowTitles) {
+    SetApplicationNames();
+    EXPECT_EQ(QApplication::applicationName(), "Quillmate");
+    // Without a display name of its own the display name follows the application name; a
+    // display name that was set would be appended to every title ("Confirm — Quillmate").
+    QApplication::setApplicationName("Other");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Other");
+    QApplication::setApplicationName("Quillmate");
 }
 
 TEST(Help, TopicPathsAreLowerCasedBesideTheProgram) {
@@ -82,19 +222,38 @@ TEST(Help, TopicPathsAreLowerCasedBesideTheProgram) {
     }
 }
 
-TEST(Help, ShowHelpTopicOpensAnIndependentWindow) {
-    SharedServices services;
-    ShowHelpTopic("Step.HTML");
-    QTextBrowser *help = nullptr;
+std::vector<QTextBrowser *> HelpWindows() {
+    std::vector<QTextBrowser *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == "helpWindow")
-            help = qobject_cast<QTextBrowser *>(w);
+            found.push_back(qobject_cast<QTextBrowser *>(w));
     }
+    return found;
+}
+
+TEST(Help, ShowHelpTopicOpensOneIndependentWindowAndReusesIt) {
+    SharedServices services;
+    ShowHelpTopic("Step.HTML");
+    auto windows = HelpWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    QTextBrowser *help = windows[0];
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_FALSE(help->isModal());
+    // Owned by no window, and closing the main window still ends the program.
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    EXPECT_FALSE(help->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_TRUE(help->source().toLocalFile().endsWith("help/step.html"));
     EXPECT_TRUE(help->toPlainText().contains("Step By Step"));
+
+    // The next topic is shown in the open window, also when the user had minimised it.
+    help->showMinimized();
+    ShowHelpTopic("index.html");
+    windows = HelpWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], help);
+    EXPECT_TRUE(help->source().toLocalFile().endsWith("help/index.html"));
+    EXPECT_FALSE(help->isMinimized());
+    EXPECT_TRUE(help->isVisible());
     help->close();
     delete help;
 }

@@ -155,6 +155,49 @@ TEST(Schema, CreatingRefusesAnExistingFile) {
     EXPECT_EQ(q.Str(0), "keep");
 }
 
+// Another program holds the database locked: the statement waits with window events
+// running, goes on when the lock goes, and fails with "database is locked" after the limit.
+TEST_F(QueryTest, LockedDatabaseWaitsWithEventsRunning) {
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    Query q(conn);
+    Query nested(conn);
+    int pumps = 0;
+    std::string nestedError;
+    conn.SetEventPump([&] {
+        if (++pumps == 3) {
+            // A command chosen meanwhile is refused instead of re-entering the wait.
+            try {
+                nested.Exec("insert into tmps (tnam) values ('nested')");
+            } catch (const DbError &e) {
+                nestedError = e.Message();
+            }
+            sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+        }
+    });
+    q.Exec("insert into tmps (tnam) values ('waited')");
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(nestedError, "The database is busy; try again.");
+    q.Open("select tnam from tmps");
+    EXPECT_EQ(q.Str(0), "waited");
+    q.Close();
+
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    pumps = 0;
+    conn.SetEventPump([&] { ++pumps; });
+    try {
+        q.Exec("insert into tmps (tnam) values ('never')");
+        FAIL() << "the statement went through a held lock";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.Message(), "database is locked");
+    }
+    // About one pump per sleep over the whole limit: the wait did not end early.
+    EXPECT_GE(pumps, 100);
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 TEST(Connection, OpeningNeverCreatesAMissingFileAndRejectsGarbage) {
     TempFolder folder;
     const auto missing = folder.Path() / "data.mdb";

@@ -1,5 +1,6 @@
 #include "engine/uimgval.h"
 
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,7 +99,7 @@ void TfrmImgVal::SetLogURL(const std::string &url) {
     SetNoteRed(false);
     try {
         dm->http.SetContentType("text/html");
-        dm->http.Get(logUrl_);
+        dm->http.GetDiscard(logUrl_);
     } catch (...) {
         SetNoteRed(true);
         lblNote->setText("Cann't open login page, pls refresh.");
@@ -110,7 +111,7 @@ void TfrmImgVal::SetImgURL(const std::string &url) {
     SetNoteRed(false);
     try {
         dm->http.SetContentType("image/*");
-        const std::string bytes = dm->http.Get(imgUrl_);
+        const std::string bytes = dm->http.Get(imgUrl_, HttpClient::kMaxImageBytes);
         if (bytes.size() < 2)
             throw std::runtime_error("image too short");
         // The decoder follows the picture's own first bytes, not the announced type.
@@ -158,7 +159,21 @@ std::optional<std::string> ShowImgValDialog(QWidget *owner, const std::string &l
     auto frm = std::make_unique<TfrmImgVal>(owner);
     frm->SetLogURL(logUrl);
     frm->SetImgURL(imgUrl);
-    if (frm->exec() != QDialog::Accepted)
+    int result = QDialog::Rejected;
+    QWidget *top = owner ? owner->window() : nullptr;
+    if (top && !top->isModal()) {
+        // Over a plain window (the main window during a run) the dialog leaves its owner
+        // unblocked, so that closing the owner or its "Stop!" reach the run, which then
+        // cancels this dialog. The owner keeps its commands disabled meanwhile.
+        QEventLoop loop;
+        QObject::connect(frm.get(), &QDialog::finished, &loop, &QEventLoop::quit);
+        frm->show();
+        loop.exec();
+        result = frm->result();
+    } else {
+        result = frm->exec();
+    }
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return frm->ImgVal();
 }

@@ -56,6 +56,13 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     lbItems->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmSel::btnOKClick);
+    // Ctrl+click would clear the selection; one item stays chosen while the list has any.
+    connect(lbItems, &QListWidget::itemSelectionChanged, this, [this] {
+        if (lbItems->count() > 0 && lbItems->selectedItems().isEmpty()) {
+            const int row = lbItems->currentRow();
+            lbItems->setCurrentRow(row >= 0 ? row : 0, QItemSelectionModel::ClearAndSelect);
+        }
+    });
     connect(lbItems, &QListWidget::itemDoubleClicked, this, &TfrmSel::btnOKClick);
 }
 

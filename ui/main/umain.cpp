@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
@@ -32,7 +33,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     BuildLayout();
     BuildMenus();
+    CentreOnScreen();
     FormCreate();
+}
+
+void TfrmMain::CentreOnScreen() {
+    const QRect area = screen()->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -234,6 +241,8 @@ void TfrmMain::BuildMenus() {
     for (QMenu *menu : {file, prod, site, action, help, pmSites}) {
         connect(menu->menuAction(), &QAction::hovered, this,
                 [this, a = menu->menuAction()] { AppHint(a->statusTip()); });
+        // The hint goes with the menu.
+        connect(menu, &QMenu::aboutToHide, this, [this] { AppHint({}); });
         for (QAction *a : menu->actions())
             connect(a, &QAction::hovered, this, [this, a] { AppHint(a->statusTip()); });
     }
@@ -258,9 +267,8 @@ bool TfrmMain::event(QEvent *e) {
 }
 
 void TfrmMain::AppHint(const QString &hint) {
-    // Leaving a menu sends an empty hint; the last message stays then.
-    if (!hint.isEmpty())
-        sbPanel3->setText(hint);
+    // The current hint, also an empty one: an item without a hint clears the panel.
+    sbPanel3->setText(hint);
 }
 
 void TfrmMain::ShowMsg(const QString &text) {
@@ -395,9 +403,8 @@ void TfrmMain::lvSitesDblClick() {
 void TfrmMain::closeEvent(QCloseEvent *event) {
     if (FRunning) {
         // The run's handler is still on the stack: stop it and close when it has ended.
-        FStop = true;
         FCloseAfterRun = true;
-        dm->http.Disconnect();
+        StopRun();
         event->ignore();
         return;
     }
@@ -433,6 +440,12 @@ void TfrmMain::miDelSiteClick() {
         DeleteWebsite(row->site.wid);
         FSiteIndex.erase(row->site.wid);
         delete row;
+    }
+    // Removing a row makes a neighbour current and selected; a second Del would then
+    // delete a website that the user never chose.
+    if (!selected.empty()) {
+        lvSites->clearSelection();
+        lvSites->selectionModel()->clearCurrentIndex();
     }
 }
 

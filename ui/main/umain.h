@@ -147,6 +147,7 @@ class TfrmMain : public QMainWindow {
     void FormCreate();
     void BuildLayout();
     void BuildMenus();
+    void CentreOnScreen();
     void lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos);
     void lvSitesDblClick();
     void ToggleMark(int bit);
@@ -154,6 +155,9 @@ class TfrmMain : public QMainWindow {
     void AddSiteRow(const TWSite &site, const QString &name);
     void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
     void SetCommandsEnabled(bool on);
+    // Ends the run under way: the request fails at once, an open dialog of the run is
+    // cancelled, and the loop ends after the website under way.
+    void StopRun();
 
     TNaviData FCurrent;
     bool FStop = false;

@@ -1,5 +1,6 @@
 // The batch runs, the single-website submit and register commands, the resets and "Stop!".
 #include <QApplication>
+#include <QDialog>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -15,14 +16,15 @@
 
 // While a run is under way every command but "Stop!" is disabled, so the rows it walks and
 // the queries the engine holds open cannot change under it. Everything is enabled again when
-// the run ends, also when an error ends it.
+// the run ends, also when an error ends it. "Stop!" also ends a single-website command, whose
+// server may never answer.
 class TRunGuard {
   public:
     TRunGuard(TfrmMain &frm, bool batch, int total) : frm_(frm) {
         frm_.FRunning = true;
         frm_.SetCommandsEnabled(false);
+        frm_.miStop->setEnabled(true);
         if (batch) {
-            frm_.miStop->setEnabled(true);
             frm_.pbRun->setRange(0, total);
             frm_.pbRun->setValue(0);
             frm_.pbRun->setVisible(true);
@@ -91,6 +93,11 @@ int TfrmMain::RegisterSite(TSiteItem *row) {
         lvSites->setCurrentItem(row);
         lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
         ShowMsg("Register to " + row->text(colName));
+        // Without a registration URL nothing is sent, so the website is not registered.
+        if (!HasSiteUrls(site.wid, RegUser)) {
+            ShowMsg("Registry failed: no registration URL.");
+            return 2;
+        }
         result = RunSiteUrls(this, FCurrent.uid, site.wid, RegUser);
         if (result == 1) {
             const long long tag = SetBit(site.tag, 2, true);
@@ -98,7 +105,7 @@ int TfrmMain::RegisterSite(TSiteItem *row) {
             site.tag = tag;
             row->setText(colMember, MemberText(tag));
         }
-        ShowMsg("Done! Registry completed.");
+        ShowMsg(result == 1 ? "Done! Registry completed." : "Registry failed!");
     }
     return result;
 }
@@ -132,7 +139,12 @@ void TfrmMain::pmiSubmitClick() {
     if (FCurrent.pid == 0 || !row)
         return;
     TRunGuard guard(*this, false, 0);
+    const bool submitted = row->site.flg == 1;
     const int r = SubmitSite(row);
+    if (submitted) {
+        ShowMsg("Submission skipped: already submitted.");
+        return;
+    }
     ShowMsg(r == 1   ? "OK! Submission completed!"
             : r == 2 ? "Submission failed!"
                      : "Submission is ignored!");
@@ -193,6 +205,16 @@ void TfrmMain::pmiResetRegStateClick() {
 }
 
 void TfrmMain::miStopClick() {
+    StopRun();
+}
+
+void TfrmMain::StopRun() {
     FStop = true;
     dm->http.Disconnect();
+    // A dialog of the run (the image validation) closes as cancelled, so the website under
+    // way ends at once instead of waiting for the user.
+    for (QDialog *dlg : findChildren<QDialog *>()) {
+        if (dlg->isVisible())
+            dlg->reject();
+    }
 }

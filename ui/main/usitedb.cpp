@@ -27,3 +27,12 @@ void WriteSubmitLog(long long pid, long long wid, int flg) {
 void DeleteSubmitLog(long long pid, long long wid) {
     dm->qryM.Exec("delete from logs where pid=? and wid=? and swi=1", {pid, wid});
 }
+
+bool HasSiteUrls(long long wid, int actType) {
+    Query &q = dm->qryM;
+    q.Open("select count(*) from urls where wid=? and tag=?",
+           {wid, static_cast<long long>(actType)});
+    const bool any = q.Int(0) > 0;
+    q.Close();
+    return any;
+}

@@ -13,6 +13,9 @@ void StoreSiteTag(long long wid, long long tag);
 // Writes one submission log row dated today: flg 1 success, 2 failure.
 void WriteSubmitLog(long long pid, long long wid, int flg);
 
+// True when the website has at least one URL of the action type.
+bool HasSiteUrls(long long wid, int actType);
+
 // Forgets a product's submission to a website (its log rows with swi 1).
 void DeleteSubmitLog(long long pid, long long wid);
 

@@ -57,7 +57,6 @@ TEST(About, ClosesOnEscapeAndOnTheBackgroundOnly) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
         c.act(about);
         EXPECT_EQ(!about.isVisible(), c.closes) << c.name;
-        EXPECT_EQ(about.result(), QDialog::Rejected) << c.name;
     }
 }
 

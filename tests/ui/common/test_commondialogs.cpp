@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <string>
 
 #include "tests/ui/common/modal.h"
@@ -48,6 +49,28 @@ TEST(TfrmSel, DoubleClickOnTheSecondItemIsOK) {
     EXPECT_EQ(dlg.Idx(), 1);
     EXPECT_EQ(dlg.IdxN(), 20);
     EXPECT_EQ(dlg.Txt(), "login");
+}
+
+TEST(TfrmSel, CtrlClickCannotLeaveTheListWithoutAChosenItem) {
+    TfrmSel dlg;
+    FillThree(dlg);
+    const auto result = RunModal(dlg, [&] {
+        QWidget *view = dlg.lbItems->viewport();
+        const auto centre = [&](int row) {
+            return dlg.lbItems->visualItemRect(dlg.lbItems->item(row)).center();
+        };
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre(0));
+        EXPECT_EQ(dlg.Idx(), 0);
+        EXPECT_EQ(dlg.lbItems->selectedItems().size(), 1);
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre(2));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre(2));
+        EXPECT_EQ(dlg.Idx(), 2);
+        EXPECT_EQ(dlg.lbItems->selectedItems().size(), 1);
+        dlg.btnOK->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dlg.lblNote->text(), "Please select a form:");
+    EXPECT_EQ(dlg.IdxN(), 30);
 }
 
 TEST(TfrmSel, EmptyListKeepsTheDialogOpenUntilCancel) {

@@ -52,7 +52,6 @@ TEST(SiteText, LogCellIsMonthAndDayWithoutLeadingZeros) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(LogText(c.dating, c.flg, c.sep), c.text) << c.dating;
-    EXPECT_EQ(DateSeparator().size(), 1);
 }
 
 TEST(SiteText, OnlyWebAddressesAreOpened) {

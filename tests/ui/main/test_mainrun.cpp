@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -14,12 +18,14 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/uimgval.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/main/usitetext.h"
+#include "ui/main/ustart.h"
 
 using namespace mainfixture;
 using namespace mainwindow;
@@ -225,7 +231,14 @@ TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
     Site("site", 0, {{FormSubmit, "/ok/1"}});
     TfrmMain frm;
     dm->qryM.Exec("drop table logs");
-    EXPECT_ANY_THROW(frm.miSubmitClick());
+    MsgBoxTesting::TakeShown();
+    // Chosen from the menu: the command runs from the event loop, whose error box shows
+    // the failing statement's error to the user.
+    QTimer::singleShot(0, frm.miSubmit, &QAction::trigger);
+    QCoreApplication::processEvents();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("no such table: logs")) << shown[0].text.toStdString();
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/1?v=widget"}));
     EXPECT_NE(frm.sbPanel3->text().left(5), "Done!");
     ExpectIdle(frm);
@@ -236,15 +249,17 @@ TEST_F(RunTest, RegistrationRun) {
     const long long registered = Site("registered", 3, {{RegUser, "/ok/r2"}});
     const long long noMember = Site("nomember", 0, {{RegUser, "/ok/r3"}});
     const long long failing = Site("failing", 13, {{RegUser, "/fail/r4"}});
+    // Membership applies but there is no registration URL: nothing is sent.
+    const long long noUrl = Site("nourl", 1, {{UserLogin, "/ok/login"}});
     TfrmMain frm;
     Choose(frm, "Books");  // a templet node is enough
     ASSERT_EQ(frm.Current().pid, 0);
 
     frm.miRegister->trigger();
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/r1?v=alice", "/fail/r4?v=alice"}));
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail:3, All:4");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail:4, All:5");
     const std::pair<long long, long long> tags[] = {
-        {fresh, 3}, {registered, 3}, {noMember, 0}, {failing, 13}};
+        {fresh, 3}, {registered, 3}, {noMember, 0}, {failing, 13}, {noUrl, 1}};
     for (const auto &[wid, tag] : tags) {
         EXPECT_EQ(SiteTag(wid), tag);
         EXPECT_EQ(Cell(frm, wid, colMember), MemberText(tag));
@@ -267,7 +282,11 @@ TEST_F(RunTest, SingleWebsiteCommands) {
     const long long unavailable = Site("unavailable", 8, {{FormSubmit, "/ok/u"}});
     const long long failed = Site("failed", 0, {{FormSubmit, "/ok/f"}});
     const long long nothing = Site("nothing", 1, {{RegUser, "/ok/reg"}});
+    const long long done = Site("done", 0, {{FormSubmit, "/ok/d"}});
+    const long long badReg = Site("badreg", 1, {{RegUser, "/fail/reg"}});
+    const long long noReg = Site("noreg", 1, {});
     AddLog(pid, failed, 2, "2026-01-02");
+    AddLog(pid, done, 1, "2026-01-02");
     TfrmMain frm;
     struct Step {
         long long wid;
@@ -282,6 +301,9 @@ TEST_F(RunTest, SingleWebsiteCommands) {
         {failed, &TfrmMain::pmiSubmit, "OK! Submission completed!", {"/ok/f?v=widget"}},
         {nothing, &TfrmMain::pmiSubmit, "Submission is ignored!", {}},
         {nothing, &TfrmMain::pmiRegister, "Done! Registry completed.", {"/ok/reg?v=alice"}},
+        {done, &TfrmMain::pmiSubmit, "Submission skipped: already submitted.", {}},
+        {badReg, &TfrmMain::pmiRegister, "Registry failed!", {"/fail/reg?v=alice"}},
+        {noReg, &TfrmMain::pmiRegister, "Registry failed: no registration URL.", {}},
     };
     for (const Step &s : steps) {
         server.ClearRequests();
@@ -296,6 +318,128 @@ TEST_F(RunTest, SingleWebsiteCommands) {
     EXPECT_EQ(Logs(failed, 2), 0);
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {nothing}), 0);
     EXPECT_EQ(SiteTag(nothing), 3);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {done}), 1);
+    for (long long wid : {badReg, noReg}) {
+        EXPECT_EQ(SiteTag(wid), 1);
+        EXPECT_EQ(Cell(frm, wid, colMember), "Unregistered");
+    }
+}
+
+// A single-website command against a server that does not answer: "Stop!" is offered and
+// ends it with a failure.
+TEST_F(RunTest, StopEndsASingleWebsiteCommand) {
+    const long long slow = Site("slow", 1, {{FormSubmit, "/slow"}, {RegUser, "/slow"}});
+    TfrmMain frm;
+    frm.show();
+    struct Step {
+        QAction *TfrmMain::*item;
+        const char *message;
+    };
+    for (const Step &s : {Step{&TfrmMain::pmiSubmit, "Submission failed!"},
+                          Step{&TfrmMain::pmiRegister, "Registry failed!"}}) {
+        slowStarted = false;
+        bool stopEnabled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+            if (!slowStarted)
+                return;
+            poll.stop();
+            stopEnabled = frm.miStop->isEnabled();
+            if (stopEnabled)
+                frm.miStop->trigger();
+            else
+                gate.Open();  // nothing can stop it: let the server answer
+        });
+        poll.start(0);
+        SelectRow(frm, slow);
+        (frm.*s.item)->trigger();
+        EXPECT_TRUE(stopEnabled) << s.message;
+        EXPECT_EQ(frm.sbPanel3->text(), s.message);
+        ExpectIdle(frm);
+    }
+    EXPECT_EQ(Logs(slow, 2), 1);
+    EXPECT_EQ(SiteTag(slow), 1);
+}
+
+// The program's own image validation dialog inside a run, answered by the test.
+class ImageRunTest : public RunTest {
+  protected:
+    // A website whose submit URL asks for the characters on an image.
+    long long ImageSite(const std::string &name) {
+        const long long wid = AddSite(tid, name, 0);
+        const long long uid = AddUrl(wid, FormSubmit, Url("/ok/" + name), 1, 0);
+        AddElement(uid, "code", Url("/ok/img.png"), kOnImage);
+        return wid;
+    }
+
+    static TfrmImgVal *OpenDialog(TfrmMain &frm) {
+        for (auto *dlg : frm.findChildren<TfrmImgVal *>()) {
+            if (dlg->isVisible())
+                return dlg;
+        }
+        return nullptr;
+    }
+
+    static constexpr long long kOnImage = 64;
+};
+
+TEST_F(ImageRunTest, TheRunAsksWithTheImageDialogAndSendsWhatWasTyped) {
+    const long long first = ImageSite("first");
+    TfrmMain frm;
+    ConnectServices();
+    frm.show();
+    bool answered = false, ownerFree = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        TfrmImgVal *dlg = OpenDialog(frm);
+        if (!dlg)
+            return;
+        poll.stop();
+        // The run's dialog leaves the main window free for "Stop!" and closing.
+        ownerFree = QGuiApplication::modalWindow() == nullptr && frm.miStop->isEnabled();
+        QTest::keyClicks(dlg->findChild<QLineEdit *>("edtValue"), "k 7");
+        dlg->findChild<QPushButton *>("btnOK")->click();
+        answered = true;
+    });
+    poll.start(0);
+    frm.miSubmit->trigger();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(ownerFree);
+    EXPECT_EQ(Targets(),
+              (std::vector<std::string>{"/ok/first", "/ok/img.png", "/ok/first?code=k+7"}));
+    EXPECT_EQ(Logs(first, 1), 1);
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+}
+
+// Closing the main window while the run's image dialog is open cancels the dialog, ends
+// the run and closes the window.
+TEST_F(ImageRunTest, ClosingTheWindowCancelsTheDialogAndStopsTheRun) {
+    const long long first = ImageSite("first");
+    const long long second = ImageSite("second");
+    TfrmMain frm;
+    ConnectServices();
+    frm.show();
+    bool dialogClosed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        TfrmImgVal *dlg = OpenDialog(frm);
+        if (!dlg)
+            return;
+        poll.stop();
+        frm.close();
+        dialogClosed = !dlg->isVisible();
+        if (!dialogClosed)
+            dlg->reject();  // so the test goes on
+    });
+    poll.start(0);
+    frm.miSubmit->trigger();
+    EXPECT_TRUE(dialogClosed);
+    EXPECT_EQ(Logs(first, 2), 1);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {second}), 0);
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/first", "/ok/img.png"}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_TRUE(frm.findChildren<TfrmImgVal *>().isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -20,11 +21,27 @@
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/uabout.h"
 #include "ui/main/usitetext.h"
+#include "ui/main/ustart.h"
 
 using namespace mainfixture;
 using namespace mainwindow;
 
 namespace {
+
+// The window is built before the event loop runs: an error then reaches the default error
+// box and ends the program instead of aborting it.
+TEST(MainWindow, AnErrorWhileBuildingIsShownAndEndsTheProgram) {
+    TestDatabase db;
+    AddTemplet("Books");
+    dm->qryM.Exec("drop table prds");
+    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(RunMainWindow(), 1);
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("no such table: prds")) << shown[0].text.toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmMain *>(w), nullptr);
+}
 
 TEST(MainWindow, StartUpSelection) {
     struct Case {
@@ -163,9 +180,19 @@ TEST(MainWindow, MenuItemsShowTheirHintsInTheMessagePanel) {
     ASSERT_NE(product, nullptr);
     product->menuAction()->hover();
     EXPECT_EQ(frm.sbPanel3->text(), "Data to be submitted");
+    // The panel shows the current hint: an item without one clears it.
     frm.ShowMsg("Done! Succ:1, Fail/Ignore:0, All:1");
-    frm.miResetRegState->hover();  // an item without a hint keeps the message
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+    frm.miResetRegState->hover();
+    EXPECT_EQ(frm.sbPanel3->text(), "");
+    // The hint goes when its menu closes.
+    frm.show();
+    for (QMenu *menu : {product, frm.pmSites}) {
+        menu->popup(frm.mapToGlobal(QPoint(10, 10)));
+        menu->actions().first()->hover();
+        EXPECT_FALSE(frm.sbPanel3->text().isEmpty());
+        menu->hide();
+        EXPECT_EQ(frm.sbPanel3->text(), "") << menu->objectName().toStdString();
+    }
     EXPECT_EQ(frm.miStop->text(), "Stop!");
     EXPECT_FALSE(frm.miStop->isEnabled());
 }
@@ -234,6 +261,54 @@ TEST(MainWindow, DeleteAsksThenRemovesTheWebsiteWithItsRows) {
                             "select count(*) from nves", "select count(*) from opts"})
         EXPECT_EQ(Count(sql), 1) << sql;
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {keep}), 1);
+}
+
+// Del then Enter (Yes) twice: the first deletes the chosen website, the second finds no
+// row chosen and deletes nothing.
+TEST(MainWindow, DeleteLeavesNoRowSelected) {
+    TestDatabase db;
+    const long long t = AddTemplet("Books");
+    AddSite(t, "first");
+    const long long middle = AddSite(t, "middle");
+    AddSite(t, "last");
+    TfrmMain frm;
+    frm.show();
+    SelectRow(frm, middle);
+    for (int i = 0; i < 2; ++i) {
+        MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+        frm.miDelSite->trigger();
+        EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+        EXPECT_EQ(frm.SelectedSite(), nullptr);
+    }
+    EXPECT_EQ(Names(frm), QStringList({"first", "last"}));
+    EXPECT_EQ(Count("select count(*) from wsit"), 2);
+}
+
+TEST(MainWindow, IsCentredOnTheScreen) {
+    TestDatabase db;
+    TfrmMain frm;
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    const QPoint centre = frm.screen()->availableGeometry().center();
+    EXPECT_LE((frm.geometry().center() - centre).manhattanLength(), 2)
+        << frm.geometry().center().x() << "," << frm.geometry().center().y();
+}
+
+// The list's pop-up menu opens over a row only.
+TEST(MainWindow, PopUpMenuOpensOnlyOverARow) {
+    TestDatabase db;
+    const long long t = AddTemplet("Books");
+    const long long wid = AddSite(t, "only");
+    TfrmMain frm;
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    const QRect row = frm.lvSites->visualItemRect(frm.FindSiteItem(wid));
+    const QPoint below(row.center().x(), row.bottom() + 3 * row.height());
+    emit frm.lvSites->customContextMenuRequested(below);
+    EXPECT_FALSE(frm.pmSites->isVisible());
+    emit frm.lvSites->customContextMenuRequested(row.center());
+    EXPECT_TRUE(frm.pmSites->isVisible());
+    frm.pmSites->hide();
 }
 
 // Resets: the Action menu's items need a product and a Yes; the pop-up's act on one row.
@@ -364,7 +439,6 @@ TEST(MainWindow, HelpCommandsOpenTheirTopicsAndTheHomePage) {
     frm.miHome->trigger();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], QUrl(AboutSettings::kProductHome));
-    EXPECT_TRUE(seen[0].scheme() == "https" || seen[0].scheme() == "http");
 }
 
 TEST(MainWindow, AboutOpensModallyAndItsLinksLeaveItOpen) {

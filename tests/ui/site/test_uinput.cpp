@@ -244,28 +244,22 @@ TEST_F(ElementDialog, OKRefusesInOrderWithTheNoteAndTheFocus) {
         const char *what;
         Element e;
         const char *note;
-        QWidget *TfrmInput::*focus;
     };
     const char *noName = "Field name cann't be empty.";
     const char *noItem = "Please select an item.";
     const char *noImage = "Image URL should start with http(s)://";
     const Case cases[] = {
-        {"empty name", {.nam = ""}, noName, nullptr},
-        {"empty name before a missing attribute",
-         {.predef = true, .tid = 0, .nam = ""},
-         noName,
-         nullptr},
-        {"no attribute chosen", {.predef = true, .iid = 99}, noItem, nullptr},
-        {"templet 0 loads no attributes", {.predef = true, .tid = 0}, noItem, nullptr},
+        {"empty name", {.nam = ""}, noName},
+        {"empty name before a missing attribute", {.predef = true, .tid = 0, .nam = ""}, noName},
+        {"no attribute chosen", {.predef = true, .iid = 99}, noItem},
+        {"templet 0 loads no attributes", {.predef = true, .tid = 0}, noItem},
         {"image address after other text",
          {.onImg = true, .val = "see http://site/a.png"},
-         noImage,
-         nullptr},
-        {"image address empty", {.onImg = true}, noImage, nullptr},
+         noImage},
+        {"image address empty", {.onImg = true}, noImage},
         {"select on an image with a plain option",
          {.onImg = true, .select = true, .eid = 7, .val = "g"},
-         noImage,
-         nullptr},
+         noImage},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

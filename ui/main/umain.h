@@ -152,6 +152,7 @@ class TfrmMain : public QMainWindow {
     void ToggleMark(int bit);
     void ClearSiteList();
     void AddSiteRow(const TWSite &site, const QString &name);
+    void EditSite(TSiteItem *row);
     void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
     void SetCommandsEnabled(bool on);
 

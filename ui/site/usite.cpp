@@ -281,14 +281,30 @@ void TfrmSite::ClearElements() {
     lvNvs->clear();
 }
 
-TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
+TElementItem *TfrmSite::NewElementRow(const TWElement &element, const std::string &attrName) {
     auto *row = new TElementItem(element);
     lvNvs->addTopLevelItem(row);
-    UpdateElementRow(row, attrName);
+    ShowElementRow(row, attrName);
     return row;
 }
 
-void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) {
+TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
+    TElementItem *row = NewElementRow(element, attrName);
+    SortElements();
+    return row;
+}
+
+void TfrmSite::AddElementRows(const std::vector<TWElement> &elements) {
+    for (const TWElement &e : elements)
+        NewElementRow(e, {});
+    SortElements();
+}
+
+void TfrmSite::SortElements() {
+    lvNvs->sortItems(colElementName, Qt::AscendingOrder);
+}
+
+void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
     const TWElement &e = row->element;
     row->setText(colElementName, Shown(e.nam));
     if (GetBit(e.flg, 6))
@@ -296,7 +312,11 @@ void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) 
     else
         row->setText(colValue, Shown(e.val));
     row->setText(colElementNotes, Shown(ElementNotes(e)));
-    lvNvs->sortItems(colElementName, Qt::AscendingOrder);
+}
+
+void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) {
+    ShowElementRow(row, attrName);
+    SortElements();
 }
 
 void TfrmSite::EnableGetElement() {
@@ -400,7 +420,8 @@ void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
 void TfrmSite::ShowElements(TUrlItem *row) {
     ClearElements();
     for (const TStoredElement &s : LoadElements(row->url.uid))
-        AddElementRow(s.element, s.attrName.value_or(std::string()));
+        NewElementRow(s.element, s.attrName.value_or(std::string()));
+    SortElements();
 }
 
 void TfrmSite::RemoveUrlRow(TUrlItem *row) {

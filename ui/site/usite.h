@@ -66,6 +66,8 @@ class TfrmSite : public QDialog {
     // Appends an element row for the record (with its in-memory options) and keeps the
     // list in name order. attrName is shown as "[name]" for a pre-defined element.
     TElementItem *AddElementRow(const TWElement &element, const std::string &attrName = {});
+    // Appends a row per record, sorting the list once at the end (a whole page's form).
+    void AddElementRows(const std::vector<TWElement> &elements);
     // Shows an element row's record again: name, value and notes.
     void UpdateElementRow(TElementItem *row, const std::string &attrName = {});
     long long Tid() const { return FTid; }
@@ -126,6 +128,9 @@ class TfrmSite : public QDialog {
     void SelectUrlRow(TUrlItem *row);
     void RemoveUrlRow(TUrlItem *row);
     void ShowElements(TUrlItem *row);
+    TElementItem *NewElementRow(const TWElement &element, const std::string &attrName);
+    void ShowElementRow(TElementItem *row, const std::string &attrName);
+    void SortElements();
     void EnableGetElement();
 
     long long FSiteID = 0;

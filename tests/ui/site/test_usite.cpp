@@ -268,8 +268,8 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     AddForm(dlg, "http://h/form");
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
-    for (const char *nam : {"a", "b", "c"})
-        dlg.AddElementRow({0, nam, "v", 0, 0, {}});
+    dlg.AddElementRows({{0, "c", "v", 0, 0, {}}, {0, "a", "v", 0, 0, {}}, {0, "b", "v", 0, 0, {}}});
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"a", "b", "c"}));
     dm->conn.ExecScript(
         "create trigger fail_second before insert on nves "
         "when (select count(*) from nves where uid=new.uid) >= 1 "

@@ -24,6 +24,7 @@
 #include "ui/main/uimages.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/site/usite.h"
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     setObjectName("frmMain");
@@ -415,12 +416,42 @@ void TfrmMain::miExitClick() {
     close();
 }
 
-// Opened by the templet, product and product data editors and the website dialog.
+// Opened by the templet, product and product data editors.
 void TfrmMain::miProdTempClick() {}
 void TfrmMain::miProdClick() {}
 void TfrmMain::miProdDataClick() {}
-void TfrmMain::miAddSiteClick() {}
-void TfrmMain::miModifySiteClick() {}
+
+// The website dialog has stored everything by the time it closes, also when it was closed
+// by its close box, so the list shows the outcome whichever way it ended.
+void TfrmMain::miAddSiteClick() {
+    TfrmSite dlg(this);
+    dlg.exec();
+    if (dlg.SiteID() <= 0)
+        return;
+    AddSiteRow({dlg.SiteID(), dlg.SiteTag(), 0, {}}, DecodeText(dlg.SiteName()));
+    TSiteItem *row = SiteRow(lvSites->topLevelItemCount() - 1);
+    lvSites->scrollToItem(row);
+    lvSites->setCurrentItem(row);
+}
+
+void TfrmMain::miModifySiteClick() {
+    TSiteItem *row = SelectedSite();
+    if (!row) {
+        MsgBox(this, "Please select a website item first.", "Note", QMessageBox::Information);
+        return;
+    }
+    EditSite(row);
+}
+
+void TfrmMain::EditSite(TSiteItem *row) {
+    TfrmSite dlg(this);
+    dlg.SetSiteID(row->site.wid);
+    dlg.exec();
+    row->setText(colName, DecodeText(dlg.SiteName()));
+    row->site.tag = dlg.SiteTag();
+    row->setText(colMember, MemberText(row->site.tag));
+    row->setText(colNotes, NotesText(row->site.tag));
+}
 
 void TfrmMain::miDelSiteClick() {
     if (MsgBox(this,

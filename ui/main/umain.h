@@ -153,6 +153,7 @@ class TfrmMain : public QMainWindow {
     void ToggleMark(int bit);
     void ClearSiteList();
     void AddSiteRow(const TWSite &site, const QString &name);
+    void EditSite(TSiteItem *row);
     void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
     void SetCommandsEnabled(bool on);
     // Ends the run under way: the request fails at once, an open dialog of the run is

@@ -1,0 +1,531 @@
+// The website dialog on a temp database, and the main window's commands that open it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "tests/support/dbfixture.h"
+#include "tests/ui/main/mainfixture.h"
+#include "tests/ui/main/mainwindow.h"
+#include "ui/main/usitedb.h"
+#include "ui/main/usitetext.h"
+#include "ui/site/uinput.h"
+#include "ui/site/usite.h"
+#include "ui/site/uurl.h"
+
+using namespace mainfixture;
+using namespace mainwindow;
+
+namespace {
+
+// Runs drive on the next modal dialog of type T once it is up; a dialog of another type, or
+// none, fails the test and is closed so that the test goes on.
+template <typename T>
+void OnNextDialog(std::function<void(T &)> drive) {
+    QTimer::singleShot(0, [drive] {
+        QWidget *w = QApplication::activeModalWidget();
+        auto *dlg = qobject_cast<T *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "expected dialog not shown";
+            if (auto *other = qobject_cast<QDialog *>(w))
+                other->reject();
+            return;
+        }
+        drive(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+// A new URL through "Add Form" and the URL dialog.
+void AddForm(TfrmSite &dlg, const QString &address, int actType = 1) {
+    OnNextDialog<TfrmURL>([address, actType](TfrmURL &url) {
+        url.edtURL->setText(address);
+        url.SetActType(actType);
+        url.btnOK->click();
+    });
+    dlg.btnAddFormClick();
+}
+
+QStringList Column(QTreeWidget *list, int column) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
+}
+
+std::vector<long long> Onus(long long wid) {
+    std::vector<long long> onus;
+    for (dm->qryL.Open("select onu from urls where wid=? order by uid", {wid}); !dm->qryL.Eof();
+         dm->qryL.Next())
+        onus.push_back(dm->qryL.Int(0));
+    dm->qryL.Close();
+    return onus;
+}
+
+std::string Text(const char *sql, const SqlParams &params) {
+    dm->qryL.Open(sql, params);
+    const std::string s = dm->qryL.Eof() ? "<none>" : dm->qryL.Str(0);
+    dm->qryL.Close();
+    return s;
+}
+
+std::vector<QString> Shown() {
+    std::vector<QString> texts;
+    for (const auto &s : MsgBoxTesting::TakeShown())
+        texts.push_back(s.text);
+    return texts;
+}
+
+class SiteDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MsgBoxTesting::TakeShown();
+        users = AddTemplet("Users", 2);
+        user = AddProduct(users, "me");
+        books = AddTemplet("Books", 1, users, user);
+        music = AddTemplet("Music");
+    }
+    void TearDown() override { MsgBoxTesting::TakeShown(); }
+
+    TestDatabase db;
+    long long users = 0, user = 0, books = 0, music = 0;
+};
+
+TEST_F(SiteDialog, CreateChecksInputThenStoresAndRenames) {
+    TfrmSite dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(dlg.edtName->text(), "WebSite Name");
+    EXPECT_EQ(dlg.cbTemplet->currentText(), "--- Templet Lists ---");
+    EXPECT_EQ(dlg.cbTemplet->count(), 3);  // product templets only
+
+    // Empty name, then the list's first entry: nothing stored, the focus tells what is missing.
+    dlg.edtName->clear();
+    dlg.cbTemplet->setCurrentIndex(2);
+    dlg.btnCreate->setFocus();
+    dlg.btnCreate->click();
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtName);
+    dlg.edtName->setText(" Shop's caf\u00e9 ");
+    dlg.cbTemplet->setCurrentIndex(0);
+    dlg.btnCreate->setFocus();
+    dlg.btnCreate->click();
+    EXPECT_EQ(dlg.focusWidget(), dlg.cbTemplet);
+    EXPECT_EQ(Count("select count(*) from wsit"), 0);
+    EXPECT_EQ(dlg.SiteID(), 0);
+
+    // "Add Form" before the website exists only asks for it.
+    dlg.btnAddFormClick();
+    EXPECT_EQ(dlg.lblNote->text(), "Please create a website first!");
+
+    dlg.cbTemplet->setCurrentIndex(2);  // Music
+    dlg.btnCreate->click();
+    const long long wid = dlg.SiteID();
+    ASSERT_GT(wid, 0);
+    EXPECT_EQ(Text("select nam from wsit where wid=?", {wid}), " Shop's caf\xc3\xa9 ");
+    EXPECT_EQ(Text("select tid from wsit where wid=?", {wid}), std::to_string(music));
+    EXPECT_EQ(dlg.btnCreate->text(), "Rename");
+    EXPECT_FALSE(dlg.cbTemplet->isEnabled());
+    EXPECT_EQ(dlg.Tid(), music);
+
+    StoreSiteTag(wid, 8);
+    dlg.edtName->setText("Renamed");
+    dlg.btnCreate->click();
+    EXPECT_EQ(Count("select count(*) from wsit"), 1);
+    EXPECT_EQ(Text("select nam||'/'||tid||'/'||tag from wsit where wid=?", {wid}),
+              "Renamed/" + std::to_string(music) + "/8");
+    EXPECT_EQ(dlg.SiteName(), "Renamed");
+    // A name typed but not stored is not the website's name.
+    dlg.edtName->setText("Typed only");
+    EXPECT_EQ(dlg.SiteName(), "Renamed");
+    dlg.close();
+}
+
+TEST_F(SiteDialog, RenamesAWebsiteWhoseTempletIsGone) {
+    const long long wid = AddSite(99, "orphan");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    EXPECT_EQ(dlg.cbTemplet->currentIndex(), 0);
+    dlg.edtName->setText("kept");
+    dlg.btnCreateClick();
+    EXPECT_EQ(Text("select nam from wsit where wid=?", {wid}), "kept");
+}
+
+TEST_F(SiteDialog, LoadsInStoredOrderAndWritesTheMovedOrderOnClose) {
+    const long long wid = AddSite(books, "s");
+    AddUrl(wid, 1, "http://h/a", 2, 3);
+    AddUrl(wid, 1, "http://h/c", 0, 12);
+    AddUrl(wid, 3, "http://h/b", 1, 7);
+    {
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        EXPECT_EQ(dlg.cbTemplet->currentText(), "Books");
+        EXPECT_EQ(dlg.edtName->text(), "s");
+        EXPECT_EQ(dlg.Utid(), users);
+        EXPECT_EQ(dlg.Uid(), user);
+        EXPECT_EQ(Column(dlg.lvForms, colUrl),
+                  QStringList({"http://h/a", "http://h/b", "http://h/c"}));
+        EXPECT_EQ(Column(dlg.lvForms, colUrlNotes),
+                  QStringList({"FormSubmit Post", "UserLogin Get", "FormSubmit"}));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dlg.UrlRow(i)->url.onu, i);
+        EXPECT_EQ(dlg.SelectedUrl(), nullptr);
+        // The top row cannot move up: nothing is written on closing.
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        dlg.btnUpClick();
+        dlg.accept();
+        EXPECT_EQ(Onus(wid), (std::vector<long long>{3, 12, 7}));
+    }
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(2));
+    dlg.btnUpClick();
+    EXPECT_EQ(Column(dlg.lvForms, colUrl), QStringList({"http://h/a", "http://h/c", "http://h/b"}));
+    EXPECT_EQ(dlg.SelectedUrl()->text(colUrl), "http://h/c");
+    dlg.btnDownClick();
+    dlg.btnDownClick();  // already at the bottom
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    dlg.btnDownClick();
+    EXPECT_EQ(Column(dlg.lvForms, colUrl), QStringList({"http://h/b", "http://h/a", "http://h/c"}));
+    dlg.reject();  // the close box writes the order too
+    EXPECT_EQ(Onus(wid), (std::vector<long long>{1, 2, 0}));
+}
+
+TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
+    const long long wid = AddSite(books, "s");
+    const long long email = Insert("insert into itms (tid,inam) values (?,?)", {books, "Email"});
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    AddForm(dlg, "http://h/form");
+    TUrlItem *row = dlg.SelectedUrl();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->url.changed);
+    EXPECT_EQ(row->text(colUrlNotes), "FormSubmit");
+    EXPECT_EQ(dlg.ElementRowCount(), 0);
+
+    // Rows as extraction adds them, then bound to an attribute in the element dialog.
+    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}});
+    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}});
+    dlg.AddElementRow({0, "mail", "", 0, 1, {}});
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"color", "mail", "zip"}));
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        in.SetIsPredef(true);
+        in.cbPre->setCurrentIndex(0);
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"r", "[Email]", "1'2"}));
+    // The select's in-memory options reach the element dialog.
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_EQ(in.cbCustom->count(), 2);
+        EXPECT_EQ(in.cbCustom->currentText(), "Red");
+        in.cbCustom->setCurrentIndex(1);
+        in.cbImage->setChecked(false);
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+
+    QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
+    EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
+    EXPECT_FALSE(row->url.changed);
+    ASSERT_GT(row->url.uid, 0);
+    EXPECT_EQ(Text("select group_concat(nam||'='||val||'/'||iid||'/'||flg, ' ') from nves "
+                   "where uid=? order by eid",
+                   {row->url.uid}),
+              "color=b/0/2 mail=/" + std::to_string(email) + "/33 zip=1'2/0/1");
+    EXPECT_EQ(Count("select count(*) from opts"), 2);
+    // Nothing changed: "Save Form" says nothing and writes nothing.
+    QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
+    EXPECT_TRUE(Shown().empty());
+
+    // Selecting the URL again shows what is stored, pre-defined values by attribute name.
+    dlg.lvForms->clearSelection();
+    dlg.lvForms->setCurrentItem(row);
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"b", "[Email]", "1'2"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes), QStringList({"Select", "Text", "Text"}));
+}
+
+TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
+    const long long wid = AddSite(books, "s");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.show();
+    AddForm(dlg, "http://h/form");
+    TUrlItem *row = dlg.SelectedUrl();
+    ASSERT_NE(row, nullptr);
+    dlg.AddElementRows({{0, "c", "v", 0, 0, {}}, {0, "a", "v", 0, 0, {}}, {0, "b", "v", 0, 0, {}}});
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"a", "b", "c"}));
+    dm->conn.ExecScript(
+        "create trigger fail_second before insert on nves "
+        "when (select count(*) from nves where uid=new.uid) >= 1 "
+        "begin select raise(abort,'refused'); end");
+    QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("refused"));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Count("select count(*) from urls"), 0);
+    EXPECT_EQ(Count("select count(*) from nves"), 0);
+    EXPECT_EQ(row->url.uid, 0);
+    EXPECT_TRUE(row->url.changed);
+    EXPECT_EQ(dlg.ElementRow(0)->element.eid, 0);
+
+    dm->conn.ExecScript("drop trigger fail_second");
+    QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
+    EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
+    EXPECT_EQ(Count("select count(*) from urls"), 1);
+    EXPECT_EQ(Count("select count(*) from nves"), 3);
+    dlg.close();
+}
+
+TEST_F(SiteDialog, LeavingAChangedUrlAsksToSaveIt) {
+    struct Case {
+        const char *what;
+        bool stored;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {{"stored, Yes", true, QMessageBox::Yes},
+                          {"stored, No", true, QMessageBox::No},
+                          {"never stored, No", false, QMessageBox::No}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long wid = AddSite(books, c.what);
+        const long long other = AddUrl(wid, 1, "http://h/other", 1, 0);
+        AddElement(other, "o", "1");
+        const long long uid = AddUrl(wid, 1, "http://h/old", 2, 1);
+        AddElement(uid, "x", "stored");
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        TUrlItem *row = nullptr;
+        if (c.stored) {
+            row = dlg.UrlRow(1);
+            dlg.lvForms->setCurrentItem(row);
+            OnNextDialog<TfrmURL>([](TfrmURL &url) {
+                url.edtURL->setText("http://h/new");
+                url.cbMethod->setCurrentIndex(1);
+                url.btnOK->click();
+            });
+            dlg.lvFormsDblClick();
+            EXPECT_EQ(row->text(colUrlNotes), "FormSubmit");
+            dlg.ElementRow(0)->element.val = "edited";
+        } else {
+            AddForm(dlg, "http://h/new");
+            row = dlg.SelectedUrl();
+            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}});
+        }
+        ASSERT_TRUE(row->url.changed);
+        MsgBoxTesting::QueueAnswer(c.answer);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        EXPECT_EQ(Shown(), std::vector<QString>{"WebForm changed, do you want to save it?"});
+        // The element list shows the newly selected URL.
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"o"}));
+        if (c.answer == QMessageBox::Yes) {
+            EXPECT_EQ(Text("select url||met from urls where uid=?", {uid}), "http://h/new3");
+            EXPECT_EQ(Text("select val from nves where uid=?", {uid}), "edited");
+            EXPECT_FALSE(row->url.changed);
+        } else if (c.stored) {
+            EXPECT_EQ(row->text(colUrl), "http://h/old");
+            EXPECT_EQ(row->text(colUrlNotes), "FormSubmit Post");
+            EXPECT_FALSE(row->url.changed);
+            EXPECT_EQ(Text("select url from urls where uid=?", {uid}), "http://h/old");
+            EXPECT_EQ(Text("select val from nves where uid=?", {uid}), "stored");
+        } else {
+            EXPECT_EQ(dlg.UrlRowCount(), 2);
+            EXPECT_EQ(Count("select count(*) from urls where wid=?", {wid}), 2);
+        }
+    }
+}
+
+TEST_F(SiteDialog, NoBeforeAddFormDropsANeverStoredUrl) {
+    const long long wid = AddSite(books, "s");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    AddForm(dlg, "http://h/new");
+    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}});
+    MsgBoxTesting::QueueAnswer(QMessageBox::No);
+    OnNextDialog<TfrmURL>([](TfrmURL &url) { url.reject(); });
+    dlg.btnAddFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"WebForm changed, do you want to save it?"});
+    EXPECT_EQ(dlg.UrlRowCount(), 0);
+    EXPECT_EQ(dlg.ElementRowCount(), 0);
+    EXPECT_EQ(Count("select count(*) from urls"), 0);
+}
+
+TEST_F(SiteDialog, DeletesUrlsAndElementsAtOnce) {
+    const long long wid = AddSite(books, "s");
+    const long long top = AddUrl(wid, 1, "http://h/top", 1, 0);
+    AddElement(top, "t", "1");
+    const long long bottom = AddUrl(wid, 1, "http://h/bottom", 1, 1);
+    const long long sel = AddElement(bottom, "s", "1", 2);
+    AddOption(sel, "1");
+    AddOption(sel, "2");
+    const long long keep = AddElement(bottom, "k", "1");
+    const long long drop = AddElement(bottom, "d", "1");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"d", "k", "s"}));
+
+    // Declined: nothing goes.
+    dlg.ElementRow(0)->setSelected(true);
+    dlg.ElementRow(2)->setSelected(true);
+    dlg.btnDelElementClick();
+    EXPECT_EQ(dlg.ElementRowCount(), 3);
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnDelElementClick();
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"k"}));
+    EXPECT_EQ(Count("select count(*) from nves where uid=?", {bottom}), 1);
+    EXPECT_EQ(Count("select count(*) from nves where eid in (?,?)", {sel, drop}), 0);
+    EXPECT_EQ(Count("select count(*) from opts"), 0);
+    EXPECT_FALSE(dlg.SelectedUrl()->url.changed);
+    EXPECT_EQ(Shown(), (std::vector<QString>{"Are you sure to delete selected items?",
+                                             "Are you sure to delete selected items?"}));
+
+    // The bottom URL goes with its element; the one above is selected and shown.
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnDelFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"Are you sure to delete this URL?"});
+    EXPECT_EQ(Count("select count(*) from urls where uid=?", {bottom}), 0);
+    EXPECT_EQ(Count("select count(*) from nves where eid=?", {keep}), 0);
+    ASSERT_NE(dlg.SelectedUrl(), nullptr);
+    EXPECT_EQ(dlg.SelectedUrl()->url.uid, top);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"t"}));
+
+    // The only URL left: afterwards nothing is selected and no element shown.
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnDelFormClick();
+    EXPECT_EQ(dlg.UrlRowCount(), 0);
+    EXPECT_EQ(dlg.SelectedUrl(), nullptr);
+    EXPECT_EQ(dlg.ElementRowCount(), 0);
+    EXPECT_EQ(Count("select count(*) from nves"), 0);
+}
+
+TEST_F(SiteDialog, ClickLinkRowsDisableGetElement) {
+    const long long wid = AddSite(books, "s");
+    AddUrl(wid, 1, "http://h/form", 2, 0);
+    AddUrl(wid, 1, "http://h/link", 3, 1);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    EXPECT_TRUE(dlg.btnGetElement->isEnabled());
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+    EXPECT_FALSE(dlg.btnGetElement->isEnabled());
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    EXPECT_TRUE(dlg.btnGetElement->isEnabled());
+}
+
+// The main window's commands.
+class SiteCommands : public SiteDialog {};
+
+TEST_F(SiteCommands, AddWebsiteAddsARowOnlyForACreatedWebsite) {
+    struct Case {
+        const char *what;
+        bool create;
+        bool closeBox;
+    };
+    const Case cases[] = {{"Close without Create", false, false},
+                          {"Create, then Close", true, false},
+                          {"Create, then the close box", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmMain frm;
+        const int before = frm.lvSites->topLevelItemCount();
+        long long wid = -1;
+        OnNextDialog<TfrmSite>([&](TfrmSite &dlg) {
+            if (c.create) {
+                dlg.edtName->setText("New site");
+                dlg.cbTemplet->setCurrentIndex(1);
+                dlg.btnCreateClick();
+            }
+            wid = dlg.SiteID();
+            if (c.closeBox)
+                dlg.close();
+            else
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            EXPECT_FALSE(dlg.isVisible());
+        });
+        frm.miAddSite->trigger();
+        EXPECT_EQ(wid > 0, c.create);
+        EXPECT_EQ(frm.lvSites->topLevelItemCount(), before + (c.create ? 1 : 0));
+        if (c.create) {
+            EXPECT_EQ(Cell(frm, wid, colName), "New site");
+            EXPECT_EQ(frm.SelectedSite(), frm.FindSiteItem(wid));
+        }
+    }
+}
+
+TEST_F(SiteCommands, ModifyAsksForARowFirst) {
+    TfrmMain frm;
+    frm.lvSites->clearSelection();
+    frm.miModifySite->trigger();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Please select a website item first.");
+    EXPECT_EQ(shown[0].title, "Note");
+    EXPECT_EQ(shown[0].icon, QMessageBox::Information);
+}
+
+TEST_F(SiteCommands, ClosingKeepsMembershipInStepWithRegistrationUrls) {
+    struct Case {
+        const char *what;
+        long long tag;    // before
+        bool hasRegUser;  // the website starts with a RegUser URL
+        std::function<void(TfrmSite &)> edit;
+        long long after;
+        const char *member;
+    };
+    const Case cases[] = {
+        {"first RegUser URL added", 12, false, [](TfrmSite &d) { AddForm(d, "http://h/reg", 2); },
+         13, "Unregistered"},
+        {"last RegUser URL deleted", 15, true,
+         [](TfrmSite &d) {
+             d.lvForms->setCurrentItem(d.UrlRow(1));
+             MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+             d.btnDelFormClick();
+         },
+         12, ""},
+        {"RegUser URL kept", 14 | 1, true, [](TfrmSite &) {}, 15, "Registered"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long wid = AddSite(books, c.what, c.tag);
+        AddUrl(wid, 1, "http://h/form", 2, 0);
+        if (c.hasRegUser)
+            AddUrl(wid, 2, "http://h/reg", 2, 1);
+        TfrmMain frm;
+        frm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+        Choose(frm, "Books");
+        SelectRow(frm, wid);
+        OnNextDialog<TfrmSite>([&](TfrmSite &dlg) {
+            EXPECT_EQ(dlg.SiteID(), wid);
+            c.edit(dlg);
+            dlg.btnClose->click();
+        });
+        // A double click on the row: the first click, then the second one.
+        const QPoint at = frm.lvSites->visualItemRect(frm.FindSiteItem(wid)).center();
+        QTest::mouseClick(frm.lvSites->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(frm.lvSites->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(SiteTag(wid), c.after);
+        EXPECT_EQ(frm.FindSiteItem(wid)->site.tag, c.after);
+        EXPECT_EQ(Cell(frm, wid, colMember), c.member);
+        EXPECT_EQ(Cell(frm, wid, colNotes), "ByHand, Ignored");
+        MsgBoxTesting::TakeShown();
+    }
+}
+
+}  // namespace

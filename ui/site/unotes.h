@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/site/urecords.h"
+
+// The 13 element kind names; an element's kind (flg and 31) indexes them.
+const std::vector<std::string> &KindNames();
+
+// The kind whose name equals name in any letter case, or -1 when there is none.
+int KindIndex(const std::string &name);
+
+// The kind of a select element, the only kind that has options.
+constexpr int kSelectKind = 2;
+
+// "FormSubmit", "RegUser", "UserLogin" or "ClickLink" for the action type, then " Get" or
+// " Post" for methods 1 and 2.
+std::string UrlNotes(const TWUrl &url);
+
+// The kind name, then ", Img" when the value is on an image. A kind without a name (flag
+// values beyond the list) shows no name.
+std::string ElementNotes(const TWElement &element);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The in-memory records of the website dialog. Names, addresses and values are the stored
+// (or fetched) bytes; the list rows only show them.
+
+// One option of a select element taken from a page and not yet stored.
+struct TWOption {
+    std::string onam;  // displayed text
+    std::string oval;  // value
+};
+
+// One web-form URL of a website (a row of the URL list).
+struct TWUrl {
+    long long uid = 0;     // urls.uid; 0 while not stored
+    std::string url;       // the address of the page that holds the form
+    std::string act;       // the form's action URL
+    int met = 0;           // urls.met: 0 none yet, 1 Get, 2 Post, 3 Click Link
+    int tag = 0;           // urls.tag: 1 FormSubmit, 2 RegUser, 3 UserLogin, 4 ClickLink
+    int onu = 0;           // place in the website's order, 0 first
+    bool changed = false;  // edited since last loaded or saved
+};
+
+// One form element of a URL (a row of the element list).
+struct TWElement {
+    long long eid = 0;  // nves.eid; 0 while not stored
+    std::string nam;
+    std::string val;    // the value sent; unused while the element is pre-defined
+    long long iid = 0;  // the bound attribute, meaningful with flag bit 6
+    long long flg = 0;  // nves.flg as a whole: kind in bits 1-5, 6 pre-defined, 7 on an image
+    // Options of a select element taken from a page; a stored element's options are in opts.
+    std::vector<TWOption> options;
+};

@@ -1,0 +1,599 @@
+#include "ui/site/usite.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+#include "app/application.h"
+#include "app/help.h"
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "ui/site/uinput.h"
+#include "ui/site/unotes.h"
+#include "ui/site/usitestore.h"
+#include "ui/site/uurl.h"
+
+namespace {
+constexpr int kTidRole = Qt::UserRole;
+constexpr int kUtidRole = Qt::UserRole + 1;
+constexpr int kUidRole = Qt::UserRole + 2;
+
+QString Shown(const std::string &bytes) {
+    return DecodeText(bytes);
+}
+
+// Report-style list: whole rows, read-only, selection visible without the focus.
+QTreeWidget *NewList(QWidget *parent, const char *name, const QStringList &columns,
+                     QAbstractItemView::SelectionMode mode) {
+    auto *list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(mode);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setHeaderLabels(columns);
+    list->header()->setSectionsClickable(false);
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    list->setPalette(pal);
+    return list;
+}
+
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+}  // namespace
+
+bool TUrlItem::operator<(const QTreeWidgetItem &other) const {
+    return url.onu < static_cast<const TUrlItem &>(other).url.onu;
+}
+
+bool TElementItem::operator<(const QTreeWidgetItem &other) const {
+    return text(colElementName).localeAwareCompare(other.text(colElementName)) < 0;
+}
+
+TfrmSite::TfrmSite(QWidget *owner) : QDialog(owner), FKindNames(KindNames()) {
+    setObjectName("frmSite");
+    setWindowTitle("WebSite");
+    BuildLayout();
+    FormCreate();
+}
+
+TfrmSite::~TfrmSite() = default;
+
+void TfrmSite::BuildLayout() {
+    lblNote = new QLabel("Add/Modify a website. Double click to modify.", this);
+    lblNote->setObjectName("lblNote");
+    edtName = new QLineEdit(this);
+    edtName->setObjectName("edtName");
+    edtName->setText(name_.Set("WebSite Name"));
+    cbTemplet = new QComboBox(this);
+    cbTemplet->setObjectName("cbTemplet");
+    cbTemplet->addItem("--- Templet Lists ---");
+    cbTemplet->setMinimumWidth(180);
+    btnCreate = NewButton(this, "btnCreate", "Create");
+
+    lvForms = NewList(this, "lvForms", {"WebForm URL", "Action", "Notes"},
+                      QAbstractItemView::SingleSelection);
+    lvForms->setColumnWidth(colUrl, 260);
+    lvForms->setColumnWidth(colAction, 200);
+    lvNvs = NewList(this, "lvNvs", {"WebForm Element Name", "Value", "Notes"},
+                    QAbstractItemView::ExtendedSelection);
+    lvNvs->setColumnWidth(colElementName, 200);
+    lvNvs->setColumnWidth(colValue, 200);
+
+    btnAddForm = NewButton(this, "btnAddForm", "Add Form");
+    btnDelForm = NewButton(this, "btnDelForm", "Delete Form");
+    btnUp = NewButton(this, "btnUp", {});
+    btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    btnDown = NewButton(this, "btnDown", {});
+    btnDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    btnGetElement = NewButton(this, "btnGetElement", "Get Element");
+    btnDelElement = NewButton(this, "btnDelElement", "Del Element");
+    btnSaveForm = NewButton(this, "btnSaveForm", "Save Form");
+    btnClose = NewButton(this, "btnClose", "Close");
+    btnHelp = NewButton(this, "btnHelp", "Help");
+
+    auto *site = new QHBoxLayout;
+    site->addWidget(edtName, 1);
+    site->addWidget(cbTemplet);
+    site->addWidget(btnCreate);
+
+    auto *formButtons = new QVBoxLayout;
+    formButtons->addWidget(btnAddForm);
+    formButtons->addWidget(btnDelForm);
+    auto *arrows = new QHBoxLayout;
+    arrows->addWidget(btnUp);
+    arrows->addWidget(btnDown);
+    formButtons->addLayout(arrows);
+    formButtons->addStretch();
+
+    auto *elementButtons = new QVBoxLayout;
+    elementButtons->addWidget(btnGetElement);
+    elementButtons->addWidget(btnDelElement);
+    elementButtons->addWidget(btnSaveForm);
+    elementButtons->addStretch();
+    elementButtons->addWidget(btnHelp);
+    elementButtons->addWidget(btnClose);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(lvForms, 0, 0);
+    grid->addLayout(formButtons, 0, 1);
+    grid->addWidget(lvNvs, 1, 0);
+    grid->addLayout(elementButtons, 1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblNote);
+    layout->addLayout(site);
+    layout->addLayout(grid);
+    setFixedSize(720, 520);
+
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmSite::btnCreateClick);
+    connect(btnAddForm, &QPushButton::clicked, this, &TfrmSite::btnAddFormClick);
+    connect(btnDelForm, &QPushButton::clicked, this, &TfrmSite::btnDelFormClick);
+    connect(btnUp, &QPushButton::clicked, this, &TfrmSite::btnUpClick);
+    connect(btnDown, &QPushButton::clicked, this, &TfrmSite::btnDownClick);
+    connect(btnGetElement, &QPushButton::clicked, this, &TfrmSite::btnGetElementClick);
+    connect(btnDelElement, &QPushButton::clicked, this, &TfrmSite::btnDelElementClick);
+    connect(btnSaveForm, &QPushButton::clicked, this, &TfrmSite::btnSaveFormClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmSite::btnHelpClick);
+    connect(lvForms, &QTreeWidget::itemDoubleClicked, this, [this] { lvFormsDblClick(); });
+    connect(lvForms, &QTreeWidget::itemSelectionChanged, this, &TfrmSite::UrlSelectionChanged);
+    connect(lvNvs, &QTreeWidget::itemDoubleClicked, this, [this] { lvNvsDblClick(); });
+}
+
+void TfrmSite::FormCreate() {
+    Query &q = dm->qryM;
+    for (q.Open("select tid,utid,uid,tnam from tmps where tag=1 order by tid"); !q.Eof();
+         q.Next()) {
+        cbTemplet->addItem(Shown(q.Str(3)));
+        const int i = cbTemplet->count() - 1;
+        cbTemplet->setItemData(i, QVariant::fromValue<qlonglong>(q.Int(0)), kTidRole);
+        cbTemplet->setItemData(i, QVariant::fromValue<qlonglong>(q.Int(1)), kUtidRole);
+        cbTemplet->setItemData(i, QVariant::fromValue<qlonglong>(q.Int(2)), kUidRole);
+    }
+    q.Close();
+}
+
+void TfrmSite::SetSiteID(long long wid) {
+    FSiteID = wid;
+    FOrderChanged = false;
+    if (wid > 0) {
+        cbTemplet->setEnabled(false);
+        btnCreate->setText("Rename");
+    }
+    if (const auto site = LoadWebsite(wid)) {
+        FTid = site->tid;
+        FSiteTag = site->tag;
+        SelectTemplet(FTid);
+        edtName->setText(name_.Set(site->nam));
+        FSiteName = site->nam;
+    }
+    if (const auto user = LoadTempletUser(FTid)) {
+        FUtid = user->utid;
+        FUid = user->uid;
+    }
+    for (const TWUrl &u : LoadUrls(wid)) {
+        auto *row = new TUrlItem(u);
+        lvForms->addTopLevelItem(row);
+        UpdateUrlRow(row);
+    }
+    SortUrls();
+}
+
+void TfrmSite::SelectTemplet(long long tid) {
+    for (int i = 1; i < cbTemplet->count(); ++i) {
+        if (cbTemplet->itemData(i, kTidRole).toLongLong() == tid) {
+            cbTemplet->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+bool TfrmSite::CheckSiteInput() {
+    if (edtName->text().isEmpty()) {
+        edtName->setFocus();
+        return false;
+    }
+    // A stored website keeps its templet, also one that no longer exists.
+    if (FSiteID == 0 && cbTemplet->currentIndex() <= 0) {
+        cbTemplet->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmSite::btnCreateClick() {
+    if (!CheckSiteInput())
+        return;
+    const std::string name = name_.Get(edtName->text());
+    if (FSiteID == 0) {
+        const int i = cbTemplet->currentIndex();
+        const long long tid = cbTemplet->itemData(i, kTidRole).toLongLong();
+        FSiteID = InsertWebsite(tid, name);
+        FTid = tid;
+        FUtid = cbTemplet->itemData(i, kUtidRole).toLongLong();
+        FUid = cbTemplet->itemData(i, kUidRole).toLongLong();
+        FSiteTag = 0;
+        FOrderChanged = false;
+        btnCreate->setText("Rename");
+        cbTemplet->setEnabled(false);
+    } else {
+        RenameWebsite(FSiteID, name);
+    }
+    FSiteName = name;
+}
+
+TUrlItem *TfrmSite::SelectedUrl() const {
+    const auto selected = lvForms->selectedItems();
+    return selected.isEmpty() ? nullptr : static_cast<TUrlItem *>(selected.first());
+}
+
+TUrlItem *TfrmSite::UrlRow(int pos) const {
+    return static_cast<TUrlItem *>(lvForms->topLevelItem(pos));
+}
+
+int TfrmSite::UrlRowCount() const {
+    return lvForms->topLevelItemCount();
+}
+
+TElementItem *TfrmSite::ElementRow(int pos) const {
+    return static_cast<TElementItem *>(lvNvs->topLevelItem(pos));
+}
+
+int TfrmSite::ElementRowCount() const {
+    return lvNvs->topLevelItemCount();
+}
+
+void TfrmSite::UpdateUrlRow(TUrlItem *row) {
+    row->setText(colUrl, Shown(row->url.url));
+    row->setText(colAction, Shown(row->url.act));
+    row->setText(colUrlNotes, Shown(UrlNotes(row->url)));
+}
+
+void TfrmSite::SortUrls() {
+    lvForms->sortItems(colUrl, Qt::AscendingOrder);
+}
+
+void TfrmSite::ClearElements() {
+    lvNvs->clear();
+}
+
+TElementItem *TfrmSite::NewElementRow(const TWElement &element, const std::string &attrName) {
+    auto *row = new TElementItem(element);
+    lvNvs->addTopLevelItem(row);
+    ShowElementRow(row, attrName);
+    return row;
+}
+
+TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
+    TElementItem *row = NewElementRow(element, attrName);
+    SortElements();
+    return row;
+}
+
+void TfrmSite::AddElementRows(const std::vector<TWElement> &elements) {
+    for (const TWElement &e : elements)
+        NewElementRow(e, {});
+    SortElements();
+}
+
+void TfrmSite::SortElements() {
+    lvNvs->sortItems(colElementName, Qt::AscendingOrder);
+}
+
+void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
+    const TWElement &e = row->element;
+    row->setText(colElementName, Shown(e.nam));
+    if (GetBit(e.flg, 6))
+        row->setText(colValue, attrName.empty() ? QString() : "[" + Shown(attrName) + "]");
+    else
+        row->setText(colValue, Shown(e.val));
+    row->setText(colElementNotes, Shown(ElementNotes(e)));
+}
+
+void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) {
+    ShowElementRow(row, attrName);
+    SortElements();
+}
+
+void TfrmSite::EnableGetElement() {
+    const TUrlItem *row = SelectedUrl();
+    btnGetElement->setEnabled(!row || row->url.met != 3);
+}
+
+void TfrmSite::btnAddFormClick() {
+    if (TUrlItem *row = SelectedUrl(); row && row->url.changed)
+        AskSaveWebForm(row);
+    if (FSiteID <= 0) {
+        lblNote->setText("Please create a website first!");
+        return;
+    }
+    TfrmURL dlg(this);
+    dlg.SetIsAction(false);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    TWUrl u;
+    u.url = dlg.URL();
+    u.met = dlg.Method();
+    u.tag = dlg.ActType();
+    // After the end of the list, also when deleted rows left gaps in the numbers, so that
+    // no two URLs share a place in the order.
+    u.onu = UrlRowCount();
+    for (int i = 0; i < UrlRowCount(); ++i)
+        u.onu = std::max(u.onu, UrlRow(i)->url.onu + 1);
+    u.changed = true;
+    auto *row = new TUrlItem(u);
+    lvForms->addTopLevelItem(row);
+    UpdateUrlRow(row);
+    SortUrls();
+    lvForms->scrollToItem(row);
+    SelectUrlRow(row);
+}
+
+void TfrmSite::lvFormsDblClick() {
+    TUrlItem *row = SelectedUrl();
+    if (!row)
+        return;
+    TfrmURL dlg(this);
+    dlg.SetURL(row->url.url);
+    dlg.SetActType(row->url.tag);
+    dlg.SetAction(row->url.act);
+    dlg.SetMethod(row->url.met);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (dlg.IsAction())
+        row->url.act = dlg.Action();
+    else
+        row->url.url = dlg.URL();
+    row->url.met = dlg.Method();
+    row->url.tag = dlg.ActType();
+    row->url.changed = true;
+    UpdateUrlRow(row);
+    EnableGetElement();
+}
+
+void TfrmSite::SelectUrlRow(TUrlItem *row) {
+    lvForms->setCurrentItem(row);
+    if (row)
+        row->setSelected(true);
+    UrlSelectionChanged();
+}
+
+void TfrmSite::UrlSelectionChanged() {
+    TUrlItem *now = SelectedUrl();
+    if (now == FSelUrl)
+        return;
+    TUrlItem *old = FSelUrl;
+    FSelUrl = now;
+    if (old) {
+        try {
+            lvFormsSelectItem(old, false);
+        } catch (const std::exception &e) {
+            // The row could not be saved: it stays the selected one, with its elements.
+            TApplication::ShowException(e);
+            const QSignalBlocker blocker(lvForms);
+            lvForms->setCurrentItem(old);
+            old->setSelected(true);
+            FSelUrl = old;
+            EnableGetElement();
+            return;
+        }
+    }
+    if (now && FSelUrl == now)
+        lvFormsSelectItem(now, true);
+}
+
+void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
+    if (!selected) {
+        if (row->url.changed)
+            AskSaveWebForm(row);
+        return;
+    }
+    ClearElements();
+    btnGetElement->setEnabled(row->url.met != 3);
+    ShowElements(row);
+}
+
+void TfrmSite::ShowElements(TUrlItem *row) {
+    ClearElements();
+    for (const TStoredElement &s : LoadElements(row->url.uid))
+        NewElementRow(s.element, s.attrName.value_or(std::string()));
+    SortElements();
+}
+
+void TfrmSite::RemoveUrlRow(TUrlItem *row) {
+    const bool wasSelected = row->isSelected();
+    const QSignalBlocker blocker(lvForms);
+    if (FSelUrl == row)
+        FSelUrl = nullptr;
+    delete row;
+    // The list would move the selection to a neighbour; the caller decides what comes next.
+    if (wasSelected) {
+        lvForms->clearSelection();
+        lvForms->setCurrentItem(nullptr);
+    }
+}
+
+void TfrmSite::MoveItem(QTreeWidget *list, int direction) {
+    const auto selected = list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    auto *row = static_cast<TUrlItem *>(selected.first());
+    const int pos = list->indexOfTopLevelItem(row);
+    const int other = direction == 0 ? pos - 1 : pos + 1;
+    if (other < 0 || other >= list->topLevelItemCount())
+        return;
+    auto *neighbour = static_cast<TUrlItem *>(list->topLevelItem(other));
+    std::swap(row->url.onu, neighbour->url.onu);
+    {
+        const QSignalBlocker blocker(list);
+        list->sortItems(colUrl, Qt::AscendingOrder);
+        list->setCurrentItem(row);
+        row->setSelected(true);
+    }
+    FOrderChanged = true;
+}
+
+void TfrmSite::btnUpClick() {
+    MoveItem(lvForms, 0);
+}
+
+void TfrmSite::btnDownClick() {
+    MoveItem(lvForms, 1);
+}
+
+void TfrmSite::btnDelFormClick() {
+    TUrlItem *row = SelectedUrl();
+    if (!row)
+        return;
+    if (MsgBox(this, "Are you sure to delete this URL?", "Confirm", QMessageBox::Warning,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (row->url.uid > 0)
+        DeleteUrl(row->url.uid);
+    const int pos = lvForms->indexOfTopLevelItem(row);
+    TUrlItem *next = nullptr;
+    if (pos + 1 < UrlRowCount())
+        next = UrlRow(pos + 1);
+    else if (pos > 0)
+        next = UrlRow(pos - 1);
+    RemoveUrlRow(row);
+    if (next) {
+        SelectUrlRow(next);
+    } else {
+        // The list shows no URL any more, so no elements either.
+        ClearElements();
+    }
+}
+
+void TfrmSite::lvNvsDblClick() {
+    TUrlItem *urlRow = SelectedUrl();
+    if (!urlRow)
+        return;
+    TElementItem *row = nullptr;
+    for (int i = 0; i < ElementRowCount() && !row; ++i) {
+        if (ElementRow(i)->isSelected())
+            row = ElementRow(i);
+    }
+    if (!row)
+        return;
+    TWElement &e = row->element;
+    TfrmInput dlg(this);
+    dlg.SetIsPredef(GetBit(e.flg, 6));
+    dlg.SetIsValOnImg(GetBit(e.flg, 7));
+    dlg.SetIsSelect(GetBits(e.flg, 1, 5) == kSelectKind);
+    dlg.LoadAttributes(urlRow->url.tag == FormSubmit ? FTid : FUtid);
+    if (dlg.IsSelect()) {
+        if (e.eid != 0) {
+            dlg.LoadOptions(e.eid);
+        } else {
+            for (const TWOption &o : e.options)
+                dlg.AddOption(o.onam, o.oval);
+        }
+    }
+    dlg.SetNam(e.nam);
+    dlg.SetVal(e.val);
+    dlg.SetIID(e.iid);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    e.nam = dlg.Nam();
+    e.flg = SetBit(SetBit(e.flg, 6, dlg.IsPredef()), 7, dlg.IsValOnImg());
+    std::string attrName;
+    if (dlg.IsPredef()) {
+        attrName = dlg.VNam();
+        e.iid = dlg.IID();
+    } else {
+        e.val = dlg.Val();
+    }
+    UpdateElementRow(row, attrName);
+    urlRow->url.changed = true;
+}
+
+void TfrmSite::btnDelElementClick() {
+    if (lvNvs->selectedItems().isEmpty())
+        return;
+    if (MsgBox(this, "Are you sure to delete selected items?", "Confirm", QMessageBox::Warning,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    std::vector<TElementItem *> rows;
+    std::vector<long long> eids;
+    for (int i = ElementRowCount() - 1; i >= 0; --i) {
+        TElementItem *row = ElementRow(i);
+        if (!row->isSelected())
+            continue;
+        rows.push_back(row);
+        if (row->element.eid > 0)
+            eids.push_back(row->element.eid);
+    }
+    // Rows leave the list only once their rows in the database are gone.
+    DeleteElements(eids);
+    for (TElementItem *row : rows)
+        delete row;
+}
+
+void TfrmSite::btnGetElementClick() {
+    // Element extraction from the live page fills this in.
+}
+
+void TfrmSite::btnHelpClick() {
+    ShowHelpTopic("website.html");
+}
+
+void TfrmSite::keyPressEvent(QKeyEvent *event) {
+    // Escape presses "Close", which ends the dialog with the OK result.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmSite::done(int result) {
+    try {
+        FormClose();
+    } catch (const std::exception &e) {
+        TApplication::ShowException(e);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TfrmSite::FormClose() {
+    if (FSiteID <= 0)
+        return;
+    int regUser = 0;
+    std::vector<long long> uids;
+    for (int i = 0; i < UrlRowCount(); ++i) {
+        if (UrlRow(i)->url.tag == RegUser)
+            ++regUser;
+        uids.push_back(UrlRow(i)->url.uid);
+    }
+    const long long tag = ClosingSiteTag(FSiteTag, regUser);
+    StoreClosingState(FSiteID, tag != FSiteTag ? std::optional<long long>(tag) : std::nullopt,
+                      FOrderChanged ? std::optional(uids) : std::nullopt);
+    FSiteTag = tag;
+    FOrderChanged = false;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QDialog>
+#include <QTreeWidgetItem>
+#include <string>
+#include <vector>
+
+#include "app/bytetext.h"
+#include "ui/site/urecords.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// A row of the URL list, owning its record; the list is kept in the records' order.
+class TUrlItem : public QTreeWidgetItem {
+  public:
+    explicit TUrlItem(const TWUrl &u) : url(u) {}
+    bool operator<(const QTreeWidgetItem &other) const override;
+    TWUrl url;
+};
+
+// A row of the element list, owning its record; the list is kept in name order.
+class TElementItem : public QTreeWidgetItem {
+  public:
+    explicit TElementItem(const TWElement &e) : element(e) {}
+    bool operator<(const QTreeWidgetItem &other) const override;
+    TWElement element;
+};
+
+// Columns of the two lists.
+enum TFormColumn { colUrl = 0, colAction = 1, colUrlNotes = 2 };
+enum TElementColumn { colElementName = 0, colValue = 1, colElementNotes = 2 };
+
+// The website dialog: a website's name and templet, its URLs in order and each URL's
+// elements. Creating, renaming and deleting are stored at once, a URL with its elements when
+// it is saved, the URLs' order and the membership bit when the dialog closes (by any means).
+// Opened for a new website as it is; for a stored one after SetSiteID.
+class TfrmSite : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmSite(QWidget *owner = nullptr);
+    ~TfrmSite() override;
+
+    // Loads the stored website wid.
+    void SetSiteID(long long wid);
+    // The stored website, 0 while none was created.
+    long long SiteID() const { return FSiteID; }
+    // The name as stored (loaded, created or renamed): a name typed without "Create" or
+    // "Rename" is not the website's name.
+    std::string SiteName() const { return FSiteName; }
+    long long SiteTag() const { return FSiteTag; }
+
+    // For filling the lists from outside the dialog's own handlers (element extraction).
+    TUrlItem *SelectedUrl() const;
+    TUrlItem *UrlRow(int pos) const;
+    int UrlRowCount() const;
+    TElementItem *ElementRow(int pos) const;
+    int ElementRowCount() const;
+    // Shows a URL row's record again: address, action URL and notes.
+    void UpdateUrlRow(TUrlItem *row);
+    // Empties the element list.
+    void ClearElements();
+    // Appends an element row for the record (with its in-memory options) and keeps the
+    // list in name order. attrName is shown as "[name]" for a pre-defined element.
+    TElementItem *AddElementRow(const TWElement &element, const std::string &attrName = {});
+    // Appends a row per record, sorting the list once at the end (a whole page's form).
+    void AddElementRows(const std::vector<TWElement> &elements);
+    // Shows an element row's record again: name, value and notes.
+    void UpdateElementRow(TElementItem *row, const std::string &attrName = {});
+    long long Tid() const { return FTid; }
+    long long Utid() const { return FUtid; }
+    long long Uid() const { return FUid; }
+    // The element kind names.
+    const std::vector<std::string> &FKindNames;
+
+    QLabel *lblNote;
+    QLineEdit *edtName;
+    QComboBox *cbTemplet;
+    QTreeWidget *lvForms;
+    QTreeWidget *lvNvs;
+    QPushButton *btnCreate;
+    QPushButton *btnAddForm;
+    QPushButton *btnDelForm;
+    QPushButton *btnUp;
+    QPushButton *btnDown;
+    QPushButton *btnGetElement;
+    QPushButton *btnDelElement;
+    QPushButton *btnSaveForm;
+    QPushButton *btnClose;
+    QPushButton *btnHelp;
+
+    void btnCreateClick();
+    void btnAddFormClick();
+    void lvFormsDblClick();
+    void lvFormsSelectItem(TUrlItem *row, bool selected);
+    void btnUpClick();
+    void btnDownClick();
+    void btnDelFormClick();
+    void lvNvsDblClick();
+    void btnDelElementClick();
+    void btnGetElementClick();
+    void btnSaveFormClick();
+    void btnHelpClick();
+
+    // Stores a URL row with the whole element list.
+    void SaveWebForm(TUrlItem *row);
+    // Asks whether to save a changed URL row; No restores it (a stored one) or drops it.
+    void AskSaveWebForm(TUrlItem *row);
+
+    // Runs the closing work, then ends the dialog; a database error keeps it open.
+    void done(int result) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void BuildLayout();
+    void FormCreate();
+    void FormClose();
+    void SelectTemplet(long long tid);
+    bool CheckSiteInput();
+    void MoveItem(QTreeWidget *list, int direction);
+    void SortUrls();
+    void UrlSelectionChanged();
+    void SelectUrlRow(TUrlItem *row);
+    void RemoveUrlRow(TUrlItem *row);
+    void ShowElements(TUrlItem *row);
+    TElementItem *NewElementRow(const TWElement &element, const std::string &attrName);
+    void ShowElementRow(TElementItem *row, const std::string &attrName);
+    void SortElements();
+    void EnableGetElement();
+
+    long long FSiteID = 0;
+    long long FTid = 0;
+    long long FUtid = 0;
+    long long FUid = 0;
+    long long FSiteTag = 0;
+    std::string FSiteName;
+    bool FOrderChanged = false;
+    // The URL row whose elements the element list shows while it is selected.
+    TUrlItem *FSelUrl = nullptr;
+    TKeptText name_;
+};

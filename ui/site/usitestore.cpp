@@ -1,0 +1,190 @@
+#include "ui/site/usitestore.h"
+
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "store/transaction.h"
+#include "ui/site/unotes.h"
+
+namespace {
+long long Num(int n) {
+    return static_cast<long long>(n);
+}
+}  // namespace
+
+std::optional<TStoredSite> LoadWebsite(long long wid) {
+    Query &q = dm->qryM;
+    q.Open("select tid,nam,tag from wsit where wid=?", {wid});
+    std::optional<TStoredSite> site;
+    if (!q.Eof())
+        site = TStoredSite{q.Int(0), q.Str(1), q.Int(2)};
+    q.Close();
+    return site;
+}
+
+std::optional<TTempletUser> LoadTempletUser(long long tid) {
+    Query &q = dm->qryM;
+    q.Open("select utid,uid from tmps where tid=?", {tid});
+    std::optional<TTempletUser> user;
+    if (!q.Eof())
+        user = TTempletUser{q.Int(0), q.Int(1)};
+    q.Close();
+    return user;
+}
+
+long long InsertWebsite(long long tid, const std::string &nam) {
+    Query &q = dm->qryM;
+    q.Exec("insert into wsit(tid,nam) values(?,?)", {tid, nam});
+    return q.LastInsertId();
+}
+
+void RenameWebsite(long long wid, const std::string &nam) {
+    dm->qryM.Exec("update wsit set nam=? where wid=?", {nam, wid});
+}
+
+std::vector<TWUrl> LoadUrls(long long wid) {
+    Query &q = dm->qryM;
+    std::vector<TWUrl> urls;
+    // Equal order numbers keep the order in which the URLs were stored.
+    for (q.Open("select uid,url,act,met,tag from urls where wid=? order by onu,uid", {wid});
+         !q.Eof(); q.Next()) {
+        TWUrl u;
+        u.uid = q.Int(0);
+        u.url = q.Str(1);
+        u.act = q.Str(2);
+        u.met = static_cast<int>(q.Int(3));
+        u.tag = static_cast<int>(q.Int(4));
+        u.onu = static_cast<int>(urls.size());
+        urls.push_back(std::move(u));
+    }
+    q.Close();
+    return urls;
+}
+
+std::optional<TWUrl> LoadStoredUrl(long long uid) {
+    Query &q = dm->qryM;
+    q.Open("select url,act,met,tag from urls where uid=?", {uid});
+    std::optional<TWUrl> url;
+    if (!q.Eof()) {
+        url = TWUrl{};
+        url->uid = uid;
+        url->url = q.Str(0);
+        url->act = q.Str(1);
+        url->met = static_cast<int>(q.Int(2));
+        url->tag = static_cast<int>(q.Int(3));
+    }
+    q.Close();
+    return url;
+}
+
+std::vector<TStoredElement> LoadElements(long long uid) {
+    Query &qm = dm->qryM;
+    Query &qn = dm->qryN;
+    std::vector<TStoredElement> elements;
+    for (qm.Open("select eid,nam,val,iid,flg from nves where uid=? order by eid", {uid}); !qm.Eof();
+         qm.Next()) {
+        TStoredElement s;
+        s.element.eid = qm.Int(0);
+        s.element.nam = qm.Str(1);
+        s.element.val = qm.Str(2);
+        s.element.iid = qm.Int(3);
+        s.element.flg = qm.Int(4);
+        if (GetBit(s.element.flg, 6)) {
+            qn.Open("select inam from itms where iid=?", {s.element.iid});
+            if (!qn.Eof())
+                s.attrName = qn.Str(0);
+            qn.Close();
+        }
+        elements.push_back(std::move(s));
+    }
+    qm.Close();
+    return elements;
+}
+
+void DeleteUrl(long long uid) {
+    Transaction tx(dm->conn);
+    Query &q = dm->qryM;
+    q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
+    q.Exec("delete from nves where uid=?", {uid});
+    q.Exec("delete from urls where uid=?", {uid});
+    tx.Commit();
+}
+
+void DeleteElements(const std::vector<long long> &eids) {
+    Transaction tx(dm->conn);
+    Query &q = dm->qryM;
+    for (long long eid : eids) {
+        q.Exec("delete from nves where eid=?", {eid});
+        q.Exec("delete from opts where eid=?", {eid});
+    }
+    tx.Commit();
+}
+
+long long ClosingSiteTag(long long tag, int regUserUrls) {
+    if (regUserUrls > 0 && !GetBit(tag, 1))
+        return SetBit(tag, 1, true);
+    if (regUserUrls == 0 && GetBit(tag, 1))
+        return SetBit(SetBit(tag, 1, false), 2, false);
+    return tag;
+}
+
+void StoreClosingState(long long wid, std::optional<long long> tag,
+                       const std::optional<std::vector<long long>> &uidsInOrder) {
+    Transaction tx(dm->conn);
+    Query &q = dm->qryM;
+    if (tag)
+        q.Exec("update wsit set tag=? where wid=?", {*tag, wid});
+    if (uidsInOrder) {
+        long long k = 0;
+        for (long long uid : *uidsInOrder)
+            q.Exec("update urls set onu=? where uid=?", {k++, uid});
+    }
+    tx.Commit();
+}
+
+void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &elements) {
+    // Keys are collected aside and handed to the records only once everything is stored, so
+    // that after a failure the records still match the database.
+    long long uid = url.uid;
+    std::vector<long long> eids;
+    eids.reserve(elements.size());
+
+    Transaction tx(dm->conn);
+    Query &q = dm->qryM;
+    if (uid == 0) {
+        q.Exec("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",
+               {wid, url.url, url.act, Num(url.met), Num(url.tag), Num(url.onu)});
+        uid = q.LastInsertId();
+    } else {
+        q.Exec("update urls set url=?,act=?,met=?,tag=?,onu=? where uid=?",
+               {url.url, url.act, Num(url.met), Num(url.tag), Num(url.onu), uid});
+    }
+    if (!elements.empty() && elements.front()->eid == 0) {
+        q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
+        q.Exec("delete from nves where uid=?", {uid});
+    }
+    for (const TWElement *e : elements) {
+        const bool predef = GetBit(e->flg, 6);
+        const std::string val = predef ? std::string() : e->val;
+        const long long iid = predef ? e->iid : 0;
+        long long eid = e->eid;
+        if (eid == 0) {
+            q.Exec("insert into nves(uid,nam,val,iid,flg) values(?,?,?,?,?)",
+                   {uid, e->nam, val, iid, e->flg});
+            eid = q.LastInsertId();
+            if (GetBits(e->flg, 1, 5) == kSelectKind) {
+                for (const TWOption &o : e->options)
+                    q.Exec("insert into opts(eid,onam,oval) values(?,?,?)", {eid, o.onam, o.oval});
+            }
+        } else {
+            q.Exec("update nves set nam=?,val=?,iid=?,flg=? where eid=?",
+                   {e->nam, val, iid, e->flg, eid});
+        }
+        eids.push_back(eid);
+    }
+    tx.Commit();
+
+    url.uid = uid;
+    url.changed = false;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        elements[i]->eid = eids[i];
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/site/urecords.h"
+
+// The website dialog's statements, on dm's query objects, without widgets. Database errors
+// are not caught here; a command of several statements runs in one transaction, so a failure
+// leaves the database and the records passed in as they were.
+
+// A stored website as the dialog loads it.
+struct TStoredSite {
+    long long tid = 0;
+    std::string nam;
+    long long tag = 0;
+};
+std::optional<TStoredSite> LoadWebsite(long long wid);
+
+// The user templet and the user that a product templet names.
+struct TTempletUser {
+    long long utid = 0;
+    long long uid = 0;
+};
+std::optional<TTempletUser> LoadTempletUser(long long tid);
+
+// A new website of templet tid; returns its key.
+long long InsertWebsite(long long tid, const std::string &nam);
+void RenameWebsite(long long wid, const std::string &nam);
+
+// The website's URLs in their stored order, numbered 0, 1, 2... by their place in it.
+std::vector<TWUrl> LoadUrls(long long wid);
+
+// A URL's address, action URL, method and type as stored, or nothing when it is gone.
+std::optional<TWUrl> LoadStoredUrl(long long uid);
+
+// A stored element with the name of its bound attribute (when it is pre-defined and the
+// attribute still exists).
+struct TStoredElement {
+    TWElement element;
+    std::optional<std::string> attrName;
+};
+std::vector<TStoredElement> LoadElements(long long uid);
+
+// Deletes a URL with its elements and their options.
+void DeleteUrl(long long uid);
+// Deletes stored elements with their options.
+void DeleteElements(const std::vector<long long> &eids);
+
+// The website's state bits after the dialog closes with regUserUrls URLs of type RegUser:
+// the first one sets bit 1, none left clears bits 1 and 2 (no membership, so nothing is
+// registered); the user's marks (bits 3 and 4) and anything else are kept.
+long long ClosingSiteTag(long long tag, int regUserUrls);
+
+// What closing the dialog writes: the state bits when they changed, and the URLs' order
+// (their keys from the top; 0 for a URL never stored) when the user moved any.
+void StoreClosingState(long long wid, std::optional<long long> tag,
+                       const std::optional<std::vector<long long>> &uidsInOrder);
+
+// Stores a URL of website wid with its whole element list (in the list's order). A list whose
+// first element is not stored replaces the URL's stored elements and their options. Options
+// are stored with a select element when it is first stored. On success the records get their
+// keys and the URL's changed flag is cleared; on failure nothing changes.
+void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &elements);

@@ -23,6 +23,9 @@
 #include "ui/main/uimages.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/product/udata.h"
+#include "ui/product/uproduct.h"
+#include "ui/product/utemplet.h"
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     setObjectName("frmMain");
@@ -408,10 +411,42 @@ void TfrmMain::miExitClick() {
     close();
 }
 
-// Opened by the templet, product and product data editors and the website dialog.
-void TfrmMain::miProdTempClick() {}
-void TfrmMain::miProdClick() {}
-void TfrmMain::miProdDataClick() {}
+// The editors write every change themselves; the tree is read again afterwards, whatever
+// the user did in them.
+void TfrmMain::miProdTempClick() {
+    {
+        TfrmTemplet dlg(this);
+        dlg.exec();
+    }
+    ReloadNaviAfterEditor();
+}
+
+void TfrmMain::miProdClick() {
+    {
+        TfrmProduct dlg(this);
+        dlg.exec();
+    }
+    ReloadNaviAfterEditor();
+}
+
+void TfrmMain::miProdDataClick() {
+    TfrmProductData dlg(this);
+    dlg.exec();
+}
+
+void TfrmMain::ReloadNaviAfterEditor() {
+    LoadNavi();
+    if (tvNavi->topLevelItemCount() > 0)
+        return;
+    // The last product templet is gone: its websites and products must not stay listed, or
+    // a run would still act on them.
+    ClearSiteList();
+    FCurrent = {};
+    sbPanel1->clear();
+    sbPanel2->clear();
+}
+
+// Opened by the website dialog.
 void TfrmMain::miAddSiteClick() {}
 void TfrmMain::miModifySiteClick() {}
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -35,6 +36,15 @@ bool DriveNext(const std::function<void()> &open, const std::function<void(D &)>
 // error box, as it does for a user.
 inline void Click(QWidget *button) {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types text where the widget takes it, non-ASCII characters included (which the test
+// library's key clicks cannot type).
+inline void Type(QWidget *widget, const QString &text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
 }
 
 // The user picks the entry that shows text.

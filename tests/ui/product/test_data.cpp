@@ -163,7 +163,8 @@ TEST_F(Data, ChangingTheProductAndEveryWayOfClosingSave) {
             SetRow(dlg, "author", QString("by ") + c.name);
             Pick(dlg.cbProducts, "Atlas");
             EXPECT_EQ(Stored(novel, author), std::string("by ") + c.name);
-            EXPECT_EQ(Column(dlg.lvNvs, 1), (QStringList{"", "", ""}));
+            EXPECT_EQ(dlg.ShownProduct(), atlas);
+            EXPECT_EQ(Column(dlg.lvNvs, 1).value(1), "");  // Atlas has no author
             SetRow(dlg, "year", c.name);
             // Text typed but never set is not saved.
             SelectText(dlg.lvNvs, "title");

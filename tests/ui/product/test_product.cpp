@@ -124,7 +124,7 @@ TEST_F(Editor, ListsProductsOfExistingTempletsAndCreatesNewOnes) {
         ed.lvProducts->setFocus();
         ASSERT_TRUE(Enter([&] { QTest::keyClick(ed.lvProducts, Qt::Key_Return); },
                           [&](TfrmProdInput &d) {
-                              QTest::keyClicks(d.edtPName, name);
+                              Type(d.edtPName, name);
                               Pick(d.cbTemplet, "Books");
                           }));
         QTreeWidgetItem *row = ed.lvProducts->topLevelItem(ed.lvProducts->topLevelItemCount() - 1);

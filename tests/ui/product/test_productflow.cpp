@@ -123,26 +123,24 @@ TEST(ProductFlow, FromAnEmptyDatabaseToASubmission) {
     InEditor<TfrmProductData>(frm.miProdData, [](TfrmProductData &ed) {
         TypeValues(ed, "alice", {"alice", "s3cret"});
     });
-    InEditor<TfrmTemplet>(frm.miProdTemp, [](TfrmTemplet &ed) {
+    // The website as the website dialog would store it, while the templet editor is open.
+    InEditor<TfrmTemplet>(frm.miProdTemp, [&](TfrmTemplet &ed) {
         NewTemplet(ed, "Books", "Members", "alice");
         NewItem(ed, "title");
+        const long long wid = AddSite(ed.CurrentTemplet(), "bookshop");
+        const long long login = AddUrl(wid, UserLogin, server.Url("/login"), 1, 0);
+        AddElement(login, "u", "", kBound, Key("select iid from itms where inam=?", "user"));
+        AddElement(login, "p", "", kBound, Key("select iid from itms where inam=?", "pass"));
+        const long long submit = AddUrl(wid, FormSubmit, server.Url("/submit"), 2, 1);
+        AddElement(submit, "t", "", kBound, Key("select iid from itms where inam=?", "title"));
+        AddElement(submit, "lang", "en");
     });
     EXPECT_EQ(Tree(frm), QStringList{"Books"});
-
-    // The website as the website dialog would store it.
-    const long long books = Key("select tid from tmps where tnam=?", "Books");
-    const long long wid = AddSite(books, "bookshop");
-    const long long login = AddUrl(wid, UserLogin, server.Url("/login"), 1, 0);
-    AddElement(login, "u", "", kBound, Key("select iid from itms where inam=?", "user"));
-    AddElement(login, "p", "", kBound, Key("select iid from itms where inam=?", "pass"));
-    const long long submit = AddUrl(wid, FormSubmit, server.Url("/submit"), 2, 1);
-    AddElement(submit, "t", "", kBound, Key("select iid from itms where inam=?", "title"));
-    AddElement(submit, "lang", "en");
+    EXPECT_EQ(frm.lvSites->topLevelItemCount(), 1);
 
     InEditor<TfrmProduct>(frm.miProd, [](TfrmProduct &ed) { NewProduct(ed, "Novel", "Books"); });
     EXPECT_EQ(Tree(frm), (QStringList{"Books", "  Novel"}));
     EXPECT_EQ(frm.tvNavi->currentItem()->text(0), "Novel");
-    EXPECT_EQ(frm.lvSites->topLevelItemCount(), 1);
     InEditor<TfrmProductData>(
         frm.miProdData, [](TfrmProductData &ed) { TypeValues(ed, "Novel", {"War & Peace"}); });
 

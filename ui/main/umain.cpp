@@ -24,6 +24,9 @@
 #include "ui/main/uimages.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/product/udata.h"
+#include "ui/product/uproduct.h"
+#include "ui/product/utemplet.h"
 #include "ui/site/usite.h"
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
@@ -416,10 +419,40 @@ void TfrmMain::miExitClick() {
     close();
 }
 
-// Opened by the templet, product and product data editors.
-void TfrmMain::miProdTempClick() {}
-void TfrmMain::miProdClick() {}
-void TfrmMain::miProdDataClick() {}
+// The editors write every change themselves; the tree is read again afterwards, whatever
+// the user did in them.
+void TfrmMain::miProdTempClick() {
+    {
+        TfrmTemplet dlg(this);
+        dlg.exec();
+    }
+    ReloadNaviAfterEditor();
+}
+
+void TfrmMain::miProdClick() {
+    {
+        TfrmProduct dlg(this);
+        dlg.exec();
+    }
+    ReloadNaviAfterEditor();
+}
+
+void TfrmMain::miProdDataClick() {
+    TfrmProductData dlg(this);
+    dlg.exec();
+}
+
+void TfrmMain::ReloadNaviAfterEditor() {
+    LoadNavi();
+    if (tvNavi->topLevelItemCount() > 0)
+        return;
+    // The last product templet is gone: its websites and products must not stay listed, or
+    // a run would still act on them.
+    ClearSiteList();
+    FCurrent = {};
+    sbPanel1->clear();
+    sbPanel2->clear();
+}
 
 // The website dialog has stored everything by the time it closes, also when it was closed
 // by its close box, so the list shows the outcome whichever way it ended.

@@ -151,6 +151,8 @@ class TfrmMain : public QMainWindow {
     void lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos);
     void lvSitesDblClick();
     void ToggleMark(int bit);
+    // LoadNavi after the templet and product editors.
+    void ReloadNaviAfterEditor();
     void ClearSiteList();
     void AddSiteRow(const TWSite &site, const QString &name);
     void EditSite(TSiteItem *row);

@@ -1,0 +1,119 @@
+#include "ui/product/uproduct.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/bytetext.h"
+#include "app/help.h"
+#include "app/msgbox.h"
+#include "ui/product/uprodinput.h"
+#include "ui/product/uproductdb.h"
+#include "ui/product/ureportlist.h"
+
+namespace {
+enum { colPName = 0, colTName = 1 };
+
+TKeyedItem *AddProductRow(QTreeWidget *list, const TProductRow &p) {
+    auto *row = new TKeyedItem(p.pid, p.pnam);
+    row->tid = p.tid;
+    row->setText(colPName, DecodeText(p.pnam));
+    row->setText(colTName, DecodeText(p.tnam));
+    list->addTopLevelItem(row);
+    return row;
+}
+}  // namespace
+
+TfrmProduct::TfrmProduct(QWidget *owner) : QDialog(owner) {
+    setWindowTitle("Product");
+    setFont(QFont("Arial", 8));
+
+    lblNote = new QLabel("Product Management: Correlate product with templet.", this);
+    lblNote->setObjectName("lblNote");
+    lvProducts = new QTreeWidget(this);
+    lvProducts->setObjectName("lvProducts");
+    SetUpReportList(lvProducts);
+    lvProducts->setHeaderLabels({"Product Name", "Templet Name"});
+    lvProducts->setColumnWidth(colPName, 140);
+    lvProducts->setColumnWidth(colTName, 143);
+
+    const auto button = [this](const char *name, const char *caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        return b;
+    };
+    btnNew = button("btnNew", "New");
+    btnNew->setDefault(true);
+    btnEdit = button("btnEdit", "Edit");
+    btnDelete = button("btnDelete", "Delete");
+    btnClose = button("btnClose", "Close");
+    btnHelp = button("btnHelp", "Help");
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(lblNote);
+    left->addWidget(lvProducts);
+    auto *right = new QVBoxLayout;
+    right->addSpacing(lblNote->sizeHint().height());
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
+        right->addWidget(b);
+    right->addStretch();
+    right->addWidget(btnClose);
+    right->addWidget(btnHelp);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(right);
+    resize(420, 320);
+
+    for (const TProductRow &p : ReadProductRows())
+        AddProductRow(lvProducts, p);
+
+    connect(btnNew, &QPushButton::clicked, this, &TfrmProduct::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmProduct::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmProduct::btnDeleteClick);
+    connect(lvProducts, &QTreeWidget::itemDoubleClicked, this, &TfrmProduct::btnEditClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmProduct::btnHelpClick);
+}
+
+void TfrmProduct::btnNewClick() {
+    TfrmProdInput dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const long long pid = InsertProduct(dlg.TID(), dlg.PNam());
+    TKeyedItem *row = AddProductRow(lvProducts, {pid, dlg.PNam(), dlg.TID(), dlg.TNam()});
+    SelectRow(lvProducts, row);
+}
+
+void TfrmProduct::btnEditClick() {
+    TKeyedItem *row = SelectedRow(lvProducts);
+    if (!row)
+        return;
+    TfrmProdInput dlg(this);
+    dlg.SetPNam(row->name);
+    dlg.SetTID(row->tid);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    RenameProduct(row->id, dlg.PNam());
+    row->name = dlg.PNam();
+    row->setText(colPName, DecodeText(row->name));
+}
+
+void TfrmProduct::btnDeleteClick() {
+    TKeyedItem *row = SelectedRow(lvProducts);
+    if (!row)
+        return;
+    if (MsgBox(this,
+               "Are you sure to delete this product?\nThis would also delete all its "
+               "data!\nContinue to delete anyway?",
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    DeleteProduct(row->id);
+    RemoveRowSelectNeighbour(lvProducts, row);
+}
+
+void TfrmProduct::btnHelpClick() {
+    ShowHelpTopic("product.html");
+}

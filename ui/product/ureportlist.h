@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTreeWidgetItem>
+#include <string>
+
+// A row of an editor's list: carries the key of what it shows and the stored bytes of its
+// name, so that an edit starts from exactly what is stored.
+class TKeyedItem : public QTreeWidgetItem {
+  public:
+    TKeyedItem(long long key, const std::string &stored) : id(key), name(stored) {}
+    long long id;
+    std::string name;
+    long long tid = 0;  // the templet of a product row
+};
+
+class QTreeWidget;
+
+// The list's selected row, or nullptr.
+TKeyedItem *SelectedRow(const QTreeWidget *list);
+
+// Makes a row the only selected one and scrolls it into view.
+void SelectRow(QTreeWidget *list, QTreeWidgetItem *row);
+
+// Removes a row and selects its neighbour: the row below it or, when there is none, the
+// row above it; nothing is selected when it was the only row.
+void RemoveRowSelectNeighbour(QTreeWidget *list, TKeyedItem *row);
+
+// A read-only list in report style with whole-row selection, whose selection stays visible
+// when it loses the focus.
+void SetUpReportList(QTreeWidget *list);

@@ -1,0 +1,189 @@
+#include "ui/product/utemplet.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/bytetext.h"
+#include "app/help.h"
+#include "app/msgbox.h"
+#include "ui/common/utextinput.h"
+#include "ui/product/ucombo.h"
+#include "ui/product/ureportlist.h"
+#include "ui/product/utempinput.h"
+#include "ui/product/utempletdb.h"
+
+TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
+    setWindowTitle("Templet");
+    setFont(QFont("Arial", 8));
+
+    lblNote = new QLabel("Product Templet: Define attributes of a product.", this);
+    lblNote->setObjectName("lblNote");
+    cbTemplets = new QComboBox(this);
+    cbTemplets->setObjectName("cbTemplets");
+    lvItems = new QTreeWidget(this);
+    lvItems->setObjectName("lvItems");
+    SetUpReportList(lvItems);
+    lvItems->setHeaderLabels({"Product Attribute Name"});
+    lvItems->setColumnWidth(0, 283);
+
+    const auto button = [this](const char *name, const char *caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnNew = button("btnNew", "New");
+    btnEdit = button("btnEdit", "Edit");
+    btnDelete = button("btnDelete", "Delete");
+    btnNewItem = button("btnNewItem", "New Item");
+    btnDelItem = button("btnDelItem", "Delete Item");
+    btnClose = button("btnClose", "Close");
+    btnHelp = button("btnHelp", "Help");
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(lblNote);
+    left->addWidget(cbTemplets);
+    left->addWidget(lvItems);
+    auto *right = new QVBoxLayout;
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
+        right->addWidget(b);
+    right->addSpacing(12);
+    right->addWidget(btnNewItem);
+    right->addWidget(btnDelItem);
+    right->addStretch();
+    right->addWidget(btnClose);
+    right->addWidget(btnHelp);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(right);
+    resize(420, 340);
+
+    cbTemplets->addItem("--- Templet Lists ---", QVariant::fromValue<qlonglong>(0));
+    for (const TTempletEntry &t : ReadTempletEntries())
+        AppendEntry(cbTemplets, TempletEntryText(t.tnam, t.pnam), t.tid);
+    cbTemplets->setCurrentIndex(0);
+
+    connect(cbTemplets, &QComboBox::activated, this, &TfrmTemplet::cbTempletsChange);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmTemplet::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmTemplet::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmTemplet::btnDeleteClick);
+    connect(btnNewItem, &QPushButton::clicked, this, &TfrmTemplet::btnNewItemClick);
+    connect(btnDelItem, &QPushButton::clicked, this, &TfrmTemplet::btnDelItemClick);
+    connect(lvItems, &QTreeWidget::itemDoubleClicked, this, &TfrmTemplet::lvItemsDblClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmTemplet::btnHelpClick);
+}
+
+void TfrmTemplet::cbTempletsChange() {
+    // The attributes are read before anything changes, so a failed read leaves the editor
+    // as it was.
+    const long long tid = ChosenId(cbTemplets);
+    std::vector<TNamedKey> items;
+    try {
+        if (tid > 0)
+            items = ReadAttributes(tid);
+    } catch (...) {
+        // The commands act on the current templet: the list must keep showing it.
+        cbTemplets->setCurrentIndex(std::max(0, FindId(cbTemplets, tid_)));
+        throw;
+    }
+    tid_ = tid;
+    lvItems->clear();
+    for (const TNamedKey &item : items) {
+        auto *row = new TKeyedItem(item.id, item.name);
+        row->setText(0, DecodeText(item.name));
+        lvItems->addTopLevelItem(row);
+    }
+}
+
+void TfrmTemplet::btnNewClick() {
+    TfrmTempInput dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const bool user = dlg.IsUserTemplet();
+    const long long tid =
+        InsertTemplet(dlg.TNam(), user ? 0 : dlg.UserTempletID(), user ? 0 : dlg.UserID(),
+                      user ? kUserTemplet : kProductTemplet);
+    AppendEntry(cbTemplets, dlg.TNam() + dlg.UserName(), tid);
+    cbTemplets->setCurrentIndex(cbTemplets->count() - 1);
+    cbTempletsChange();
+}
+
+void TfrmTemplet::btnEditClick() {
+    if (tid_ == 0)
+        return;
+    TfrmTempInput dlg(this);
+    dlg.LoadTemplet(tid_);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    UpdateTemplet(tid_, dlg.UserID(), dlg.TNam());
+    cbTemplets->setItemText(cbTemplets->currentIndex(), DecodeText(dlg.TNam() + dlg.UserName()));
+}
+
+void TfrmTemplet::btnDeleteClick() {
+    if (tid_ == 0)
+        return;
+    if (MsgBox(this,
+               "Are you sure to delete current templet?\nThis would also delete all products "
+               "using\nthis templet, continue to delete anyway?",
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    DeleteTemplet(tid_);
+    cbTemplets->removeItem(FindId(cbTemplets, tid_));
+    cbTemplets->setCurrentIndex(0);
+    cbTempletsChange();
+}
+
+void TfrmTemplet::btnNewItemClick() {
+    if (tid_ == 0)
+        return;
+    TfrmTextInput dlg(this);
+    dlg.SetTit("New Attribute: Enter the attribute name.");
+    dlg.SetTxt("");
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const long long iid = InsertAttribute(tid_, dlg.Txt());
+    auto *row = new TKeyedItem(iid, dlg.Txt());
+    row->setText(0, DecodeText(dlg.Txt()));
+    lvItems->addTopLevelItem(row);
+    SelectRow(lvItems, row);
+}
+
+void TfrmTemplet::lvItemsDblClick() {
+    TKeyedItem *row = SelectedRow(lvItems);
+    if (!row)
+        return;
+    TfrmTextInput dlg(this);
+    dlg.SetTxt(row->name);
+    dlg.SetTit("Attribute Modification: Enter attribute name.");
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    RenameAttribute(row->id, dlg.Txt());
+    row->name = dlg.Txt();
+    row->setText(0, DecodeText(row->name));
+}
+
+void TfrmTemplet::btnDelItemClick() {
+    TKeyedItem *row = SelectedRow(lvItems);
+    if (!row)
+        return;
+    if (MsgBox(this,
+               "Delete an attribute of a templet would also\ndelete product data items that "
+               "related with\nthis items, continue to delete anyway?",
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    DeleteAttribute(row->id);
+    RemoveRowSelectNeighbour(lvItems, row);
+}
+
+void TfrmTemplet::btnHelpClick() {
+    ShowHelpTopic("templet.html");
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// Product values keep their line breaks as CR LF pairs; a multi-line text field shows them
+// as plain line breaks.
+
+// The text a value field shows for a stored value.
+QString ValueFieldText(const std::string &val);
+
+// The value that a value field's typed text stands for (UTF-8, lines joined by CR LF).
+std::string FieldTextValue(const QString &text);

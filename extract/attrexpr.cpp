@@ -24,6 +24,8 @@ Code Compile(const std::string &expression) {
                       PCRE2_CASELESS | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &err, &offset, nullptr);
     if (!code)
         throw std::runtime_error("bad expression " + expression);
+    // Compiled to machine code where PCRE2 can: same results, much faster on long texts.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     return Code(code);
 }
 

@@ -122,11 +122,11 @@ const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view pa
 }
 
 std::string CurrentValue(const FormElement &element) {
-    if (element.flg != KindSelect)
+    if (element.options.empty())
         return element.value;
-    const ElementOption *chosen = element.options.empty() ? nullptr : &element.options.front();
+    const ElementOption *chosen = &element.options.front();
     for (const ElementOption &option : element.options)
         if (option.selected)
             chosen = &option;
-    return chosen ? chosen->oval : std::string();
+    return chosen->oval;
 }

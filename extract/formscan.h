@@ -70,5 +70,6 @@ const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view pa
                          std::string_view action, int met);
 
 // The value the page holds for an element now: a select's last option marked selected,
-// else its first option, else ""; any other element's value attribute.
+// else its first option; the value attribute of an element without options ("" for a
+// select without options and for a textarea).
 std::string CurrentValue(const FormElement &element);

@@ -5,6 +5,17 @@
 namespace demopages {
 namespace {
 
+// A received value as HTML text: its line breaks shown as such.
+std::string ShownValue(const std::string &value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+            continue;  // the line feed that follows makes the break
+        out += value[i] == '\n' ? std::string("<br>") : HtmlEscape(std::string(1, value[i]));
+    }
+    return out;
+}
+
 std::string Page(const std::string &title, const std::string &body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title) +
            " - Quillmate demo site</title>\n"
@@ -56,7 +67,7 @@ std::string Front(const std::vector<DemoSubmission> &received, const std::string
                 "</td><td class=\"" + (s.accepted ? "accepted" : "refused") + "\">" +
                 std::to_string(s.status) + " " + HtmlEscape(s.outcome) + "</td><td>";
         for (const auto &[name, value] : s.fields)
-            body += "<b>" + HtmlEscape(name) + "</b> = " + HtmlEscape(value) + "<br>";
+            body += "<b>" + HtmlEscape(name) + "</b> = " + ShownValue(value) + "<br>";
         body += "</td></tr>\n";
     }
     return Page("Quillmate demo site", body + "</table>\n");

@@ -243,9 +243,9 @@ TEST_F(DemoSiteTest, AStaleTokenGetsAnErrorPageWithStatus200) {
 TEST_F(DemoSiteTest, FrontPageListsWhatItReceivedNewestFirstAsText) {
     HttpClient http;
     http.Post(site.Url("/newsletter"), {"email=<b>bold</b>@example.com"});
-    http.Post(site.Url("/feedback"), {"rating=4", "comment=Second"});
+    http.Post(site.Url("/feedback"), {"rating=4", "comment=Second\r\nline"});
     const std::string front = http.Get(site.Url("/"));
-    const std::size_t feedback = front.find("Second");
+    const std::size_t feedback = front.find("Second<br>line");
     const std::size_t newsletter = front.find("&lt;b&gt;bold&lt;/b&gt;@example.com");
     ASSERT_NE(feedback, std::string::npos);
     ASSERT_NE(newsletter, std::string::npos);

@@ -14,3 +14,12 @@ std::string ExecutableFolder() {
         folder += '/';
     return folder;
 }
+
+std::string HelpFolder(const std::string &appPath) {
+    const std::string beside = appPath + "help/";
+    const std::string installed = appPath + "../share/quillmate/help/";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(beside, ec) && std::filesystem::is_directory(installed, ec))
+        return std::filesystem::path(installed).lexically_normal().string();
+    return beside;
+}

@@ -13,7 +13,7 @@ std::string HelpTopicPath(const std::string &topic) {
     std::string lower = topic;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return AppPath + "help/" + lower;
+    return HelpFolder(AppPath) + lower;
 }
 
 namespace {

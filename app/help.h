@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The file that holds a help topic: AppPath + "help/" + the lower-cased topic.
+// The file that holds a help topic: HelpFolder(AppPath) + the lower-cased topic.
 std::string HelpTopicPath(const std::string &topic);
 
 // Opens a help topic in a window of its own, independent of the program's windows; while

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/apppath.h"
 #include "app/regex.h"
 #include "app/strutil.h"
 #include "app/upublic.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -72,3 +76,17 @@ TEST(RegExTest, ExecNextWalksAllMatchesAndBytesPassThrough) {
 }
 
 }  // namespace
+
+TEST(HelpFolderTest, BesideTheProgramElseTheInstalledShareFolder) {
+    namespace fs = std::filesystem;
+    TempFolder root;
+    const std::string bin = (root.Path() / "bin").string() + "/";
+    fs::create_directories(bin);
+    const std::string share = (root.Path() / "share/quillmate/help").string() + "/";
+    // Neither: the folder beside the program, so that a missing topic names that place.
+    EXPECT_EQ(HelpFolder(bin), bin + "help/");
+    fs::create_directories(share);
+    EXPECT_EQ(HelpFolder(bin), share);
+    fs::create_directories(bin + "help");
+    EXPECT_EQ(HelpFolder(bin), bin + "help/");
+}

@@ -1,0 +1,330 @@
+#include "demo/demosite.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+#include "demo/captcha.h"
+#include "demo/demoaccount.h"
+#include "demo/demostate.h"
+#include "demo/forms.h"
+#include "demo/pages.h"
+
+namespace {
+
+constexpr const char *kCookie = "demo_session";
+constexpr const char *kHtml = "text/html; charset=utf-8";
+
+// The value of the session cookie in the request, or empty.
+std::string CookieSid(const httplib::Request &req) {
+    const std::string header = req.get_header_value("Cookie");
+    const std::string key = std::string(kCookie) + "=";
+    std::size_t pos = 0;
+    while (pos < header.size()) {
+        while (pos < header.size() && (header[pos] == ' ' || header[pos] == ';'))
+            ++pos;
+        std::size_t end = header.find(';', pos);
+        if (end == std::string::npos)
+            end = header.size();
+        if (header.compare(pos, key.size(), key) == 0)
+            return header.substr(pos + key.size(), end - pos - key.size());
+        pos = end;
+    }
+    return {};
+}
+
+// The fields a request carries: the query of a GET, the body of a POST.
+FormFields RequestFields(const httplib::Request &req) {
+    if (req.method == "GET") {
+        const std::size_t q = req.target.find('?');
+        return q == std::string::npos ? FormFields() : ParseFormEncoded(req.target.substr(q + 1));
+    }
+    return ParseFormEncoded(req.body);
+}
+
+std::string Value(const FormFields &f, const char *name) {
+    const std::string *v = FindField(f, name);
+    return v ? *v : std::string();
+}
+
+// Image characters are read by a person: case and blanks around them do not matter.
+bool SameImageText(const std::string &typed, const std::string &drawn) {
+    std::size_t b = 0, e = typed.size();
+    while (b < e && typed[b] == ' ')
+        ++b;
+    while (e > b && typed[e - 1] == ' ')
+        --e;
+    if (e - b != drawn.size() || drawn.empty())
+        return false;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(typed[b + i])) != drawn[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct DemoSite::Impl {
+    DemoSiteOptions options;
+    DemoState state;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    // One request with its session: the session cookie is set whenever the id changes.
+    struct Exchange {
+        const httplib::Request &req;
+        httplib::Response &res;
+        std::string sid;
+    };
+    using Handler = std::function<void(Impl &, Exchange &)>;
+
+    httplib::Server::Handler Route(Handler h) {
+        return [this, h](const httplib::Request &req, httplib::Response &res) {
+            const std::string sent = CookieSid(req);
+            Exchange x{req, res, state.Session(sent)};
+            h(*this, x);
+            if (x.sid != sent)
+                res.set_header("Set-Cookie", std::string(kCookie) + "=" + x.sid +
+                                                 "; Path=/; HttpOnly; SameSite=Lax");
+        };
+    }
+
+    static void Reply(Exchange &x, int status, const std::string &html) {
+        x.res.status = status;
+        x.res.set_content(html, kHtml);
+    }
+
+    // Records the submission and answers it: accepted with 200 and a thank-you page,
+    // refused with the given status and the reason.
+    void Answer(Exchange &x, const char *form, FormFields fields, int status,
+                const std::string &outcome, bool accepted) {
+        DemoSubmission s;
+        s.form = form;
+        s.method = x.req.method;
+        s.path = x.req.path;
+        s.status = status;
+        s.accepted = accepted;
+        s.outcome = outcome;
+        for (auto &[name, value] : fields) {
+            // A password is checked, never kept or shown.
+            if (name == "password")
+                value = "(not kept)";
+        }
+        s.fields = std::move(fields);
+        state.Record(std::move(s));
+        Reply(x, status, demopages::Message(accepted ? "Thank you" : "Not accepted", outcome));
+    }
+
+    // Checks a form with its check function; refused with 400 when it fails.
+    bool Checked(Exchange &x, const char *form, const FormFields &f,
+                 std::string (*check)(const FormFields &)) {
+        const std::string e = check(f);
+        if (e.empty())
+            return true;
+        Answer(x, form, f, 400, e, false);
+        return false;
+    }
+
+    void Routes() {
+        server.Get("/", Route([](Impl &s, Exchange &x) {
+                       Reply(x, 200, demopages::Front(s.state.Received(), s.state.User(x.sid)));
+                   }));
+        server.Get("/register",
+                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Register()); }));
+        server.Post("/register", Route([](Impl &s, Exchange &x) { s.PostRegister(x); }));
+        server.Get("/login", Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Login()); }));
+        server.Post("/login", Route([](Impl &s, Exchange &x) { s.PostLogin(x); }));
+        server.Get("/logout", Route([](Impl &s, Exchange &x) {
+                       s.state.Logout(x.sid);
+                       x.res.set_redirect("/", 303);
+                   }));
+        server.Get("/members", Route([](Impl &s, Exchange &x) {
+                       const std::string user = s.state.User(x.sid);
+                       if (user.empty())
+                           x.res.set_redirect("/login", 303);
+                       else
+                           Reply(x, 200, demopages::Members(user));
+                   }));
+        server.Post("/members/post", Route([](Impl &s, Exchange &x) { s.PostListing(x); }));
+        server.Get("/contact",
+                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Contact()); }));
+        server.Get("/captcha.png", Route([](Impl &s, Exchange &x) {
+                       const std::string text = s.state.NewImageText(x.sid);
+                       x.res.set_header("Cache-Control", "no-store");
+                       x.res.set_content(captcha::DrawPng(text), "image/png");
+                   }));
+        server.Post("/contact", Route([](Impl &s, Exchange &x) { s.PostContact(x); }));
+        server.Get("/search",
+                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Search()); }));
+        server.Get("/search/results", Route([](Impl &s, Exchange &x) { s.GetSearch(x); }));
+        server.Get("/two-forms",
+                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::TwoForms()); }));
+        server.Post("/newsletter", Route([](Impl &s, Exchange &x) {
+                        const FormFields f = RequestFields(x.req);
+                        if (s.Checked(x, "newsletter", f, demoforms::CheckNewsletter))
+                            s.Answer(x, "newsletter", f, 200,
+                                     Value(f, "email") + " receives the newsletter.", true);
+                    }));
+        server.Post("/feedback", Route([](Impl &s, Exchange &x) {
+                        const FormFields f = RequestFields(x.req);
+                        if (s.Checked(x, "feedback", f, demoforms::CheckFeedback))
+                            s.Answer(x, "feedback", f, 200, "Thank you for your feedback.", true);
+                    }));
+        server.Get("/offer", Route([](Impl &s, Exchange &x) {
+                       Reply(x, 200, demopages::Offer(s.state.Token(x.sid)));
+                   }));
+        server.Post("/offer", Route([](Impl &s, Exchange &x) { s.PostOffer(x); }));
+        if (options.testHook) {
+            server.Get("/test/image-text",
+                       [this](const httplib::Request &, httplib::Response &res) {
+                           const std::string text = state.LastImageText();
+                           if (text.empty())
+                               res.status = 404;
+                           else
+                               res.set_content(text, "text/plain");
+                       });
+        }
+    }
+
+    void PostRegister(Exchange &x) {
+        const FormFields f = RequestFields(x.req);
+        if (!Checked(x, "register", f, demoforms::CheckRegistration))
+            return;
+        const std::string user = Value(f, "username");
+        switch (state.Register(user, Value(f, "password"), Value(f, "email"))) {
+            case DemoState::Registration::Added:
+                Answer(x, "register", f, 200, "Welcome, " + user + ". You can log in now.", true);
+                break;
+            case DemoState::Registration::AlreadyMember:
+                Answer(x, "register", f, 200, user + " is a member already. You can log in.", true);
+                break;
+            case DemoState::Registration::NameTaken:
+                Answer(x, "register", f, 409, "The user name " + user + " is taken.", false);
+                break;
+        }
+    }
+
+    void PostLogin(Exchange &x) {
+        const FormFields f = RequestFields(x.req);
+        if (!Checked(x, "login", f, demoforms::CheckLogin))
+            return;
+        const std::string user = Value(f, "username");
+        if (!state.CheckPassword(user, Value(f, "password"))) {
+            Answer(x, "login", f, 403, "Wrong user name or password.", false);
+            return;
+        }
+        x.sid = state.Login(x.sid, user);
+        Answer(x, "login", f, 303, user + " logged in.", true);
+        x.res.set_redirect("/members", 303);
+    }
+
+    void PostListing(Exchange &x) {
+        const FormFields f = RequestFields(x.req);
+        if (state.User(x.sid).empty()) {
+            Answer(x, "listing", f, 403, "Please log in first.", false);
+            return;
+        }
+        if (Checked(x, "listing", f, demoforms::CheckListing))
+            Answer(x, "listing", f, 200, "Your listing \"" + Value(f, "title") + "\" is online.",
+                   true);
+    }
+
+    void PostContact(Exchange &x) {
+        const FormFields f = RequestFields(x.req);
+        // Taken before the other checks: every submission uses up the image.
+        const std::string drawn = state.TakeImageText(x.sid);
+        if (!Checked(x, "contact", f, demoforms::CheckContact))
+            return;
+        if (drawn.empty())
+            Answer(x, "contact", f, 403, "Please load the validation image first.", false);
+        else if (!SameImageText(Value(f, "code"), drawn))
+            Answer(x, "contact", f, 403, "The characters do not match the image.", false);
+        else
+            Answer(x, "contact", f, 200, "Your message was sent.", true);
+    }
+
+    void GetSearch(Exchange &x) {
+        const FormFields f = RequestFields(x.req);
+        if (!Checked(x, "search", f, demoforms::CheckSearch))
+            return;
+        Answer(x, "search", f, 200, "Searched.", true);
+        Reply(x, 200, demopages::SearchResults(Value(f, "q"), Value(f, "scope")));
+    }
+
+    void PostOffer(Exchange &x) {
+        const FormFields f = RequestFields(x.req);
+        // Like many web applications, a stale token gets an error page with status 200.
+        if (Value(f, "token") != state.Token(x.sid)) {
+            Answer(x, "offer", f, 200,
+                   "Security token did not match. Please reload the form and try again.", false);
+            return;
+        }
+        if (Checked(x, "offer", f, demoforms::CheckOffer))
+            Answer(x, "offer", f, 200, "Your offer was sent.", true);
+    }
+};
+
+DemoSite::DemoSite(DemoSiteOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    if (options.knowsDemoMember)
+        impl_->state.Register(DemoAccount::kUserName, DemoAccount::kPassword, DemoAccount::kEmail);
+    impl_->Routes();
+}
+
+DemoSite::~DemoSite() {
+    Stop();
+}
+
+void DemoSite::Start(int port) {
+    if (impl_->thread.joinable())
+        throw std::runtime_error("the demo site is running already");
+    httplib::Server &server = impl_->server;
+    // Short keep-alive, so that stopping never waits long on an idle client connection.
+    server.set_keep_alive_timeout(1);
+    // Address reuse for a quick restart, but no port sharing: a second site on a port in
+    // use must fail instead of splitting the requests with the first one.
+    server.set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    if (port == 0) {
+        impl_->port = server.bind_to_any_port("127.0.0.1");
+    } else {
+        impl_->port = server.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (impl_->port <= 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                 " (is the port in use?)");
+    impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void DemoSite::Stop() {
+    if (impl_->thread.joinable()) {
+        impl_->server.stop();
+        impl_->thread.join();
+    }
+}
+
+int DemoSite::Port() const {
+    return impl_->port;
+}
+
+std::string DemoSite::Url(const std::string &path) const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + path;
+}
+
+std::vector<DemoSubmission> DemoSite::Received() const {
+    return impl_->state.Received();
+}
+
+std::string DemoSite::LastImageText() const {
+    return impl_->state.LastImageText();
+}

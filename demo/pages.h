@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "demo/submission.h"
+
+// The demo site's HTML pages. Every form is written plainly (quoted attributes, one tag
+// per field) so that the program's element extraction reads it as it reads real sites.
+namespace demopages {
+
+std::string Front(const std::vector<DemoSubmission> &received, const std::string &user);
+std::string Register();
+std::string Login();
+std::string Members(const std::string &user);
+std::string Contact();
+std::string Search();
+std::string SearchResults(const std::string &query, const std::string &scope);
+std::string TwoForms();
+std::string Offer(const std::string &token);
+// A page with one message: the answer to a submission, accepted or refused.
+std::string Message(const std::string &title, const std::string &text);
+
+}  // namespace demopages

@@ -1,0 +1,295 @@
+#include "tools/sampledata.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "demo/demoaccount.h"
+#include "store/connection.h"
+#include "store/dberror.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+namespace sample {
+namespace {
+
+// Element kinds and flags as the website dialog stores them.
+enum Kind {
+    kText = 1,
+    kSelect = 2,
+    kTextarea = 3,
+    kHidden = 4,
+    kPassword = 5,
+    kCheckbox = 6,
+    kRadio = 9
+};
+constexpr long long kBound = 32;    // the value is the product's value of an attribute
+constexpr long long kOnImage = 64;  // the value is the address of a validation image
+constexpr long long kLive = 128;    // the value is read from the live page at run time
+
+// Action types and methods of a URL.
+enum { kFormSubmit = 1, kRegUser = 2, kUserLogin = 3 };
+enum { kGet = 1, kPost = 2 };
+
+struct ElementDef {
+    std::string name;
+    int kind;
+    std::string value;      // a fixed value (ignored when bound)
+    std::string attribute;  // the bound attribute's name, or empty
+    long long extra = 0;    // kOnImage, kLive
+    std::vector<std::pair<std::string, std::string>> options;  // (text, value) of a select
+};
+
+struct UrlDef {
+    std::string page;    // the address of the page that holds the form
+    std::string action;  // where the form is sent
+    int met;
+    int tag;
+    std::vector<ElementDef> elements;
+};
+
+struct SiteDef {
+    std::string name;
+    std::vector<UrlDef> urls;
+};
+
+class Writer {
+  public:
+    explicit Writer(Connection &conn) : q_(conn) {}
+
+    long long Templet(const std::string &name, long long utid, long long uid, long long tag) {
+        return Insert("insert into tmps(tnam,utid,uid,tag) values(?,?,?,?)",
+                      {name, utid, uid, tag});
+    }
+    long long Attribute(long long tid, const std::string &name) {
+        return Insert("insert into itms(tid,inam) values(?,?)", {tid, name});
+    }
+    long long Product(long long tid, const std::string &name) {
+        return Insert("insert into prds(tid,pnam) values(?,?)", {tid, name});
+    }
+    void Value(long long pid, long long iid, const std::string &val) {
+        q_.Exec("insert into nvds(pid,iid,val) values(?,?,?)", {pid, iid, val});
+    }
+
+    // A website as the website dialog stores it: created with its templet and name, its
+    // URLs saved one by one in their order, its elements in the list's name order, and
+    // the membership bit set on closing when it has a registration URL.
+    void Website(long long tid, const SiteDef &site,
+                 const std::map<std::string, long long> &userAttrs,
+                 const std::map<std::string, long long> &productAttrs) {
+        const long long wid = Insert("insert into wsit(tid,nam) values(?,?)", {tid, site.name});
+        long long onu = 0;
+        bool registration = false;
+        for (const UrlDef &u : site.urls) {
+            const long long uid =
+                Insert("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",
+                       {wid, u.page, u.action, static_cast<long long>(u.met),
+                        static_cast<long long>(u.tag), onu++});
+            registration = registration || u.tag == kRegUser;
+            // Login and registration send the user's values, submissions the product's.
+            const auto &attrs = u.tag == kFormSubmit ? productAttrs : userAttrs;
+            std::vector<ElementDef> elements = u.elements;
+            std::stable_sort(
+                elements.begin(), elements.end(),
+                [](const ElementDef &a, const ElementDef &b) { return a.name < b.name; });
+            for (const ElementDef &e : elements)
+                Element(uid, e, attrs);
+        }
+        if (registration)
+            q_.Exec("update wsit set tag=1 where wid=?", {wid});
+    }
+
+  private:
+    long long Insert(const char *sql, const SqlParams &params) {
+        q_.Exec(sql, params);
+        return q_.LastInsertId();
+    }
+
+    void Element(long long uid, const ElementDef &e,
+                 const std::map<std::string, long long> &attrs) {
+        long long flg = e.kind | e.extra;
+        long long iid = 0;
+        std::string val = e.value;
+        if (!e.attribute.empty()) {
+            // A bound element keeps no value of its own.
+            flg |= kBound;
+            iid = attrs.at(e.attribute);
+            val.clear();
+        }
+        const long long eid = Insert("insert into nves(uid,nam,val,iid,flg) values(?,?,?,?,?)",
+                                     {uid, e.name, val, iid, flg});
+        for (const auto &[text, value] : e.options)
+            q_.Exec("insert into opts(eid,onam,oval) values(?,?,?)", {eid, text, value});
+    }
+
+    Query q_;
+};
+
+// An element whose value is the product's (or the user's) value of an attribute.
+ElementDef Bound(const char *name, int kind, const char *attribute) {
+    return {name, kind, "", attribute, 0, {}};
+}
+// An element with a value of its own.
+ElementDef Fixed(const char *name, int kind, std::string value, long long extra = 0,
+                 std::vector<std::pair<std::string, std::string>> options = {}) {
+    return {name, kind, std::move(value), "", extra, std::move(options)};
+}
+
+std::vector<SiteDef> DemoSites(const std::string &site) {
+    const auto at = [&site](const char *path) { return site + path; };
+    return {
+        {"Demo Members",
+         {{at("/register"),
+           at("/register"),
+           kPost,
+           kRegUser,
+           {Bound("username", kText, "User Name"), Bound("password", kPassword, "Password"),
+            Bound("email", kText, "E-mail")}},
+          {at("/login"),
+           at("/login"),
+           kPost,
+           kUserLogin,
+           {Bound("username", kText, "User Name"), Bound("password", kPassword, "Password")}},
+          {at("/members"),
+           at("/members/post"),
+           kPost,
+           kFormSubmit,
+           {Fixed("form_id", kHidden, "listing"),
+            Bound("title", kText, "Title"),
+            Bound("description", kTextarea, "Description"),
+            // Bound, yet with the options the page offers, as extraction stored them.
+            {"category",
+             kSelect,
+             "",
+             "Category",
+             0,
+             {{"Bikes", "bikes"},
+              {"Outdoor", "outdoor"},
+              {"Home and garden", "home"},
+              {"Furniture", "furniture"},
+              {"Other", "other"}}},
+            Bound("condition", kRadio, "Condition"),
+            Bound("price", kText, "Price"),
+            Fixed("agree", kCheckbox, "yes")}}}},
+        {"Demo Contact",
+         {{at("/contact"),
+           at("/contact"),
+           kPost,
+           kFormSubmit,
+           {Bound("name", kText, "Contact Name"), Bound("email", kText, "Contact E-mail"),
+            Bound("message", kTextarea, "Description"),
+            Fixed("code", kText, at("/captcha.png"), kOnImage)}}}},
+        {"Demo Search",
+         {{at("/search"),
+           at("/search/results"),
+           kGet,
+           kFormSubmit,
+           {Bound("q", kText, "Keywords"), Fixed("scope", kSelect, "all", 0,
+                                                 {{"Everything", "all"},
+                                                  {"Titles only", "titles"},
+                                                  {"Descriptions", "descriptions"}})}}}},
+        {"Demo Two Forms",
+         {{at("/two-forms"),
+           at("/newsletter"),
+           kPost,
+           kFormSubmit,
+           {Bound("email", kText, "Contact E-mail")}},
+          {at("/two-forms"),
+           at("/feedback"),
+           kPost,
+           kFormSubmit,
+           {Fixed("rating", kRadio, "5"), Bound("comment", kTextarea, "Description")}}}},
+        // The token was read from the page on the day the form was learnt: stale in any
+        // later session, so it is marked to be read from the live page at run time.
+        {"Demo Offer",
+         {{at("/offer"),
+           at("/offer"),
+           kPost,
+           kFormSubmit,
+           {Fixed("token", kHidden, "5f0c2a9e81d34b67a0e9c3d2b1f47a86", kLive),
+            Bound("title", kText, "Title"), Bound("price", kText, "Price"),
+            Bound("email", kText, "Contact E-mail")}}}},
+    };
+}
+
+}  // namespace
+
+void WriteSampleData(Connection &conn, const std::string &site) {
+    conn.ExecScript("begin");
+    try {
+        Writer w(conn);
+        // The user templet first: a product templet names one of its users.
+        const long long members = w.Templet("Members", 0, 0, 2);
+        std::map<std::string, long long> userAttrs;
+        for (const char *name : {"User Name", "Password", "E-mail"})
+            userAttrs[name] = w.Attribute(members, name);
+        const long long user = w.Product(members, "Demo Member");
+        w.Value(user, userAttrs["User Name"], DemoAccount::kUserName);
+        w.Value(user, userAttrs["Password"], DemoAccount::kPassword);
+        w.Value(user, userAttrs["E-mail"], DemoAccount::kEmail);
+
+        const long long ads = w.Templet("Classified Ads", members, user, 1);
+        std::map<std::string, long long> attrs;
+        for (const char *name : {"Title", "Description", "Category", "Condition", "Price",
+                                 "Contact Name", "Contact E-mail", "Keywords"})
+            attrs[name] = w.Attribute(ads, name);
+
+        struct ProductDef {
+            const char *name;
+            std::vector<std::pair<const char *, std::string>> values;
+        };
+        const std::vector<ProductDef> products = {
+            {"Mountain Bike",
+             {{"Title", "Mountain bike, 21 gears"},
+              {"Description", "Aluminium frame, new tyres.\r\nRidden twice & kept indoors."},
+              {"Category", "bikes"},
+              {"Condition", "used"},
+              {"Price", "349.00"},
+              {"Contact Name", "Ann O'Neill"},
+              {"Contact E-mail", "ann@example.com"},
+              {"Keywords", "mountain bike"}}},
+            {"Reading Lamp",
+             {{"Title", "Brass reading lamp"},
+              {"Description", "Warm light \xE2\x80\x93 40 cm arm, \"as new\"."},
+              {"Category", "home"},
+              {"Condition", "new"},
+              {"Price", "25"},
+              {"Contact Name", "Ann O'Neill"},
+              {"Contact E-mail", "ann@example.com"},
+              {"Keywords", "lamp"}}},
+        };
+        for (const ProductDef &p : products) {
+            const long long pid = w.Product(ads, p.name);
+            for (const auto &[attr, val] : p.values)
+                w.Value(pid, attrs.at(attr), val);
+        }
+
+        for (const SiteDef &s : DemoSites(site))
+            w.Website(ads, s, userAttrs, attrs);
+        conn.ExecScript("commit");
+    } catch (...) {
+        try {
+            conn.ExecScript("rollback");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void CreateSampleDatabaseFile(const std::string &path, const std::string &site) {
+    CreateDatabaseFile(path);  // refuses an existing file before anything is written
+    try {
+        Connection conn;
+        conn.Open(path);
+        WriteSampleData(conn, site);
+    } catch (...) {
+        // The file is ours, made a moment ago: a half-made sample must not stay behind.
+        std::error_code ec;
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix, ec);
+        throw;
+    }
+}
+
+}  // namespace sample

@@ -179,6 +179,12 @@ void HttpClient::Post(const std::string &url, const std::vector<std::string> &li
     Perform(url, &body, false, 0);
 }
 
+std::string HttpClient::PostKeep(const std::string &url, const std::vector<std::string> &lines,
+                                 std::size_t maxBytes) {
+    const std::string body = BuildFormBody(lines);
+    return Perform(url, &body, true, maxBytes);
+}
+
 std::string HttpClient::Perform(const std::string &url, const std::string *postBody, bool keepBody,
                                 std::size_t maxBytes) {
     if (busy_)

@@ -50,6 +50,9 @@ class HttpClient {
     // POST of "name=value" lines, encoded by BuildFormBody; the answer's body is thrown
     // away as it arrives. Throws HttpError.
     void Post(const std::string &url, const std::vector<std::string> &lines);
+    // POST as above, keeping the answer's body (at most maxBytes). Throws HttpError.
+    std::string PostKeep(const std::string &url, const std::vector<std::string> &lines,
+                         std::size_t maxBytes = kMaxPageBytes);
 
     // The request content type sent with GET requests; a POST always sends the form type.
     void SetContentType(const std::string &type) { contentType_ = type; }

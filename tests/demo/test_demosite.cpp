@@ -58,11 +58,11 @@ class DemoSiteTest : public ::testing::Test {
     void SetUp() override { site.Start(); }
 
     void Register(HttpClient &http, const std::string &user, const std::string &password) {
-        http.Post(site.Url("/register"),
-                  {"username=" + user, "password=" + password, "email=" + user + "@example.com"});
+        http.PostKeep(site.Url("/register"), {"username=" + user, "password=" + password,
+                                              "email=" + user + "@example.com"});
     }
     std::string Login(HttpClient &http, const std::string &user, const std::string &password) {
-        return http.Post(site.Url("/login"), {"username=" + user, "password=" + password});
+        return http.PostKeep(site.Url("/login"), {"username=" + user, "password=" + password});
     }
 
     DemoSite site;
@@ -75,7 +75,8 @@ TEST_F(DemoSiteTest, RegistrationThenLoginThenTheMembersFormSucceeds) {
     const std::string members = Login(http, "ann", "s3cret pass");
     EXPECT_NE(members.find("Logged in as ann"), std::string::npos);
     EXPECT_NE(members.find("action=\"/members/post\""), std::string::npos);
-    EXPECT_NE(http.Post(site.Url("/members/post"), kListing).find("is online"), std::string::npos);
+    EXPECT_NE(http.PostKeep(site.Url("/members/post"), kListing).find("is online"),
+              std::string::npos);
 
     const auto received = site.Received();
     ASSERT_EQ(received.size(), 3u);
@@ -114,22 +115,22 @@ TEST_F(DemoSiteTest, RefusedSubmissionsAnswerWithAnErrorStatus) {
     };
     const std::vector<Case> cases = {
         {"listing without login", false,
-         [&](HttpClient &h) { h.Post(site.Url("/members/post"), kListing); }, 403},
+         [&](HttpClient &h) { h.PostKeep(site.Url("/members/post"), kListing); }, 403},
         {"listing without a title", true,
-         [&](HttpClient &h) { h.Post(site.Url("/members/post"), Without(kListing, "title")); },
+         [&](HttpClient &h) { h.PostKeep(site.Url("/members/post"), Without(kListing, "title")); },
          400},
         {"listing with the hidden field changed", true,
          [&](HttpClient &h) {
-             h.Post(site.Url("/members/post"), With(kListing, "form_id", "other"));
+             h.PostKeep(site.Url("/members/post"), With(kListing, "form_id", "other"));
          },
          400},
         {"listing with an unknown category", true,
          [&](HttpClient &h) {
-             h.Post(site.Url("/members/post"), With(kListing, "category", "cars"));
+             h.PostKeep(site.Url("/members/post"), With(kListing, "category", "cars"));
          },
          400},
         {"listing with the terms not accepted", true,
-         [&](HttpClient &h) { h.Post(site.Url("/members/post"), Without(kListing, "agree")); },
+         [&](HttpClient &h) { h.PostKeep(site.Url("/members/post"), Without(kListing, "agree")); },
          400},
         {"login with a wrong password", false, [&](HttpClient &h) { Login(h, "ann", "guess"); },
          403},
@@ -137,7 +138,7 @@ TEST_F(DemoSiteTest, RefusedSubmissionsAnswerWithAnErrorStatus) {
          409},
         {"registration without an e-mail address", false,
          [&](HttpClient &h) {
-             h.Post(site.Url("/register"), {"username=bob", "password=x", "email=bob"});
+             h.PostKeep(site.Url("/register"), {"username=bob", "password=x", "email=bob"});
          },
          400},
         {"contact with the wrong image characters", false,
@@ -145,21 +146,21 @@ TEST_F(DemoSiteTest, RefusedSubmissionsAnswerWithAnErrorStatus) {
              h.Get(site.Url("/contact"));
              h.Get(site.Url("/captcha.png"));
              const std::string wrong = site.LastImageText() == "AAAAA" ? "BBBBB" : "AAAAA";
-             h.Post(site.Url("/contact"),
-                    {"name=Ann", "email=ann@example.com", "message=Hi", "code=" + wrong});
+             h.PostKeep(site.Url("/contact"),
+                        {"name=Ann", "email=ann@example.com", "message=Hi", "code=" + wrong});
          },
          403},
         {"contact without loading the image", false,
          [&](HttpClient &h) {
-             h.Post(site.Url("/contact"),
-                    {"name=Ann", "email=ann@example.com", "message=Hi", "code=ABCDE"});
+             h.PostKeep(site.Url("/contact"),
+                        {"name=Ann", "email=ann@example.com", "message=Hi", "code=ABCDE"});
          },
          403},
         {"search without words", false,
          [&](HttpClient &h) { h.Get(site.Url("/search/results?q=&scope=all")); }, 400},
         {"feedback with a rating of 6", false,
          [&](HttpClient &h) {
-             h.Post(site.Url("/feedback"), {"rating=6", "comment=Fine"});
+             h.PostKeep(site.Url("/feedback"), {"rating=6", "comment=Fine"});
          },
          400},
     };
@@ -193,9 +194,9 @@ TEST_F(DemoSiteTest, ImageCharactersAreCheckedOnceAndTheHookIsOffByDefault) {
     for (char c : drawn)
         typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const Lines contact = {"name=Ann", "email=ann@example.com", "message=Hi", "code=" + typed};
-    EXPECT_NE(http.Post(site.Url("/contact"), contact).find("was sent"), std::string::npos);
+    EXPECT_NE(http.PostKeep(site.Url("/contact"), contact).find("was sent"), std::string::npos);
     // The same characters a second time: the image was used up.
-    EXPECT_EQ(RefusedWith([&] { http.Post(site.Url("/contact"), contact); }), 403);
+    EXPECT_EQ(RefusedWith([&] { http.PostKeep(site.Url("/contact"), contact); }), 403);
 
     EXPECT_EQ(RefusedWith([&] { http.Get(site.Url("/test/image-text")); }), 404);
 }
@@ -220,7 +221,7 @@ TEST_F(DemoSiteTest, AStaleTokenGetsAnErrorPageWithStatus200) {
     const Lines offer = {"title=Lamp", "price=25", "email=ann@example.com"};
     std::vector<std::string> stale = offer;
     stale.push_back("token=5f0c2a9e81d34b67a0e9c3d2b1f47a86");
-    const std::string refused = http.Post(site.Url("/offer"), stale);
+    const std::string refused = http.PostKeep(site.Url("/offer"), stale);
     EXPECT_NE(refused.find("Security token did not match"), std::string::npos);
     ASSERT_FALSE(site.Received().empty());
     EXPECT_FALSE(site.Received()[0].accepted);
@@ -232,18 +233,18 @@ TEST_F(DemoSiteTest, AStaleTokenGetsAnErrorPageWithStatus200) {
     ASSERT_TRUE(std::regex_search(page, m, std::regex("name=\"token\" value=\"([0-9a-f]+)\"")));
     std::vector<std::string> live = offer;
     live.push_back("token=" + m[1].str());
-    EXPECT_NE(http.Post(site.Url("/offer"), live).find("offer was sent"), std::string::npos);
+    EXPECT_NE(http.PostKeep(site.Url("/offer"), live).find("offer was sent"), std::string::npos);
     EXPECT_TRUE(site.Received()[0].accepted);
 
     // Another session's token is stale in this one.
     HttpClient other;
-    EXPECT_NE(other.Post(site.Url("/offer"), live).find("did not match"), std::string::npos);
+    EXPECT_NE(other.PostKeep(site.Url("/offer"), live).find("did not match"), std::string::npos);
 }
 
 TEST_F(DemoSiteTest, FrontPageListsWhatItReceivedNewestFirstAsText) {
     HttpClient http;
-    http.Post(site.Url("/newsletter"), {"email=<b>bold</b>@example.com"});
-    http.Post(site.Url("/feedback"), {"rating=4", "comment=Second\r\nline"});
+    http.PostKeep(site.Url("/newsletter"), {"email=<b>bold</b>@example.com"});
+    http.PostKeep(site.Url("/feedback"), {"rating=4", "comment=Second\r\nline"});
     const std::string front = http.Get(site.Url("/"));
     const std::size_t feedback = front.find("Second<br>line");
     const std::size_t newsletter = front.find("&lt;b&gt;bold&lt;/b&gt;@example.com");

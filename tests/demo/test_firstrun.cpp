@@ -41,7 +41,12 @@ class FirstRunTest : public ::testing::Test {
         dm->imgValPrompt = ShowImgValDialog;
         answerer.setInterval(20);
         QObject::connect(&answerer, &QTimer::timeout, [this] {
-            auto *dlg = qobject_cast<TfrmImgVal *>(QApplication::activeModalWidget());
+            // Shown window-modal over the main window during a run, so look among the windows.
+            TfrmImgVal *dlg = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<TfrmImgVal *>(w); d && d->isVisible())
+                    dlg = d;
+            }
             if (!dlg)
                 return;
             dlg->findChild<QLineEdit *>("edtValue")

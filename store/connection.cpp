@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "store/dberror.h"
+#include "store/dbsettings.h"
 
 Connection::~Connection() {
     Close();
@@ -10,6 +11,7 @@ Connection::~Connection() {
 
 void Connection::Open(const std::string &path, bool create) {
     Close();
+    ConfigureSqlite();
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -23,6 +25,7 @@ void Connection::Open(const std::string &path, bool create) {
     // SQLite reads the file lazily: touch it now so a damaged file fails here.
     try {
         ExecScript("select count(*) from sqlite_master");
+        ApplyJournalSettings(db_);
     } catch (...) {
         Close();
         throw;

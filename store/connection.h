@@ -14,7 +14,8 @@ class Connection {
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Throws DbError when the file is missing, locked or not a database.
+    // Throws DbError when the file is missing, locked or not a database. The connection
+    // writes ahead to a log beside the file, with full sync (ApplyJournalSettings).
     void Open(const std::string &path, bool create = false);
     void Close();
     bool Connected() const { return db_ != nullptr; }

@@ -14,6 +14,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTreeWidget;
+class TEventThrottle;
 
 // The data of one navigation tree node: a templet node has pid 0.
 struct TNaviData {
@@ -151,6 +152,8 @@ class TfrmMain : public QMainWindow {
     void lvSitesDblClick();
     void ToggleMark(int bit);
     void ClearSiteList();
+    // A complete row, indexed by its wid but not yet in the list.
+    TSiteItem *NewSiteRow(const TWSite &site, const QString &name);
     void AddSiteRow(const TWSite &site, const QString &name);
     void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
     void SetCommandsEnabled(bool on);
@@ -163,4 +166,7 @@ class TfrmMain : public QMainWindow {
     std::vector<QAction *> FCommands;
     // wid -> its row, so that loading a product's log stays linear in the list size.
     std::unordered_map<long long, TSiteItem *> FSiteIndex;
+    // Set during a batch run: pending events run at a limited rate instead of at every
+    // ShowMsg.
+    TEventThrottle *FEvents = nullptr;
 };

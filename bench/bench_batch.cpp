@@ -2,11 +2,15 @@
 // ten elements each) against a local server, next to RunSiteUrls alone on the same websites.
 // The difference is what the run itself costs: log rows, list rows, the message panel, the
 // progress bar and repainting. Needs no display and no input; the last line is the ratio.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,47 @@ double RunBatch(const bench::Workload &w) {
     return s;
 }
 
+// The disk's own price of a committed row: median seconds of a small write and its sync to
+// the disk, in the database's folder.
+double SyncSeconds(const std::filesystem::path &folder) {
+    const std::string path = (folder / "sync-probe").string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot write in the temp folder");
+    std::vector<double> times;
+    const std::string page(4096, 'x');
+    for (int i = 0; i < 30; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size()) ||
+            ::fsync(fd) != 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot sync in the temp folder");
+        }
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    ::close(fd);
+    std::filesystem::remove(path);
+    return bench::Median(times);
+}
+
+// Alternating rounds of the engine alone and of "Submit Now"; medians of both.
+std::pair<double, double> Rounds(bench::BenchServer &server, const bench::Workload &work,
+                                 const char *label) {
+    std::vector<double> engine, batch;
+    for (int round = 1; round <= kRounds; ++round) {
+        engine.push_back(bench::RunEngine(work));
+        const auto sentByEngine = server.Take();
+        batch.push_back(RunBatch(work));
+        const auto sentByBatch = server.Take();
+        if (sentByEngine != sentByBatch)
+            throw std::runtime_error("the run and the engine sent different requests");
+        std::printf("%sround %d: engine %.3f s, batch %.3f s\n", label, round, engine.back(),
+                    batch.back());
+    }
+    return {bench::Median(engine), bench::Median(batch)};
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -69,25 +114,23 @@ int main(int argc, char *argv[]) {
         bench::RunEngine(work);
         server.Take();
         // Alternate the two; every round checks that both sent the same bytes.
-        std::vector<double> engine, batch;
-        for (int round = 1; round <= kRounds; ++round) {
-            engine.push_back(bench::RunEngine(work));
-            const auto sentByEngine = server.Take();
-            batch.push_back(RunBatch(work));
-            const auto sentByBatch = server.Take();
-            if (sentByEngine != sentByBatch) {
-                std::fprintf(stderr,
-                             "bench-batch: the run and the engine sent different requests\n");
-                return 1;
-            }
-            std::printf("round %d: engine %.3f s, batch %.3f s\n", round, engine.back(),
-                        batch.back());
-        }
-        const double e = bench::Median(engine), b = bench::Median(batch);
+        const auto [e, b] = Rounds(server, work, "");
+
+        // Diagnostic only, not the program's setting: the same rounds without the disk
+        // sync of each log row, to show how much of the difference is the disk's.
+        const double sync = SyncSeconds(folder.Path());
+        dm->conn.ExecScript("pragma synchronous=normal");
+        const auto [eNoSync, bNoSync] = Rounds(server, work, "without syncs, ");
+        dm->conn.ExecScript("pragma synchronous=full");
+
         std::printf("websites: %d, requests per pass: %zu, medians of %d rounds\n", bench::kSites,
                     work.requests.size(), kRounds);
         std::printf("engine (RunSiteUrls):  %.3f s\n", e);
         std::printf("\"Submit Now\":          %.3f s\n", b);
+        std::printf("one disk sync here: %.2f ms, one per log row: %.3f s for %d rows\n",
+                    sync * 1000, sync * bench::kSites, bench::kSites);
+        std::printf("diagnostic without log-row syncs: engine %.3f s, batch %.3f s, ratio %.2f\n",
+                    eNoSync, bNoSync, bNoSync / eNoSync);
         std::printf("batch/engine ratio: %.2f\n", b / e);
     } catch (const std::exception &ex) {
         std::fprintf(stderr, "bench-batch: %s\n", ex.what());

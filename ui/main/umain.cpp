@@ -383,6 +383,8 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
     const int all = static_cast<int>(FSiteIndex.size());
     if (FCurrent.pid > 0) {
         const QString sep = DateSeparator();
+        // The rows of one run share their day: each distinct text is made once and shared.
+        std::unordered_map<std::string, QString> texts;
         for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
                      {FCurrent.pid});
              !qm.Eof(); qm.Next()) {
@@ -393,7 +395,15 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
                 ++fail;
             if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
                 row->site.flg = static_cast<int>(flg);
-                row->setText(colSubmission, LogText(DecodeText(qm.Str(2)), flg, sep));
+                const std::string dating = qm.Str(2);
+                auto text = texts.find(std::to_string(flg) + ':' + dating);
+                if (text == texts.end()) {
+                    text = texts
+                               .emplace(std::to_string(flg) + ':' + dating,
+                                        LogText(DecodeText(dating), flg, sep))
+                               .first;
+                }
+                row->setText(colSubmission, text->second);
             }
         }
     }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -12,6 +13,7 @@
 #include "store/readtxn.h"
 #include "ui/main/ubatch.h"
 #include "ui/main/umain.h"
+#include "ui/main/urepaint.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
 #include "ui/main/uthrottle.h"
@@ -116,10 +118,12 @@ void TfrmMain::BatchRun(const std::function<int(TSiteItem *)> &perSite, bool sub
     FStop = false;
     TBatchCount count;
     {
-        // Rows, message panel and progress bar change at every website; the window repaints
-        // them (and takes "Stop!") at a limited rate. Requests run events as they wait.
+        // Rows, message panel and progress bar change at every website; the window takes
+        // events (such as "Stop!") between websites and repaints them at a limited rate.
+        // Requests run events as they wait, as always.
         TEventThrottle events(kRepaintInterval, [] { QCoreApplication::processEvents(); });
         const QScopedValueRollback<TEventThrottle *> throttled(FEvents, &events);
+        const TRepaintGate repaint({lvSites, statusBar()}, kRepaintInterval);
         count = RunBatch(
             n, [&](int pos) { return perSite(SiteRow(pos)); },
             [&](int pos) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -105,6 +106,9 @@ class RunTest : public ::testing::Test {
                            frm.pmiByHand, frm.miAbout})
             EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_TRUE(frm.tvNavi->isEnabled());
+        // The list and the status bar paint as usual again.
+        EXPECT_TRUE(frm.lvSites->updatesEnabled());
+        EXPECT_TRUE(frm.statusBar()->updatesEnabled());
         // No read transaction of the run is left open.
         EXPECT_TRUE(sqlite3_get_autocommit(dm->conn.Handle()));
     }

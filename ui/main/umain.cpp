@@ -396,13 +396,10 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
                 row->site.flg = static_cast<int>(flg);
                 const std::string dating = qm.Str(2);
-                auto text = texts.find(std::to_string(flg) + ':' + dating);
-                if (text == texts.end()) {
-                    text = texts
-                               .emplace(std::to_string(flg) + ':' + dating,
-                                        LogText(DecodeText(dating), flg, sep))
-                               .first;
-                }
+                const std::string key = std::to_string(flg) + ':' + dating;
+                auto text = texts.find(key);
+                if (text == texts.end())
+                    text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
                 row->setText(colSubmission, text->second);
             }
         }

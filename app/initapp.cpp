@@ -9,11 +9,15 @@
 void OpenDatabase() {
     dm->conn.Close();
     // The bare name: the file is looked for in the current folder of the process.
-    dm->conn.Open(Tdm::kDatabaseFile);
+    // The log mode is switched on only once the file is known to be the program's own, so
+    // a file that is refused is left exactly as it was.
+    CheckFileWritable(Tdm::kDatabaseFile);
+    dm->conn.Open(Tdm::kDatabaseFile, false, false);
     // Any SQLite file opens: a file of another program, a damaged or empty one, or one that
     // cannot be written would only fail later, in the middle of a command.
     try {
         CheckDatabase(dm->conn);
+        dm->conn.UseJournalSettings();
     } catch (...) {
         dm->conn.Close();
         throw;

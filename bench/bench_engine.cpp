@@ -2,7 +2,6 @@
 // each) against a local server, and the same requests sent by a bare libcurl loop on one
 // reused handle. Needs no display and no input; the last line is the ratio of the two.
 #include <curl/curl.h>
-#include <httplib.h>
 
 #include <QApplication>
 #include <algorithm>
@@ -10,15 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/httpclient.h"
 #include "app/services.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "bench/benchsite.h"
 #include "engine/uimgval.h"
 #include "engine/upublic.h"
 #include "store/schema.h"
@@ -26,147 +24,13 @@
 
 namespace {
 
-constexpr int kSites = 500;
 constexpr int kRounds = 5;
-constexpr long long kUserIid1 = 1, kUserIid2 = 2;
 
-// The local server: answers every login with a cookie and records what it receives, so
-// the two loops can be checked to send the same bytes.
-class BenchServer {
-  public:
-    BenchServer() {
-        server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(1000000);
-        server_.Get(R"(/login/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
-            Record(req);
-            res.set_header("Set-Cookie", "sid=" + req.matches[0].str().substr(7) + "; Path=/");
-            res.set_content("<html>login</html>", "text/html");
-        });
-        server_.Post(R"(/submit/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
-            Record(req);
-            res.set_content("<html>thanks</html>", "text/html");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0)
-            throw std::runtime_error("bench server cannot bind");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~BenchServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::vector<std::string> Take() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(seen_, {});
-    }
-
-  private:
-    void Record(const httplib::Request &req) {
-        std::string line = req.method + " " + req.target + " " + req.body +
-                           " cookie=" + req.get_header_value("Cookie") +
-                           " type=" + req.get_header_value("Content-Type");
-        std::lock_guard<std::mutex> lock(mutex_);
-        seen_.push_back(std::move(line));
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<std::string> seen_;
-};
-
-// One request the bare loop sends: a GET address, or a POST address with its body.
-struct Request {
-    std::string url;
-    bool post;
-    std::string body;
-};
-
-// The websites in the database, and the same requests written out for the bare loop.
-struct Workload {
-    long long userPid = 0;
-    long long productPid = 0;
-    std::vector<long long> sites;
-    std::vector<Request> requests;
-};
-
-long long Insert(const std::string &sql, const SqlParams &params) {
-    dm->qryM.Exec(sql, params);
-    return dm->qryM.LastInsertId();
-}
-
-Workload BuildWorkload(const std::string &base) {
-    Workload w;
-    w.userPid = Insert("insert into prds (tid,pnam) values (2,'user')", {});
-    w.productPid = Insert("insert into prds (tid,pnam) values (1,'product')", {});
-    const std::vector<std::string> user = {"member one", "p&ss=w0rd"};
-    dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)", {w.userPid, kUserIid1, user[0]});
-    dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)", {w.userPid, kUserIid2, user[1]});
-    // Ten elements: five stored values and five taken from the product.
-    std::vector<std::string> productValues;
-    for (int i = 0; i < 5; ++i) {
-        productValues.push_back("Product value " + std::to_string(i) + " with \"quotes\" & more");
-        dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)",
-                      {w.productPid, static_cast<long long>(10 + i), productValues.back()});
-    }
-
-    for (int s = 0; s < kSites; ++s) {
-        const std::string n = std::to_string(s);
-        const long long wid = Insert("insert into wsit (tid,nam,url,tag) values (1,?,?,0)",
-                                     {"site " + n, base + "/"});
-        w.sites.push_back(wid);
-        const std::string login = base + "/login/" + n;
-        const long long lu = Insert(
-            "insert into urls (wid,url,act,met,tag,onu) values (?,?,?,1,3,0)", {wid, login, login});
-        dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,'user','',?,33)",
-                      {lu, kUserIid1});
-        dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,'pass','',?,37)",
-                      {lu, kUserIid2});
-        w.requests.push_back({login + "?user=" + HttpClient::EncodeFormValue(user[0]) +
-                                  "&pass=" + HttpClient::EncodeFormValue(user[1]),
-                              false,
-                              {}});
-
-        const std::string submit = base + "/submit/" + n;
-        const long long su =
-            Insert("insert into urls (wid,url,act,met,tag,onu) values (?,?,?,2,1,0)",
-                   {wid, base + "/form/" + n, submit});
-        std::vector<std::string> lines;
-        for (int i = 0; i < 5; ++i) {
-            const std::string nam = "field" + std::to_string(i);
-            const std::string val = "stored value " + std::to_string(i) + " for site " + n;
-            dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,?,0,1)",
-                          {su, nam, val});
-            lines.push_back(nam + "=" + val);
-        }
-        for (int i = 0; i < 5; ++i) {
-            const std::string nam = "attr" + std::to_string(i);
-            dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,'',?,33)",
-                          {su, nam, static_cast<long long>(10 + i)});
-            lines.push_back(nam + "=" + productValues[i]);
-        }
-        w.requests.push_back({submit, true, HttpClient::BuildFormBody(lines)});
-    }
-    return w;
-}
+using bench::Request;
+using bench::Workload;
 
 double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-double RunEngine(const Workload &w) {
-    const auto start = std::chrono::steady_clock::now();
-    for (long long wid : w.sites) {
-        if (RunSiteUrls(nullptr, w.userPid, wid, UserLogin) != 1 ||
-            RunSiteUrls(nullptr, w.productPid, wid, FormSubmit) != 1) {
-            throw std::runtime_error("the engine failed website " + std::to_string(wid));
-        }
-    }
-    return Seconds(std::chrono::steady_clock::now() - start);
 }
 
 size_t Discard(char *, size_t size, size_t count, void *) {
@@ -270,7 +134,7 @@ int main(int argc, char *argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        BenchServer server;
+        bench::BenchServer server;
         TempFolder folder;
         const std::string dbPath = (folder.Path() / "data.mdb").string();
         CreateDatabaseFile(dbPath);
@@ -279,16 +143,14 @@ int main(int argc, char *argv[]) {
         // As in the program: windows keep running while a request waits.
         dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
         dm->imgValPrompt = ShowImgValDialog;
-        dm->conn.ExecScript("begin");  // one write for the whole set-up
-        const Workload work = BuildWorkload(server.Base());
-        dm->conn.ExecScript("commit");
+        const Workload work = bench::BuildWorkload(server.Base());
         const BareCurl curl;
 
         // Alternate the loops and keep the fastest round of each; every round checks that
         // the engine and the bare loop sent the same bytes.
         double engine = 1e9, bare = 1e9, bareWithReads = 1e9;
         for (int round = 0; round < kRounds; ++round) {
-            engine = std::min(engine, RunEngine(work));
+            engine = std::min(engine, bench::RunEngine(work));
             const auto sentByEngine = server.Take();
             bare = std::min(bare, RunBareCurl(work, curl, false));
             const auto sentByCurl = server.Take();
@@ -299,7 +161,7 @@ int main(int argc, char *argv[]) {
                 return 1;
             }
         }
-        std::printf("websites: %d, requests per loop: %zu, fastest of %d rounds\n", kSites,
+        std::printf("websites: %d, requests per loop: %zu, fastest of %d rounds\n", bench::kSites,
                     work.requests.size(), kRounds);
         std::printf("engine (RunSiteUrls):                   %.3f s\n", engine);
         std::printf("bare libcurl loop:                      %.3f s\n", bare);

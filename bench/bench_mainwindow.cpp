@@ -1,31 +1,30 @@
-// Times the main window's start-up on a product with 10,000 websites and 10,000 log rows:
-// the tree, the website list and the product's submission column. Needs no display and no
-// input; builds its own database in a temp folder. The last line is the median time.
+// Times the main window's start-up on a product with many websites and as many log rows:
+// the tree, the website list and the product's submission column, at 10,000 and at 100,000
+// websites, so that the two figures show how the load grows. Needs no display and no input;
+// builds its own databases in temp folders. The last line is the median time at 100,000.
 
 #include <QApplication>
 #include <QTreeWidget>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/services.h"
 #include "app/udm.h"
+#include "bench/benchsite.h"
 #include "store/schema.h"
 #include "tests/support/tempfolder.h"
 #include "ui/main/umain.h"
 
 namespace {
 
-constexpr int kSites = 10000;
 constexpr int kRounds = 5;
 
-// One product templet with one product, kSites websites and one log row per website,
+// One product templet with one product, `sites` websites and one log row per website,
 // written in the reverse order of the list so the look-ups do not follow the rows.
-void FillDatabase() {
+void FillDatabase(int sites) {
     Query &q = dm->qryM;
     dm->conn.ExecScript("begin");
     q.Exec("insert into tmps (tnam,utid,uid,tag) values ('Books',0,0,1)");
@@ -33,18 +32,57 @@ void FillDatabase() {
     q.Exec("insert into prds (tid,pnam) values (?,'Novel')", {tid});
     const long long pid = q.LastInsertId();
     std::vector<long long> wids;
-    wids.reserve(kSites);
-    for (int i = 0; i < kSites; ++i) {
+    wids.reserve(sites);
+    for (int i = 0; i < sites; ++i) {
         q.Exec("insert into wsit (tid,nam,url,tag) values (?,?,?,?)",
                {tid, "website " + std::to_string(i), "http://site" + std::to_string(i) + ".test/",
                 static_cast<long long>(i % 16)});
         wids.push_back(q.LastInsertId());
     }
-    for (int i = kSites - 1; i >= 0; --i) {
+    for (int i = sites - 1; i >= 0; --i) {
         q.Exec("insert into logs (pid,wid,swi,flg,dating) values (?,?,1,?,'2026-03-07')",
                {pid, wids[i], static_cast<long long>(1 + i % 2)});
     }
     dm->conn.ExecScript("commit");
+}
+
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Figures {
+    double load;  // creating the window: tree, list and submission column
+    double show;  // showing it until the first paint has run
+};
+
+// Medians of kRounds window loads on a new database of `sites` websites.
+Figures Measure(int sites) {
+    TempFolder dir;
+    const std::string path = (dir.Path() / "data.mdb").string();
+    CreateDatabaseFile(path);
+    SharedServices services;
+    dm->conn.Open(path);
+    FillDatabase(sites);
+
+    std::vector<double> loads, shows;
+    for (int round = 1; round <= kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        TfrmMain frm;
+        const auto loaded = std::chrono::steady_clock::now();
+        frm.show();
+        QCoreApplication::processEvents();
+        const auto shown = std::chrono::steady_clock::now();
+        const int rows = frm.lvSites->topLevelItemCount();
+        const TSiteItem *last = rows ? frm.FindSiteItem(frm.SiteRow(rows - 1)->site.wid) : nullptr;
+        if (rows != sites || !last || last->site.flg == 0 || last->text(colSubmission).isEmpty()) {
+            throw std::runtime_error("unexpected list: " + std::to_string(rows) + " rows");
+        }
+        loads.push_back(Ms(loaded - start));
+        shows.push_back(Ms(shown - loaded));
+        std::printf("%d websites, round %d: load %.1f ms, show %.1f ms\n", sites, round,
+                    loads.back(), shows.back());
+    }
+    return {bench::Median(loads), bench::Median(shows)};
 }
 
 }  // namespace
@@ -53,30 +91,19 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TempFolder dir;
-    const std::string path = (dir.Path() / "data.mdb").string();
-    CreateDatabaseFile(path);
-    SharedServices services;
-    dm->conn.Open(path);
-    FillDatabase();
-
-    std::vector<double> times;
-    for (int round = 1; round <= kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        TfrmMain frm;
-        const auto stop = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
-        const int rows = frm.lvSites->topLevelItemCount();
-        const TSiteItem *last = frm.FindSiteItem(frm.SiteRow(rows - 1)->site.wid);
-        if (rows != kSites || !last || last->site.flg == 0) {
-            std::fprintf(stderr, "unexpected list: %d rows\n", rows);
-            return 1;
-        }
-        std::printf("round %d: %.1f ms\n", round, ms);
-        times.push_back(ms);
+    try {
+        const Figures small = Measure(10000);
+        const Figures large = Measure(100000);
+        std::printf("medians of %d rounds; show: from the loaded window to its first paint\n",
+                    kRounds);
+        std::printf("10000 websites:  load %.0f ms, show %.0f ms\n", small.load, small.show);
+        std::printf("100000 websites: load %.0f ms, show %.0f ms (load %.1f times the 10000)\n",
+                    large.load, large.show, large.load / small.load);
+        std::printf("main window load: %.0f ms for 100000 websites and 100000 log rows\n",
+                    large.load);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench-mainwindow: %s\n", e.what());
+        return 1;
     }
-    std::sort(times.begin(), times.end());
-    std::printf("main window load: %.0f ms for %d websites and %d log rows\n",
-                times[times.size() / 2], kSites, kSites);
     return 0;
 }

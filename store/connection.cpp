@@ -3,13 +3,15 @@
 #include <sqlite3.h>
 
 #include "store/dberror.h"
+#include "store/dbsettings.h"
 
 Connection::~Connection() {
     Close();
 }
 
-void Connection::Open(const std::string &path, bool create) {
+void Connection::Open(const std::string &path, bool create, bool journal) {
     Close();
+    ConfigureSqlite();
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -23,10 +25,18 @@ void Connection::Open(const std::string &path, bool create) {
     // SQLite reads the file lazily: touch it now so a damaged file fails here.
     try {
         ExecScript("select count(*) from sqlite_master");
+        if (journal)
+            ApplyJournalSettings(db_);
     } catch (...) {
         Close();
         throw;
     }
+}
+
+void Connection::UseJournalSettings() {
+    if (!db_)
+        throw DbError("not connected", "");
+    ApplyJournalSettings(db_);
 }
 
 void Connection::Close() {

@@ -17,8 +17,12 @@ class Connection {
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Throws DbError when the file is missing, locked or not a database.
-    void Open(const std::string &path, bool create = false);
+    // Throws DbError when the file is missing, locked or not a database. Unless told not to,
+    // the connection writes ahead to a log beside the file, with full sync; a caller that must
+    // first make sure the file is its own (switching the mode writes to it) passes false and
+    // calls UseJournalSettings() afterwards.
+    void Open(const std::string &path, bool create = false, bool journal = true);
+    void UseJournalSettings();
     void Close();
     bool Connected() const { return db_ != nullptr; }
 

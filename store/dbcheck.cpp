@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -51,6 +54,19 @@ void CheckWritable(Connection &conn) {
 }
 
 }  // namespace
+
+void CheckFileWritable(const std::string &path) {
+    // A missing file is left to the open, which reports it in its own words.
+    if (access(path.c_str(), F_OK) != 0)
+        return;
+    if (access(path.c_str(), W_OK) != 0)
+        throw DbError("The file is read-only.", "");
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (access(folder.c_str(), W_OK) != 0)
+        throw DbError("The folder of the file is read-only.", "");
+}
 
 void CheckDatabase(Connection &conn) {
     CheckTables(conn);

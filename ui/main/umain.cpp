@@ -24,6 +24,7 @@
 #include "ui/main/uimages.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/main/uthrottle.h"
 #include "ui/product/udata.h"
 #include "ui/product/uproduct.h"
 #include "ui/product/utemplet.h"
@@ -277,7 +278,10 @@ void TfrmMain::AppHint(const QString &hint) {
 
 void TfrmMain::ShowMsg(const QString &text) {
     sbPanel3->setText(text);
-    QCoreApplication::processEvents();
+    if (FEvents)
+        FEvents->Tick();
+    else
+        QCoreApplication::processEvents();
 }
 
 void TfrmMain::LoadNavi() {
@@ -324,14 +328,38 @@ void TfrmMain::ClearSiteList() {
     lvSites->clear();
 }
 
-void TfrmMain::AddSiteRow(const TWSite &site, const QString &name) {
+TSiteItem *TfrmMain::NewSiteRow(const TWSite &site, const QString &name) {
     auto *row = new TSiteItem(site);
     row->setText(colName, name);
     row->setText(colMember, MemberText(site.tag));
     row->setText(colNotes, NotesText(site.tag));
-    lvSites->addTopLevelItem(row);
     FSiteIndex.emplace(site.wid, row);
+    return row;
 }
+
+void TfrmMain::AddSiteRow(const TWSite &site, const QString &name) {
+    lvSites->addTopLevelItem(NewSiteRow(site, name));
+}
+
+namespace {
+// New rows wait here until they are complete and join the list in one call; rows already in
+// the list repaint once. Also when an error ends a load early, so no row is lost.
+class TListFill {
+  public:
+    explicit TListFill(QTreeWidget *list) : list_(list) {}
+    ~TListFill() {
+        list_->addTopLevelItems(rows_);
+        list_->viewport()->update();
+    }
+    TListFill(const TListFill &) = delete;
+    TListFill &operator=(const TListFill &) = delete;
+    void Add(QTreeWidgetItem *row) { rows_.append(row); }
+
+  private:
+    QTreeWidget *list_;
+    QList<QTreeWidgetItem *> rows_;
+};
+}  // namespace
 
 void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
     auto *navi = dynamic_cast<TNaviItem *>(node);
@@ -339,25 +367,36 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         return;
     const TNaviData d = navi->data;
     Query &qm = dm->qryM;
-    if (d.tid == FCurrent.tid) {
+    const bool keepRows = d.tid == FCurrent.tid;
+    // A row's text set while the row is in the list makes Qt look up the row's position, a
+    // search through the list: with many rows, a load would take quadratic time. So new rows
+    // get all their texts before they join the list, and rows that stay change their texts
+    // with the model's notices off, followed by one repaint (fill, declared first, ends
+    // last).
+    TListFill fill(lvSites);
+    if (!keepRows)
+        ClearSiteList();
+    const QSignalBlocker quiet(lvSites->model());
+    if (keepRows) {
         for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
             TSiteItem *row = SiteRow(i);
             row->site.flg = 0;
             row->setText(colSubmission, {});
         }
     } else {
-        ClearSiteList();
         for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
              !qm.Eof(); qm.Next()) {
-            AddSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1)));
+            fill.Add(NewSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1))));
         }
     }
     FCurrent = d;
     int succ = 0;
     int fail = 0;
-    const int all = lvSites->topLevelItemCount();
+    const int all = static_cast<int>(FSiteIndex.size());
     if (FCurrent.pid > 0) {
         const QString sep = DateSeparator();
+        // The rows of one run share their day: each distinct text is made once and shared.
+        std::unordered_map<std::string, QString> texts;
         for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
                      {FCurrent.pid});
              !qm.Eof(); qm.Next()) {
@@ -368,7 +407,12 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
                 ++fail;
             if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
                 row->site.flg = static_cast<int>(flg);
-                row->setText(colSubmission, LogText(DecodeText(qm.Str(2)), flg, sep));
+                const std::string dating = qm.Str(2);
+                const std::string key = std::to_string(flg) + ':' + dating;
+                auto text = texts.find(key);
+                if (text == texts.end())
+                    text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
+                row->setText(colSubmission, text->second);
             }
         }
     }

@@ -14,6 +14,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTreeWidget;
+class TEventThrottle;
 
 // The data of one navigation tree node: a templet node has pid 0.
 struct TNaviData {
@@ -154,6 +155,8 @@ class TfrmMain : public QMainWindow {
     // LoadNavi after the templet and product editors.
     void ReloadNaviAfterEditor();
     void ClearSiteList();
+    // A complete row, indexed by its wid but not yet in the list.
+    TSiteItem *NewSiteRow(const TWSite &site, const QString &name);
     void AddSiteRow(const TWSite &site, const QString &name);
     void EditSite(TSiteItem *row);
     void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
@@ -170,4 +173,7 @@ class TfrmMain : public QMainWindow {
     std::vector<QAction *> FCommands;
     // wid -> its row, so that loading a product's log stays linear in the list size.
     std::unordered_map<long long, TSiteItem *> FSiteIndex;
+    // Set during a batch run: pending events run at a limited rate instead of at every
+    // ShowMsg.
+    TEventThrottle *FEvents = nullptr;
 };

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -9,10 +11,13 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "store/readtxn.h"
 #include "ui/main/ubatch.h"
 #include "ui/main/umain.h"
+#include "ui/main/urepaint.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/main/uthrottle.h"
 
 // While a run is under way every command but "Stop!" is disabled, so the rows it walks and
 // the queries the engine holds open cannot change under it. Everything is enabled again when
@@ -74,9 +79,13 @@ int TfrmMain::SubmitSite(TSiteItem *row) {
     lvSites->setCurrentItem(row);
     lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
     ShowMsg("Submit to " + row->text(colName));
+    // The login and the submission read their rows in one transaction; it ends before the
+    // log row is written, so that row is committed (and synced) by itself.
+    ReadTransaction snapshot(dm->conn);
     int r = RunSiteUrls(this, FCurrent.uid, site.wid, UserLogin);
     if (r == 1)
         r = RunSiteUrls(this, FCurrent.pid, site.wid, FormSubmit);
+    snapshot.End();
     if (r == 1 || r == 2) {
         WriteSubmitLog(FCurrent.pid, site.wid, r);
         row->setText(colSubmission, ShortDateText(QDate::currentDate(), DateSeparator()) +
@@ -114,13 +123,22 @@ void TfrmMain::BatchRun(const std::function<int(TSiteItem *)> &perSite, bool sub
     const int n = lvSites->topLevelItemCount();
     TRunGuard guard(*this, true, n);
     FStop = false;
-    const TBatchCount count = RunBatch(
-        n, [&](int pos) { return perSite(SiteRow(pos)); },
-        [&](int pos) {
-            pbRun->setValue(pos + 1);
-            QCoreApplication::processEvents();
-        },
-        [&] { return FStop; });
+    TBatchCount count;
+    {
+        // Rows, message panel and progress bar change at every website; the window takes
+        // events (such as "Stop!") between websites and repaints them at a limited rate.
+        // Requests run events as they wait, as always.
+        TEventThrottle events(kRepaintInterval, [] { QCoreApplication::processEvents(); });
+        const QScopedValueRollback<TEventThrottle *> throttled(FEvents, &events);
+        const TRepaintGate repaint({lvSites, statusBar()}, kRepaintInterval);
+        count = RunBatch(
+            n, [&](int pos) { return perSite(SiteRow(pos)); },
+            [&](int pos) {
+                pbRun->setValue(pos + 1);
+                events.Tick();
+            },
+            [&] { return FStop; });
+    }
     ShowMsg(submission ? SubmitSummary(count) : RegisterSummary(count));
 }
 

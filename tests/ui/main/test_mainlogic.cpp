@@ -1,6 +1,8 @@
-// The main window's logic without widgets: column texts, addresses, counters, statements.
+// The main window's logic without widgets: column texts, addresses, counters, statements,
+// the event throttle of the runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "app/bytetext.h"
@@ -9,6 +11,7 @@
 #include "ui/main/ubatch.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/main/uthrottle.h"
 
 using namespace mainfixture;
 
@@ -123,6 +126,31 @@ TEST(Batch, LoopWalksAllRowsOrStopsAfterTheWebsiteHandled) {
         EXPECT_EQ(count.fail, c.fail);
         EXPECT_EQ(count.all, c.all);
     }
+}
+
+// A run ticks after every website; the events run at the first tick, then only once the
+// interval has passed since they last ran, measured from the end of their run.
+TEST(Throttle, RunsTheEventsAtMostOncePerInterval) {
+    using namespace std::chrono_literals;
+    TEventThrottle::Clock::time_point now{};
+    std::vector<int> ranAt;  // ms
+    const auto ms = [&] {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+    };
+    TEventThrottle throttle(
+        33ms,
+        [&] {
+            ranAt.push_back(ms());
+            now += 5ms;  // the events themselves take time
+        },
+        [&] { return now; });
+    // Ticks every 4 ms, from 0 to 100 ms.
+    while (ms() <= 100) {
+        throttle.Tick();
+        now += 4ms;
+    }
+    EXPECT_EQ(ranAt, (std::vector<int>{0, 41, 82}));
 }
 
 TEST(SiteDb, ResetRegistryClearsOnlyTheRegisteredBit) {

@@ -1,24 +1,32 @@
 // Batch runs and the run log against the in-process server: the real engine sends real
 // requests.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/uimgval.h"
+#include "store/connection.h"
+#include "store/query.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/testserver.h"
@@ -103,6 +111,20 @@ class RunTest : public ::testing::Test {
                            frm.pmiByHand, frm.miAbout})
             EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_TRUE(frm.tvNavi->isEnabled());
+        // The list and the status bar paint as usual again.
+        EXPECT_TRUE(frm.lvSites->updatesEnabled());
+        EXPECT_TRUE(frm.statusBar()->updatesEnabled());
+        // No read transaction of the run is left open.
+        EXPECT_TRUE(sqlite3_get_autocommit(dm->conn.Handle()));
+    }
+
+    // The "Submission" column of every row as the list's model hands it to the view.
+    static QStringList SubmissionColumn(TfrmMain &frm) {
+        QStringList texts;
+        const QAbstractItemModel *model = frm.lvSites->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            texts << model->data(model->index(i, colSubmission)).toString();
+        return texts;
     }
 
     // Destroyed in reverse order: the database with the client first (so the server sees
@@ -227,6 +249,143 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsItAndClosesAfterwards) {
     EXPECT_FALSE(frm.isVisible());
 }
 
+// While a request waits, the run holds one read transaction; another connection reads
+// meanwhile without waiting, and writes once the run is over.
+TEST_F(RunTest, OthersReadDuringARequestAndWriteAfterTheRun) {
+    const long long slow = Site("slow", 0, {{UserLogin, "/ok/login"}, {FormSubmit, "/slow"}});
+    TfrmMain frm;
+    Connection other;
+    other.Open(db.Path());
+    sqlite3_busy_timeout(other.Handle(), 0);  // waiting would be a failure here
+    Query q(other);
+    bool inTransaction = false;
+    long long sitesSeen = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (!slowStarted)
+            return;
+        poll.stop();
+        struct LetGo {
+            Gate &gate;
+            ~LetGo() { gate.Open(); }
+        } letGo{gate};
+        inTransaction = !sqlite3_get_autocommit(dm->conn.Handle());
+        q.Open("select count(*) from wsit");
+        sitesSeen = q.Int(0);
+        q.Close();
+    });
+    poll.start(0);
+    frm.miSubmit->trigger();
+
+    EXPECT_TRUE(inTransaction);
+    EXPECT_EQ(sitesSeen, 1);
+    EXPECT_EQ(Logs(slow, 1), 1);
+    q.Exec("insert into wsit (tid,nam) values (?,'added')", {tid});
+    q.Open("select count(*) from logs where wid=?", {slow});
+    EXPECT_EQ(q.Int(0), 1);
+    q.Close();
+    ExpectIdle(frm);
+}
+
+// A run killed hard (as by a crash or a power cut of the process) while a request waits
+// keeps a complete log row for each website it finished, and the file stays sound.
+TEST_F(RunTest, ARunKilledHardKeepsTheLogRowsOfTheWebsitesItFinished) {
+    std::vector<long long> finished;
+    for (const char *name : {"a", "b", "c"}) {
+        finished.push_back(Site(name, 0,
+                                {{UserLogin, std::string("/ok/login-") + name},
+                                 {FormSubmit, std::string("/ok/") + name}}));
+    }
+    Site("slow", 0, {{FormSubmit, "/slow"}});
+    Site("never", 0, {{FormSubmit, "/ok/never"}});
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QM_RUNCHILD, {QString::fromStdString(db.Path())});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool reached = QTest::qWaitFor(
+        [&] { return slowStarted || child.state() == QProcess::NotRunning; }, 60000);
+    ASSERT_TRUE(reached && slowStarted) << "the run did not reach the slow website";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // What a program started afterwards finds.
+    Connection after;
+    after.Open(db.Path());
+    Query q(after);
+    q.Open("pragma integrity_check");
+    EXPECT_EQ(q.Str(0), "ok");
+    q.Open("select pid,wid,swi,flg,dating=date('now','localtime') from logs order by rowid");
+    for (long long wid : finished) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.Int(0), pid);
+        EXPECT_EQ(q.Int(1), wid);
+        EXPECT_EQ(q.Int(2), 1);
+        EXPECT_EQ(q.Int(3), 1);
+        EXPECT_EQ(q.Int(4), 1);
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    q.Close();
+}
+
+// Websites that send nothing (the user cancels each one's image prompt) run without any
+// request, so between them the window's events run only at the run's limited rate. A
+// "Stop!" chosen then still ends the run, and each row shows its final text.
+TEST_F(RunTest, StopReachesTheRunBetweenWebsitesWithoutRequests) {
+    constexpr int kSites = 200;
+    for (int i = 0; i < kSites; ++i) {
+        const long long wid = AddSite(tid, "site" + std::to_string(i));
+        AddElement(AddUrl(wid, FormSubmit, Url("/ok/never")), "code", Url("/img"), 64);
+    }
+    TfrmMain frm;
+    int prompts = 0;
+    dm->imgValPrompt = [&](QWidget *, const std::string &,
+                           const std::string &) -> std::optional<std::string> {
+        if (++prompts == 2)
+            QTimer::singleShot(0, frm.miStop, &QAction::trigger);
+        // A website that takes a while without letting events run.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::nullopt;
+    };
+    frm.show();
+    frm.miSubmit->trigger();
+
+    const long long handled = Count("select count(*) from logs where flg=2");
+    EXPECT_GE(handled, 2);
+    EXPECT_LT(handled, kSites);
+    EXPECT_EQ(prompts, handled);
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(frm.sbPanel3->text(),
+              QString::asprintf("Done! Succ:0, Fail/Ignore:%lld, All:%lld", handled, handled));
+    QStringList expected;
+    for (int i = 0; i < kSites; ++i)
+        expected << (i < handled ? Today(": Fail!") : QString());
+    EXPECT_EQ(SubmissionColumn(frm), expected);
+    ExpectIdle(frm);
+}
+
+TEST_F(RunTest, EveryRowShowsItsFinalTextWhenTheRunEnds) {
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const bool ok = i % 3 != 0;
+        Site("site" + std::to_string(i), 0,
+             {{FormSubmit, (ok ? "/ok/" : "/fail/") + std::to_string(i)}});
+        expected << Today(ok ? ": Succ!" : ": Fail!");
+    }
+    TfrmMain frm;
+    frm.show();
+    frm.miSubmit->trigger();
+    EXPECT_EQ(SubmissionColumn(frm), expected);
+    EXPECT_EQ(frm.lvSites->currentItem(), frm.SiteRow(39));
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:26, Fail/Ignore:14, All:40");
+    ExpectIdle(frm);
+}
+
 TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
     Site("site", 0, {{FormSubmit, "/ok/1"}});
     TfrmMain frm;
@@ -241,6 +400,18 @@ TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
     EXPECT_TRUE(shown[0].text.startsWith("no such table: logs")) << shown[0].text.toStdString();
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/1?v=widget"}));
     EXPECT_NE(frm.sbPanel3->text().left(5), "Done!");
+    ExpectIdle(frm);
+}
+
+// An error inside the engine (its URL list cannot be read) ends the run inside the website's
+// read transaction: the transaction is rolled back on the way out (ExpectIdle).
+TEST_F(RunTest, EngineDatabaseErrorRollsTheReadTransactionBack) {
+    Site("site", 0, {{FormSubmit, "/ok/1"}});
+    TfrmMain frm;
+    dm->qryM.Exec("drop table urls");
+    EXPECT_ANY_THROW(frm.miSubmitClick());
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(Count("select count(*) from logs"), 0);
     ExpectIdle(frm);
 }
 

@@ -1,0 +1,9 @@
+# The workload shared by the run benchmarks: a local server and websites that use it.
+if(NOT TARGET qm_benchsite)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  add_library(qm_benchsite STATIC ${CMAKE_CURRENT_LIST_DIR}/benchsite.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/benchsite.h)
+  target_link_libraries(qm_benchsite PUBLIC qm_settings qm_engine PkgConfig::HTTPLIB)
+endif()

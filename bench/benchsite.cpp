@@ -1,0 +1,144 @@
+#include "bench/benchsite.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <utility>
+
+#include "app/httpclient.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/upublic.h"
+
+namespace bench {
+
+namespace {
+
+constexpr long long kUserIid1 = 1, kUserIid2 = 2;
+
+long long Insert(const std::string &sql, const SqlParams &params) {
+    dm->qryM.Exec(sql, params);
+    return dm->qryM.LastInsertId();
+}
+
+}  // namespace
+
+BenchServer::BenchServer() {
+    server_.set_tcp_nodelay(true);
+    server_.set_keep_alive_max_count(1000000);
+    server_.Get(R"(/login/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
+        Record(req);
+        res.set_header("Set-Cookie", "sid=" + req.matches[0].str().substr(7) + "; Path=/");
+        res.set_content("<html>login</html>", "text/html");
+    });
+    server_.Post(R"(/submit/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
+        Record(req);
+        res.set_content("<html>thanks</html>", "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("bench server cannot bind");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+BenchServer::~BenchServer() {
+    server_.stop();
+    thread_.join();
+}
+
+std::vector<std::string> BenchServer::Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(seen_, {});
+}
+
+void BenchServer::Record(const httplib::Request &req) {
+    std::string line = req.method + " " + req.target + " " + req.body +
+                       " cookie=" + req.get_header_value("Cookie") +
+                       " type=" + req.get_header_value("Content-Type");
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen_.push_back(std::move(line));
+}
+
+Workload BuildWorkload(const std::string &base) {
+    dm->conn.ExecScript("begin");  // one write for the whole set-up
+    Workload w;
+    const long long users =
+        Insert("insert into tmps (tnam,utid,uid,tag) values ('Users',0,0,2)", {});
+    w.tid = Insert("insert into tmps (tnam,utid,uid,tag) values ('Books',?,0,1)", {users});
+    w.userPid = Insert("insert into prds (tid,pnam) values (?,'user')", {users});
+    w.productPid = Insert("insert into prds (tid,pnam) values (?,'product')", {w.tid});
+    dm->qryM.Exec("update tmps set uid=? where tid=?", {w.userPid, w.tid});
+    const std::vector<std::string> user = {"member one", "p&ss=w0rd"};
+    dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)", {w.userPid, kUserIid1, user[0]});
+    dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)", {w.userPid, kUserIid2, user[1]});
+    // Ten elements: five stored values and five taken from the product.
+    std::vector<std::string> productValues;
+    for (int i = 0; i < 5; ++i) {
+        productValues.push_back("Product value " + std::to_string(i) + " with \"quotes\" & more");
+        dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)",
+                      {w.productPid, static_cast<long long>(10 + i), productValues.back()});
+    }
+
+    for (int s = 0; s < kSites; ++s) {
+        const std::string n = std::to_string(s);
+        const long long wid = Insert("insert into wsit (tid,nam,url,tag) values (?,?,?,0)",
+                                     {w.tid, "site " + n, base + "/"});
+        w.sites.push_back(wid);
+        const std::string login = base + "/login/" + n;
+        const long long lu = Insert(
+            "insert into urls (wid,url,act,met,tag,onu) values (?,?,?,1,3,0)", {wid, login, login});
+        dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,'user','',?,33)",
+                      {lu, kUserIid1});
+        dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,'pass','',?,37)",
+                      {lu, kUserIid2});
+        w.requests.push_back({login + "?user=" + HttpClient::EncodeFormValue(user[0]) +
+                                  "&pass=" + HttpClient::EncodeFormValue(user[1]),
+                              false,
+                              {}});
+
+        const std::string submit = base + "/submit/" + n;
+        const long long su =
+            Insert("insert into urls (wid,url,act,met,tag,onu) values (?,?,?,2,1,0)",
+                   {wid, base + "/form/" + n, submit});
+        std::vector<std::string> lines;
+        for (int i = 0; i < 5; ++i) {
+            const std::string nam = "field" + std::to_string(i);
+            const std::string val = "stored value " + std::to_string(i) + " for site " + n;
+            dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,?,0,1)",
+                          {su, nam, val});
+            lines.push_back(nam + "=" + val);
+        }
+        for (int i = 0; i < 5; ++i) {
+            const std::string nam = "attr" + std::to_string(i);
+            dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,'',?,33)",
+                          {su, nam, static_cast<long long>(10 + i)});
+            lines.push_back(nam + "=" + productValues[i]);
+        }
+        w.requests.push_back({submit, true, HttpClient::BuildFormBody(lines)});
+    }
+    dm->conn.ExecScript("commit");
+    return w;
+}
+
+double RunEngine(const Workload &w) {
+    const auto start = std::chrono::steady_clock::now();
+    for (long long wid : w.sites) {
+        if (RunSiteUrls(nullptr, w.userPid, wid, UserLogin) != 1 ||
+            RunSiteUrls(nullptr, w.productPid, wid, FormSubmit) != 1) {
+            throw std::runtime_error("the engine failed website " + std::to_string(wid));
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+}  // namespace bench

@@ -1,0 +1,26 @@
+#include "ui/main/urepaint.h"
+
+#include <QWidget>
+
+TRepaintGate::TRepaintGate(std::vector<QWidget *> widgets, std::chrono::milliseconds interval)
+    : widgets_(std::move(widgets)) {
+    for (QWidget *w : widgets_)
+        w->setUpdatesEnabled(false);
+    // The timer fires wherever events run: between websites and while a request waits.
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Paint(); });
+    timer_.start(interval);
+}
+
+TRepaintGate::~TRepaintGate() {
+    timer_.stop();
+    for (QWidget *w : widgets_)
+        w->setUpdatesEnabled(true);  // and a repaint of all of it
+}
+
+void TRepaintGate::Paint() {
+    for (QWidget *w : widgets_) {
+        w->setUpdatesEnabled(true);
+        w->repaint();
+        w->setUpdatesEnabled(false);
+    }
+}

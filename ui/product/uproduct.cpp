@@ -8,20 +8,18 @@
 
 #include "app/bytetext.h"
 #include "app/help.h"
-#include "app/msgbox.h"
+#include "ui/product/uconfirmdelete.h"
 #include "ui/product/uprodinput.h"
 #include "ui/product/uproductdb.h"
 #include "ui/product/ureportlist.h"
 
 namespace {
-enum { colPName = 0, colTName = 1 };
+enum { colPName = 0, colTName = 1 };  // AddKeyedRow shows the name in column 0
 
 TKeyedItem *AddProductRow(QTreeWidget *list, const TProductRow &p) {
-    auto *row = new TKeyedItem(p.pid, p.pnam);
+    TKeyedItem *row = AddKeyedRow(list, p.pid, p.pnam);
     row->tid = p.tid;
-    row->setText(colPName, DecodeText(p.pnam));
     row->setText(colTName, DecodeText(p.tnam));
-    list->addTopLevelItem(row);
     return row;
 }
 }  // namespace
@@ -96,22 +94,14 @@ void TfrmProduct::btnEditClick() {
     if (dlg.exec() != QDialog::Accepted)
         return;
     RenameProduct(row->id, dlg.PNam());
-    row->name = dlg.PNam();
-    row->setText(colPName, DecodeText(row->name));
+    row->SetName(dlg.PNam());
 }
 
 void TfrmProduct::btnDeleteClick() {
-    TKeyedItem *row = SelectedRow(lvProducts);
-    if (!row)
-        return;
-    if (MsgBox(this,
-               "Are you sure to delete this product?\nThis would also delete all its "
-               "data!\nContinue to delete anyway?",
-               "Confirm", QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    DeleteProduct(row->id);
-    RemoveRowSelectNeighbour(lvProducts, row);
+    DeleteSelectedRow(this, lvProducts,
+                      "Are you sure to delete this product?\nThis would also delete all its "
+                      "data!\nContinue to delete anyway?",
+                      DeleteProduct);
 }
 
 void TfrmProduct::btnHelpClick() {

@@ -2,6 +2,20 @@
 
 #include <QTreeWidget>
 
+#include "app/bytetext.h"
+
+void TKeyedItem::SetName(const std::string &stored) {
+    name = stored;
+    setText(0, DecodeText(name));
+}
+
+TKeyedItem *AddKeyedRow(QTreeWidget *list, long long id, const std::string &name) {
+    auto *row = new TKeyedItem(id, name);
+    row->setText(0, DecodeText(name));
+    list->addTopLevelItem(row);
+    return row;
+}
+
 TKeyedItem *SelectedRow(const QTreeWidget *list) {
     const auto selected = list->selectedItems();
     return selected.isEmpty() ? nullptr : static_cast<TKeyedItem *>(selected.first());

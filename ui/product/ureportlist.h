@@ -8,12 +8,17 @@
 class TKeyedItem : public QTreeWidgetItem {
   public:
     TKeyedItem(long long key, const std::string &stored) : id(key), name(stored) {}
+    // Keeps a new stored name and shows it in the first column.
+    void SetName(const std::string &stored);
     long long id;
     std::string name;
     long long tid = 0;  // the templet of a product row
 };
 
 class QTreeWidget;
+
+// Appends a row that shows name in its first column.
+TKeyedItem *AddKeyedRow(QTreeWidget *list, long long id, const std::string &name);
 
 // The list's selected row, or nullptr.
 TKeyedItem *SelectedRow(const QTreeWidget *list);

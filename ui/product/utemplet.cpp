@@ -11,9 +11,9 @@
 
 #include "app/bytetext.h"
 #include "app/help.h"
-#include "app/msgbox.h"
 #include "ui/common/utextinput.h"
 #include "ui/product/ucombo.h"
+#include "ui/product/uconfirmdelete.h"
 #include "ui/product/ureportlist.h"
 #include "ui/product/utempinput.h"
 #include "ui/product/utempletdb.h"
@@ -95,11 +95,8 @@ void TfrmTemplet::cbTempletsChange() {
     }
     tid_ = tid;
     lvItems->clear();
-    for (const TNamedKey &item : items) {
-        auto *row = new TKeyedItem(item.id, item.name);
-        row->setText(0, DecodeText(item.name));
-        lvItems->addTopLevelItem(row);
-    }
+    for (const TNamedKey &item : items)
+        AddKeyedRow(lvItems, item.id, item.name);
 }
 
 void TfrmTemplet::btnNewClick() {
@@ -129,11 +126,9 @@ void TfrmTemplet::btnEditClick() {
 void TfrmTemplet::btnDeleteClick() {
     if (tid_ == 0)
         return;
-    if (MsgBox(this,
-               "Are you sure to delete current templet?\nThis would also delete all products "
-               "using\nthis templet, continue to delete anyway?",
-               "Confirm", QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!ConfirmDelete(this,
+                       "Are you sure to delete current templet?\nThis would also delete all "
+                       "products using\nthis templet, continue to delete anyway?"))
         return;
     DeleteTemplet(tid_);
     cbTemplets->removeItem(FindId(cbTemplets, tid_));
@@ -150,10 +145,7 @@ void TfrmTemplet::btnNewItemClick() {
     if (dlg.exec() != QDialog::Accepted)
         return;
     const long long iid = InsertAttribute(tid_, dlg.Txt());
-    auto *row = new TKeyedItem(iid, dlg.Txt());
-    row->setText(0, DecodeText(dlg.Txt()));
-    lvItems->addTopLevelItem(row);
-    SelectRow(lvItems, row);
+    SelectRow(lvItems, AddKeyedRow(lvItems, iid, dlg.Txt()));
 }
 
 void TfrmTemplet::lvItemsDblClick() {
@@ -166,22 +158,14 @@ void TfrmTemplet::lvItemsDblClick() {
     if (dlg.exec() != QDialog::Accepted)
         return;
     RenameAttribute(row->id, dlg.Txt());
-    row->name = dlg.Txt();
-    row->setText(0, DecodeText(row->name));
+    row->SetName(dlg.Txt());
 }
 
 void TfrmTemplet::btnDelItemClick() {
-    TKeyedItem *row = SelectedRow(lvItems);
-    if (!row)
-        return;
-    if (MsgBox(this,
-               "Delete an attribute of a templet would also\ndelete product data items that "
-               "related with\nthis items, continue to delete anyway?",
-               "Confirm", QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    DeleteAttribute(row->id);
-    RemoveRowSelectNeighbour(lvItems, row);
+    DeleteSelectedRow(this, lvItems,
+                      "Delete an attribute of a templet would also\ndelete product data items "
+                      "that related with\nthis items, continue to delete anyway?",
+                      DeleteAttribute);
 }
 
 void TfrmTemplet::btnHelpClick() {

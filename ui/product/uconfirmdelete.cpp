@@ -1,0 +1,18 @@
+#include "ui/product/uconfirmdelete.h"
+
+#include "app/msgbox.h"
+#include "ui/product/ureportlist.h"
+
+bool ConfirmDelete(QWidget *owner, const char *question) {
+    return MsgBox(owner, question, "Confirm", QMessageBox::Question,
+                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void DeleteSelectedRow(QWidget *owner, QTreeWidget *list, const char *question,
+                       void (*erase)(long long id)) {
+    TKeyedItem *row = SelectedRow(list);
+    if (!row || !ConfirmDelete(owner, question))
+        return;
+    erase(row->id);
+    RemoveRowSelectNeighbour(list, row);
+}

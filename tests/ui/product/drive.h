@@ -47,6 +47,11 @@ inline void Type(QWidget *widget, const QString &text) {
     QApplication::sendEvent(widget, &release);
 }
 
+// The object name of the widget that has the dialog's focus, "" when none has it.
+inline QString FocusName(QDialog &dlg) {
+    return dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
+}
+
 // The user picks the entry that shows text.
 inline void Pick(QComboBox *box, const QString &text) {
     const int i = box->findText(text);

@@ -9,10 +9,9 @@
 #include <QTreeWidget>
 
 #include "app/msgbox.h"
-#include "tests/support/dbfixture.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/product/drive.h"
-#include "tests/ui/product/productfixture.h"
+#include "tests/ui/product/editorfixture.h"
 #include "ui/product/udata.h"
 
 using namespace productfixture;
@@ -21,12 +20,10 @@ namespace {
 
 // Books has title, author and year; Novel's title is stored ("War"), Atlas has no values;
 // the user templet Users has no attributes.
-class Data : public ::testing::Test {
+class Data : public EditorTest {
   protected:
     void SetUp() override {
-        MsgBoxTesting::TakeShown();
-        users = AddTemplet("Users", 2);
-        alice = AddProduct(users, "alice");
+        EditorTest::SetUp();
         books = AddTemplet("Books", 1, users, alice);
         title = AddAttribute(books, "title");
         author = AddAttribute(books, "author");
@@ -35,7 +32,6 @@ class Data : public ::testing::Test {
         atlas = AddProduct(books, "Atlas");
         SetValue(novel, title, "War");
     }
-    void TearDown() override { EXPECT_TRUE(MsgBoxTesting::TakeShown().empty()); }
 
     std::string Stored(long long pid, long long iid) {
         return Text("select val from nvds where pid=? and iid=?", {pid, iid});
@@ -56,8 +52,7 @@ class Data : public ::testing::Test {
         Click(dlg.btnSetValue);
     }
 
-    TestDatabase db;
-    long long users = 0, alice = 0, books = 0, title = 0, author = 0, year = 0;
+    long long books = 0, title = 0, author = 0, year = 0;
     long long novel = 0, atlas = 0;
 };
 

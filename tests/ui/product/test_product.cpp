@@ -11,7 +11,7 @@
 #include "tests/support/dbfixture.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/product/drive.h"
-#include "tests/ui/product/productfixture.h"
+#include "tests/ui/product/editorfixture.h"
 #include "ui/product/uprodinput.h"
 #include "ui/product/uproduct.h"
 
@@ -19,24 +19,16 @@ using namespace productfixture;
 
 namespace {
 
-QString FocusName(QDialog &dlg) {
-    return dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
-}
-
-class Products : public ::testing::Test {
+class Products : public EditorTest {
   protected:
     void SetUp() override {
-        MsgBoxTesting::TakeShown();
-        users = AddTemplet("Users", 2);
-        alice = AddProduct(users, "alice");
+        EditorTest::SetUp();
         books = AddTemplet("Books", 1, users, alice);
         novel = AddProduct(books, "Novel");
         atlas = AddProduct(books, "Atlas");
     }
-    void TearDown() override { EXPECT_TRUE(MsgBoxTesting::TakeShown().empty()); }
 
-    TestDatabase db;
-    long long users = 0, alice = 0, books = 0, novel = 0, atlas = 0;
+    long long books = 0, novel = 0, atlas = 0;
 };
 
 TEST_F(Products, EntryDialogChecksTheNameThenTheTemplet) {
@@ -195,13 +187,9 @@ TEST_F(Editor, DeleteAsksAndRemovesTheProductWithItsDataAndLog) {
     SelectText(ed.lvProducts, "Atlas");
     const std::string before = Snapshot();
     Click(ed.btnDelete);  // answered No
-    auto shown = MsgBoxTesting::TakeShown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text,
-              "Are you sure to delete this product?\nThis would also delete all its "
-              "data!\nContinue to delete anyway?");
-    EXPECT_EQ(shown[0].title, "Confirm");
-    EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectConfirmAsked("Are you sure to delete this product?\nThis would also delete all its "
+                           "data!\nContinue to delete anyway?"));
     EXPECT_EQ(Snapshot(), before);
 
     struct Case {

@@ -9,10 +9,9 @@
 #include <QTreeWidget>
 
 #include "app/msgbox.h"
-#include "tests/support/dbfixture.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/product/drive.h"
-#include "tests/ui/product/productfixture.h"
+#include "tests/ui/product/editorfixture.h"
 #include "ui/common/utextinput.h"
 #include "ui/product/utempinput.h"
 #include "ui/product/utemplet.h"
@@ -23,23 +22,15 @@ using namespace productfixture;
 namespace {
 
 // User templets Users (alice, bob) and Empty (no users).
-class Templets : public ::testing::Test {
+class Templets : public EditorTest {
   protected:
     void SetUp() override {
-        MsgBoxTesting::TakeShown();
-        users = AddTemplet("Users", 2);
-        alice = AddProduct(users, "alice");
+        EditorTest::SetUp();
         bob = AddProduct(users, "bob");
         empty = AddTemplet("Empty", 2);
     }
-    void TearDown() override { EXPECT_TRUE(MsgBoxTesting::TakeShown().empty()); }
 
-    static QString FocusName(QDialog &dlg) {
-        return dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
-    }
-
-    TestDatabase db;
-    long long users = 0, alice = 0, bob = 0, empty = 0;
+    long long bob = 0, empty = 0;
 };
 
 TEST_F(Templets, EntryDialogChecksInOrder) {
@@ -335,14 +326,9 @@ TEST_F(Editor, DeleteAsksAndRemovesTheTemplet) {
     const std::string before = Snapshot();
 
     Click(ed.btnDelete);  // answered No
-    auto shown = MsgBoxTesting::TakeShown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text,
-              "Are you sure to delete current templet?\nThis would also delete all products "
-              "using\nthis templet, continue to delete anyway?");
-    EXPECT_EQ(shown[0].title, "Confirm");
-    EXPECT_EQ(shown[0].icon, QMessageBox::Question);
-    EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    ASSERT_NO_FATAL_FAILURE(ExpectConfirmAsked(
+        "Are you sure to delete current templet?\nThis would also delete all products "
+        "using\nthis templet, continue to delete anyway?"));
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(ed.CurrentTemplet(), books);
 
@@ -417,12 +403,9 @@ TEST_F(Editor, AttributesAreAddedRenamedAndDeleted) {
         SelectText(ed.lvItems, c.row);
         MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
         Click(ed.btnDelItem);
-        const auto shown = MsgBoxTesting::TakeShown();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text,
-                  "Delete an attribute of a templet would also\ndelete product data items that "
-                  "related with\nthis items, continue to delete anyway?");
-        EXPECT_EQ(shown[0].title, "Confirm");
+        ASSERT_NO_FATAL_FAILURE(ExpectConfirmAsked(
+            "Delete an attribute of a templet would also\ndelete product data items that "
+            "related with\nthis items, continue to delete anyway?"));
         EXPECT_EQ(Column(ed.lvItems), c.rowsAfter);
         EXPECT_EQ(Selected(ed.lvItems), c.selectedAfter);
         EXPECT_EQ(ReadNames().size(), static_cast<size_t>(c.rowsAfter.size()));

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <chrono>
 #include <cstdio>
@@ -14,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 #include "app/udm.h"
+#include "bench/benchcommon.h"
 #include "bench/benchsite.h"
-#include "store/schema.h"
-#include "tests/support/tempfolder.h"
 #include "ui/main/umain.h"
 
 namespace {
@@ -96,18 +93,12 @@ std::pair<double, double> Rounds(bench::BenchServer &server, const bench::Worklo
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenByDefault();
     QApplication app(argc, argv);
     try {
         bench::BenchServer server;
-        TempFolder folder;
-        const std::string dbPath = (folder.Path() / "data.mdb").string();
-        CreateDatabaseFile(dbPath);
-        SharedServices services;
-        dm->conn.Open(dbPath);
-        // As in the program: windows keep running while a request waits.
-        dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+        const bench::BenchDatabase db;
+        bench::PumpEventsWhileRequestsWait();
         const bench::Workload work = bench::BuildWorkload(server.Base());
 
         // A first engine pass sets the cookies, so every timed pass starts from the same ones.
@@ -118,7 +109,7 @@ int main(int argc, char *argv[]) {
 
         // Diagnostic only, not the program's setting: the same rounds without the disk
         // sync of each log row, to show how much of the difference is the disk's.
-        const double sync = SyncSeconds(folder.Path());
+        const double sync = SyncSeconds(db.Folder());
         dm->conn.ExecScript("pragma synchronous=normal");
         const auto [eNoSync, bNoSync] = Rounds(server, work, "without syncs, ");
         dm->conn.ExecScript("pragma synchronous=full");

@@ -7,20 +7,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/httpclient.h"
-#include "app/services.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "bench/benchcommon.h"
 #include "bench/benchsite.h"
 #include "engine/uimgval.h"
 #include "engine/upublic.h"
-#include "store/schema.h"
-#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -130,18 +127,12 @@ double RunBareCurl(const Workload &w, const BareCurl &bare, bool withReads) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenByDefault();
     QApplication app(argc, argv);
     try {
         bench::BenchServer server;
-        TempFolder folder;
-        const std::string dbPath = (folder.Path() / "data.mdb").string();
-        CreateDatabaseFile(dbPath);
-        SharedServices services;
-        dm->conn.Open(dbPath);
-        // As in the program: windows keep running while a request waits.
-        dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+        const bench::BenchDatabase db;
+        bench::PumpEventsWhileRequestsWait();
         dm->imgValPrompt = ShowImgValDialog;
         const Workload work = bench::BuildWorkload(server.Base());
         const BareCurl curl;

@@ -7,15 +7,12 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 #include "app/udm.h"
+#include "bench/benchcommon.h"
 #include "bench/benchsite.h"
-#include "store/schema.h"
-#include "tests/support/tempfolder.h"
 #include "ui/main/umain.h"
 
 namespace {
@@ -57,11 +54,7 @@ struct Figures {
 
 // Medians of kRounds window loads on a new database of `sites` websites.
 Figures Measure(int sites) {
-    TempFolder dir;
-    const std::string path = (dir.Path() / "data.mdb").string();
-    CreateDatabaseFile(path);
-    SharedServices services;
-    dm->conn.Open(path);
+    const bench::BenchDatabase db;
     FillDatabase(sites);
 
     std::vector<double> loads, shows;
@@ -88,8 +81,7 @@ Figures Measure(int sites) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenByDefault();
     QApplication app(argc, argv);
     try {
         const Figures small = Measure(10000);

@@ -1,0 +1,28 @@
+#include "bench/benchcommon.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <string>
+
+#include "app/udm.h"
+#include "store/schema.h"
+
+namespace bench {
+
+void UseOffscreenByDefault() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+BenchDatabase::BenchDatabase() {
+    const std::string path = (folder_.Path() / "data.mdb").string();
+    CreateDatabaseFile(path);
+    services_ = std::make_unique<SharedServices>();
+    dm->conn.Open(path);
+}
+
+void PumpEventsWhileRequestsWait() {
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+}
+
+}  // namespace bench

@@ -1,6 +1,7 @@
 #include "app/help.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTextBrowser>
 #include <QUrl>
@@ -35,9 +36,40 @@ QTextBrowser *NewHelpWindow() {
     browser->setObjectName("helpWindow");
     browser->setWindowTitle("Quillmate Help");
     browser->setOpenExternalLinks(true);
-    browser->resize(640, 480);
+    // Wide enough for the pictures of the main window and the website dialog.
+    browser->resize(800, 640);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, browser, &QObject::deleteLater);
     return browser;
+}
+
+// Places the help window as a window of its own (owner nullptr) or of a modal dialog,
+// keeping where it stands on the screen and whether it is shown.
+void SetOwner(QTextBrowser *browser, QWidget *owner) {
+    if (browser->parentWidget() == owner)
+        return;
+    const QRect place = browser->geometry();
+    const bool shown = browser->isVisible();
+    browser->setParent(owner, Qt::Window);
+    if (shown) {
+        browser->setGeometry(place);
+        browser->show();
+    }
+}
+
+// While a modal dialog runs, every other window is blocked, so help opened from a dialog
+// could not be scrolled or followed. The help window therefore belongs to the running
+// modal dialog, and goes on to the next one down (or stands alone) when that dialog ends.
+void FollowModalDialog(QTextBrowser *browser) {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == browser || (modal && browser->isAncestorOf(modal)))
+        modal = nullptr;
+    SetOwner(browser, modal);
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        // Finished is sent once the dialog is hidden, so the next modal one is active then.
+        QObject::connect(
+            dialog, &QDialog::finished, browser, [browser] { FollowModalDialog(browser); },
+            Qt::SingleShotConnection);
+    }
 }
 }  // namespace
 
@@ -52,6 +84,7 @@ void ShowHelpTopic(const std::string &topic) {
         browser->setSource(QUrl());
         browser->setPlainText("The help topic could not be found:\n" + path);
     }
+    FollowModalDialog(browser);
     browser->setWindowState(browser->windowState() & ~Qt::WindowMinimized);
     browser->show();
     browser->raise();

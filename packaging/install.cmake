@@ -11,7 +11,7 @@ install(TARGETS quillmate quillmate-newdb quillmate-demo-site
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/quillmate-start.sh
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quillmate-start)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/app/help/
+install(DIRECTORY ${CMAKE_BINARY_DIR}/help/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmate/help)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${QM_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTextBrowser>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -255,6 +257,41 @@ TEST(Help, ShowHelpTopicOpensOneIndependentWindowAndReusesIt) {
     EXPECT_FALSE(help->isMinimized());
     EXPECT_TRUE(help->isVisible());
     help->close();
+    delete help;
+}
+
+// A modal dialog blocks every window but its own, so help opened from a dialog belongs to
+// it while it runs, then to the dialog below it, then to no window; it stays open throughout.
+TEST(Help, HelpOpenedFromADialogBelongsToItWhileItRuns) {
+    SharedServices services;
+    QDialog outer;
+    QWidget *ownerInInner = nullptr;
+    QWidget *ownerAfterInner = nullptr;
+    bool shownAfterInner = false;
+    QTimer::singleShot(0, &outer, [&] {
+        QDialog inner(&outer);
+        QTimer::singleShot(0, &inner, [&] {
+            ShowHelpTopic("website.html");
+            ownerInInner = HelpWindows().at(0)->parentWidget();
+            inner.accept();
+        });
+        inner.exec();
+        ownerAfterInner = HelpWindows().at(0)->parentWidget();
+        shownAfterInner = HelpWindows().at(0)->isVisible();
+        outer.accept();
+    });
+    outer.exec();
+
+    auto windows = HelpWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    QTextBrowser *help = windows[0];
+    EXPECT_NE(ownerInInner, nullptr);
+    EXPECT_NE(ownerInInner, &outer);
+    EXPECT_EQ(ownerAfterInner, &outer);
+    EXPECT_TRUE(shownAfterInner);
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->source().toLocalFile().endsWith("help/website.html"));
     delete help;
 }
 

@@ -435,4 +435,55 @@ TEST_F(GetElement, ClosingDuringAFetchStopsItAndASecondPressStartsNothing) {
     EXPECT_NO_THROW(dm->http.Get(server.Url("/dir/page.html")));
 }
 
+// The user may choose or delete URL rows while the page is on its way: the page then
+// belongs to no row that is shown, and nothing is changed.
+TEST_F(GetElement, RowsChangedDuringTheFetchAreLeftAlone) {
+    struct Case {
+        const char *what;
+        bool remove;
+    };
+    const Case cases[] = {{"another row chosen", false}, {"the row deleted", true}};
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        slowStarted = false;
+        gate.Close();
+        const long long wid = AddSite(books, c.what);
+        const long long other = AddUrl(wid, FormSubmit, server.Url("/other"), 1, 0);
+        AddElement(other, "kept", "1");
+        const long long uid = StoredUrl(wid, "/slow", 1);
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+            if (!slowStarted)
+                return;
+            watch.stop();
+            if (c.remove) {
+                MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+                dlg.btnDelForm->click();
+            } else {
+                dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+            }
+            gate.Open();
+        });
+        watch.start();
+        dlg.btnGetElement->click();
+        EXPECT_EQ(dlg.lblNote->text(), kStopped);
+        ASSERT_NE(dlg.SelectedUrl(), nullptr);
+        EXPECT_EQ(dlg.SelectedUrl()->url.uid, other);
+        EXPECT_FALSE(dlg.SelectedUrl()->url.changed);
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"kept"}));
+        EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), c.remove ? 0 : 1);
+        if (!c.remove) {
+            EXPECT_EQ(dlg.UrlRow(1)->url.met, 0);
+            EXPECT_FALSE(dlg.UrlRow(1)->url.changed);
+        }
+        MsgBoxTesting::TakeShown();
+    }
+}
+
 }  // namespace

@@ -12,6 +12,11 @@ class Gate {
         open_ = true;
         cv_.notify_all();
     }
+    // Holds the answers again (for a test that runs several cases on one server).
+    void Close() {
+        std::lock_guard<std::mutex> lock(m_);
+        open_ = false;
+    }
     void Wait() {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [this] { return open_; });

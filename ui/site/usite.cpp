@@ -554,10 +554,6 @@ void TfrmSite::btnDelElementClick() {
         delete row;
 }
 
-void TfrmSite::btnGetElementClick() {
-    // Element extraction from the live page fills this in.
-}
-
 void TfrmSite::btnHelpClick() {
     ShowHelpTopic("website.html");
 }
@@ -572,6 +568,13 @@ void TfrmSite::keyPressEvent(QKeyEvent *event) {
 }
 
 void TfrmSite::done(int result) {
+    if (FFetching) {
+        // The handler that fetches is still on the stack: stop its request and let it close
+        // the dialog once it has unwound, so no query of a login run is open meanwhile.
+        FCloseAsked = result;
+        dm->http.Disconnect();
+        return;
+    }
     try {
         FormClose();
     } catch (const std::exception &e) {

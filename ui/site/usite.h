@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QTreeWidgetItem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,12 +106,20 @@ class TfrmSite : public QDialog {
     void btnSaveFormClick();
     void btnHelpClick();
 
+    // Offers a login before "Get Element" fetches the row's page, when a registration URL
+    // is listed above it: 1 go on (logged in, or no login wanted), 2 stop (the website is
+    // not registered; the user was told). A login URL that fails throws, so that it is
+    // reported like a failed fetch.
+    unsigned char NeedLogin(TUrlItem *row);
+
     // Stores a URL row with the whole element list.
     void SaveWebForm(TUrlItem *row);
     // Asks whether to save a changed URL row; No restores it (a stored one) or drops it.
     void AskSaveWebForm(TUrlItem *row);
 
-    // Runs the closing work, then ends the dialog; a database error keeps it open.
+    // Runs the closing work, then ends the dialog; a database error keeps it open. While
+    // "Get Element" is fetching, the fetch is stopped first and the dialog closes as soon as
+    // it has given up.
     void done(int result) override;
 
   protected:
@@ -132,6 +141,8 @@ class TfrmSite : public QDialog {
     void ShowElementRow(TElementItem *row, const std::string &attrName);
     void SortElements();
     void EnableGetElement();
+    void GetElement(TUrlItem *row);
+    bool StillSelected(TUrlItem *row, const TWUrl &was) const;
 
     long long FSiteID = 0;
     long long FTid = 0;
@@ -143,4 +154,7 @@ class TfrmSite : public QDialog {
     // The URL row whose elements the element list shows while it is selected.
     TUrlItem *FSelUrl = nullptr;
     TKeptText name_;
+    // "Get Element" is fetching (a login or the page); a close asked meanwhile waits here.
+    bool FFetching = false;
+    std::optional<int> FCloseAsked;
 };

@@ -1,0 +1,489 @@
+// "Get Element" in the website dialog, against a local server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "tests/support/dbfixture.h"
+#include "tests/support/gate.h"
+#include "tests/support/testserver.h"
+#include "tests/ui/main/mainfixture.h"
+#include "ui/common/usel.h"
+#include "ui/site/usite.h"
+
+using namespace mainfixture;
+
+namespace {
+
+const QString kStarted = "Start Extrating...";
+const QString kStopped = "Extraction Completed!";
+const QString kRead = "Extract completed.";
+const QString kTimesOut = "Times out, please check the URL\nwait minutes and try again.";
+
+constexpr const char *kOneForm = R"(<html><body><h1>Sign up</h1>
+<form method="post" action="save.php?x=1">
+ <input type="text" name="user" value="me">
+ <input type=hidden name=token value="t&amp;1">
+ <input type="PASSWORD" name="pw">
+ <input type="submit" value="Go">
+ <select name="color"><option value="r">Red</option><option>Blue</select>
+ <textarea name="note">hi</textarea>
+</form></body></html>)";
+
+// A search form, then two forms whose entries read the same.
+constexpr const char *kThreeForms = R"(<form action="/search" method="get"><input name="q"></form>
+<form method="post" action="/x"><input name="a"></form>
+<FORM method=post action=/x ><input name="b"></FORM>)";
+
+constexpr const char *kMembers = R"(<form method="post" action="/members/save">
+<input name="motto"></form>)";
+
+void Page(const char *html, const httplib::Request &, httplib::Response &res) {
+    res.set_content(html, "text/html");
+}
+
+QStringList Column(QTreeWidget *list, int column) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
+}
+
+std::string Text(const char *sql, const SqlParams &params) {
+    dm->qryL.Open(sql, params);
+    const std::string s = dm->qryL.Eof() ? "<none>" : dm->qryL.Str(0);
+    dm->qryL.Close();
+    return s;
+}
+
+// Runs drive on the next modal dialog once it is up, when it is a T; any other dialog fails
+// the test and is closed. Bound to the website dialog, so it never outlives the test.
+template <typename T>
+void OnNextDialog(QObject *context, std::function<void(T &)> drive) {
+    QTimer::singleShot(0, context, [drive] {
+        QWidget *w = QApplication::activeModalWidget();
+        auto *dlg = qobject_cast<T *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "expected dialog not shown";
+            if (auto *other = qobject_cast<QDialog *>(w))
+                other->reject();
+            return;
+        }
+        drive(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+// Fails the test if a modal dialog comes up where none should.
+void NoDialog(QObject *context) {
+    QTimer::singleShot(0, context, [] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "unexpected dialog " << dlg->objectName().toStdString();
+            dlg->reject();
+        }
+    });
+}
+
+class GetElement : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MsgBoxTesting::TakeShown();
+        server.Get("/dir/page.html",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kOneForm, q, r); });
+        server.Get("/three", [](const httplib::Request &q, httplib::Response &r) {
+            Page(kThreeForms, q, r);
+        });
+        server.Get("/login", [](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Set-Cookie", "sid=s1; Path=/");
+            res.set_content("welcome", "text/html");
+        });
+        server.Get("/login-refused",
+                   [](const httplib::Request &, httplib::Response &res) { res.status = 500; });
+        server.Get("/members", [](const httplib::Request &req, httplib::Response &res) {
+            if (req.get_header_value("Cookie") != "sid=s1") {
+                res.status = 403;
+                return;
+            }
+            res.set_content(kMembers, "text/html");
+        });
+        server.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
+            slowStarted = true;
+            gate.Wait();
+            res.set_content(kMembers, "text/html");
+        });
+        server.Start();
+        users = AddTemplet("Users", 2);
+        user = AddProduct(users, "me");
+        books = AddTemplet("Books", 1, users, user);
+    }
+    void TearDown() override {
+        gate.Open();
+        dm->http.SetEventPump(nullptr);
+        MsgBoxTesting::TakeShown();
+    }
+
+    std::vector<std::string> Requests() const {
+        std::vector<std::string> out;
+        for (const auto &r : server.Requests())
+            out.push_back(r.method + " " + r.target + " [" + r.Header("Cookie") + "]");
+        return out;
+    }
+
+    // A website whose URL (of type FormSubmit, not yet posted) has one stored element "old".
+    long long StoredUrl(long long wid, const std::string &path, long long onu = 0) {
+        const long long uid = AddUrl(wid, FormSubmit, server.Url(path), 0, onu);
+        AddElement(uid, "old", "1");
+        return uid;
+    }
+
+    Gate gate;
+    std::atomic<bool> slowStarted{false};
+    TestServer server;
+    // After the server, so the client closes its connections before the server stops.
+    TestDatabase db;
+    long long users = 0, user = 0, books = 0;
+};
+
+TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) {
+    const long long wid = AddSite(books, "s");
+    const long long uid = StoredUrl(wid, "/dir/page.html");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    TUrlItem *row = dlg.SelectedUrl();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
+
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(dlg.lblNote->text(), kRead);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("Content-Type"), "text/html");
+
+    EXPECT_EQ(row->url.act, server.Url("/dir/save.php?x=1"));
+    EXPECT_EQ(row->url.met, 2);
+    EXPECT_TRUE(row->url.changed);
+    EXPECT_EQ(row->text(colAction), QString::fromStdString(server.Url("/dir/save.php?x=1")));
+    EXPECT_EQ(row->text(colUrlNotes), "FormSubmit Post");
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName),
+              QStringList({"color", "note", "pw", "token", "user"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"", "", "", "t&1", "me"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Select", "Textarea", "Password", "Hidden", "Text"}));
+    const TWElement &color = dlg.ElementRow(0)->element;
+    ASSERT_EQ(color.options.size(), 2u);
+    EXPECT_EQ(color.options[0].onam + "=" + color.options[0].oval, "Red=r");
+    EXPECT_EQ(color.options[1].onam + "=" + color.options[1].oval, "Blue=Blue");
+    // A hidden input is marked to take its value from the page when the form is sent.
+    const TWElement &token = dlg.ElementRow(3)->element;
+    EXPECT_EQ(token.flg, 4 + 128);
+    EXPECT_EQ(token.eid, 0);
+    EXPECT_EQ(dlg.ElementRow(4)->element.flg, 1);
+
+    dlg.btnSaveForm->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+    EXPECT_FALSE(row->url.changed);
+    EXPECT_EQ(Text("select act||' '||met from urls where uid=?", {uid}),
+              server.Url("/dir/save.php?x=1") + " 2");
+    EXPECT_EQ(Text("select group_concat(nam||'='||val||'/'||flg, ' ') from "
+                   "(select * from nves where uid=? order by nam)",
+                   {uid}),
+              "color=/2 note=/3 pw=/5 token=t&1/132 user=me/1");
+    EXPECT_EQ(Text("select group_concat(onam||'='||oval, ' ') from (select * from opts "
+                   "order by oid)",
+                   {}),
+              "Red=r Blue=Blue");
+}
+
+TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
+    const long long wid = AddSite(books, "s");
+    const long long uid = StoredUrl(wid, "/three");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    TUrlItem *row = dlg.SelectedUrl();
+
+    // Cancel: the list is emptied on screen once the page is in; the row and the stored
+    // elements stay as they were.
+    OnNextDialog<TfrmSel>(&dlg, [](TfrmSel &sel) { sel.btnCancel->click(); });
+    dlg.btnGetElement->click();
+    EXPECT_EQ(dlg.lblNote->text(), kStopped);
+    EXPECT_EQ(dlg.ElementRowCount(), 0);
+    EXPECT_EQ(row->url.met, 0);
+    EXPECT_EQ(row->url.act, server.Url("/three"));
+    EXPECT_FALSE(row->url.changed);
+    EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), 1);
+
+    // The third form reads like the second in the list; its entry's number picks it.
+    QStringList entries;
+    OnNextDialog<TfrmSel>(&dlg, [&entries](TfrmSel &sel) {
+        EXPECT_EQ(sel.lblNote->text(), "Please select a web form:");
+        EXPECT_EQ(sel.Idx(), 0);
+        for (int i = 0; i < sel.lbItems->count(); ++i)
+            entries << sel.lbItems->item(i)->text();
+        sel.lbItems->setCurrentRow(2);
+        sel.btnOK->click();
+    });
+    dlg.btnGetElement->click();
+    EXPECT_EQ(entries, QStringList({"get: /search", "post: /x", "post: /x"}));
+    EXPECT_EQ(dlg.lblNote->text(), kRead);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"b"}));
+    EXPECT_EQ(row->url.act, server.Url("/x"));
+    EXPECT_EQ(row->url.met, 2);
+    EXPECT_TRUE(row->url.changed);
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+}
+
+TEST_F(GetElement, AFailedFetchShowsTheCauseAndKeepsTheRows) {
+    TestServer gone;
+    gone.Start();
+    const std::string unreachable = gone.Url("/page");
+    gone.Stop();
+    struct Case {
+        const char *what;
+        std::string url;
+        const char *cause;
+    };
+    const Case cases[] = {{"404", server.Url("/missing"), "HTTP status 404"},
+                          {"unreachable port", unreachable, "connect"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long wid = AddSite(books, c.what);
+        const long long uid = AddUrl(wid, FormSubmit, c.url, 1, 0);
+        AddElement(uid, "old", "1");
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        TUrlItem *row = dlg.SelectedUrl();
+        NoDialog(&dlg);
+        dlg.btnGetElement->click();
+        const auto shown = MsgBoxTesting::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, kTimesOut);
+        EXPECT_EQ(shown[0].title, "Error");
+        EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_TRUE(shown[0].detail.contains(c.cause, Qt::CaseInsensitive))
+            << shown[0].detail.toStdString();
+        EXPECT_EQ(dlg.lblNote->text(), kStopped);
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
+        EXPECT_EQ(row->url.act, c.url);
+        EXPECT_EQ(row->url.met, 1);
+        EXPECT_FALSE(row->url.changed);
+    }
+}
+
+TEST_F(GetElement, ARegistrationAboveOffersALoginFirst) {
+    struct Case {
+        const char *what;
+        long long tag;  // 2: registered
+        QMessageBox::StandardButton answer;
+        const char *login;
+        std::vector<std::string> requests;
+        std::vector<QString> shown;
+        QString detail;  // of the error box, when there is one
+        QStringList elements;
+    };
+    const std::vector<Case> cases = {
+        {"not registered",
+         1,
+         QMessageBox::Yes,
+         "/login",
+         {},
+         {"Need login before access this URL?", "To login, please register first."},
+         {},
+         {"old"}},
+        {"login refused",
+         3,
+         QMessageBox::Yes,
+         "/login-refused",
+         {"GET /login-refused? []"},
+         {"Need login before access this URL?", kTimesOut},
+         "login",
+         {"old"}},
+        {"no login wanted",
+         3,
+         QMessageBox::No,
+         "/login",
+         {"GET /members []"},
+         {"Need login before access this URL?", kTimesOut},
+         "HTTP status 403",
+         {"old"}},
+        {"registered",
+         3,
+         QMessageBox::Yes,
+         "/login",
+         {"GET /login? []", "GET /members [sid=s1]"},
+         {"Need login before access this URL?"},
+         {},
+         {"motto"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.ClearRequests();
+        const long long wid = AddSite(books, c.what, c.tag);
+        AddUrl(wid, RegUser, server.Url("/register"), 2, 0);
+        AddUrl(wid, UserLogin, server.Url(c.login), 1, 1);
+        StoredUrl(wid, "/members", 2);
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(2));
+        MsgBoxTesting::QueueAnswer(c.answer);
+        NoDialog(&dlg);
+        dlg.btnGetElement->click();
+        EXPECT_EQ(Requests(), c.requests);
+        const auto shown = MsgBoxTesting::TakeShown();
+        std::vector<QString> texts;
+        for (const auto &s : shown)
+            texts.push_back(s.text);
+        EXPECT_EQ(texts, c.shown);
+        if (!c.detail.isEmpty() && !shown.empty()) {
+            EXPECT_TRUE(shown.back().detail.contains(c.detail, Qt::CaseInsensitive))
+                << shown.back().detail.toStdString();
+        }
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), c.elements);
+        EXPECT_EQ(dlg.lblNote->text(), c.elements == QStringList{"old"} ? kStopped : kRead);
+    }
+}
+
+TEST_F(GetElement, NoLoginIsOfferedWithoutARegistrationAbove) {
+    const long long wid = AddSite(books, "s", 3);
+    StoredUrl(wid, "/dir/page.html", 0);
+    AddUrl(wid, RegUser, server.Url("/register"), 2, 1);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(Requests(), std::vector<std::string>{"GET /dir/page.html []"});
+}
+
+// Closing the dialog while the login or the page is on its way stops the request and
+// closes; a second press meanwhile starts nothing.
+TEST_F(GetElement, ClosingDuringAFetchStopsItAndASecondPressStartsNothing) {
+    struct Case {
+        const char *what;
+        QMessageBox::StandardButton answer;
+        const char *login;
+        const char *page;
+    };
+    const Case cases[] = {{"page", QMessageBox::No, "/login", "/slow"},
+                          {"login", QMessageBox::Yes, "/slow", "/members"}};
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.ClearRequests();
+        slowStarted = false;
+        const long long wid = AddSite(books, c.what, 2);  // registered; bit 1 set on closing
+        AddUrl(wid, RegUser, server.Url("/register"), 2, 0);
+        AddUrl(wid, UserLogin, server.Url(c.login), 1, 1);
+        StoredUrl(wid, c.page, 2);
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(2));
+
+        std::vector<MsgBoxTesting::Shown> shownDuring;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+            if (!slowStarted)
+                return;
+            watch.stop();
+            dlg.btnGetElement->click();
+            shownDuring = MsgBoxTesting::TakeShown();
+            dlg.reject();
+        });
+        // Should the request not stop, the server answers after a while and the test fails
+        // instead of hanging.
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [this] { gate.Open(); });
+        QTimer::singleShot(0, &dlg, [&] {
+            MsgBoxTesting::QueueAnswer(c.answer);
+            watch.start();
+            safety.start(10000);
+            dlg.btnGetElement->click();
+        });
+        EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+        EXPECT_TRUE(safety.isActive()) << "the request was not stopped";
+        safety.stop();
+        EXPECT_FALSE(dlg.isVisible());
+        // Only the first press asked and fetched; nothing was reported after the close.
+        EXPECT_EQ(shownDuring.size(), 1u);
+        EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+        EXPECT_EQ(Requests().size(), 1u);
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
+        EXPECT_EQ(SiteTag(wid), 3);  // the closing work ran
+        EXPECT_FALSE(dm->http.Busy());
+    }
+    // The client is free for the next request.
+    gate.Open();
+    EXPECT_NO_THROW(dm->http.Get(server.Url("/dir/page.html")));
+}
+
+// The user may choose or delete URL rows while the page is on its way: the page then
+// belongs to no row that is shown, and nothing is changed.
+TEST_F(GetElement, RowsChangedDuringTheFetchAreLeftAlone) {
+    struct Case {
+        const char *what;
+        bool remove;
+    };
+    const Case cases[] = {{"another row chosen", false}, {"the row deleted", true}};
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        slowStarted = false;
+        gate.Close();
+        const long long wid = AddSite(books, c.what);
+        const long long other = AddUrl(wid, FormSubmit, server.Url("/other"), 1, 0);
+        AddElement(other, "kept", "1");
+        const long long uid = StoredUrl(wid, "/slow", 1);
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+            if (!slowStarted)
+                return;
+            watch.stop();
+            if (c.remove) {
+                MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+                dlg.btnDelForm->click();
+            } else {
+                dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+            }
+            gate.Open();
+        });
+        watch.start();
+        dlg.btnGetElement->click();
+        EXPECT_EQ(dlg.lblNote->text(), kStopped);
+        ASSERT_NE(dlg.SelectedUrl(), nullptr);
+        EXPECT_EQ(dlg.SelectedUrl()->url.uid, other);
+        EXPECT_FALSE(dlg.SelectedUrl()->url.changed);
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"kept"}));
+        EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), c.remove ? 0 : 1);
+        if (!c.remove) {
+            EXPECT_EQ(dlg.UrlRow(1)->url.met, 0);
+            EXPECT_FALSE(dlg.UrlRow(1)->url.changed);
+        }
+        MsgBoxTesting::TakeShown();
+    }
+}
+
+}  // namespace

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <initializer_list>
+#include <utility>
 
 #include "app/bytetext.h"
 #include "app/msgbox.h"
@@ -40,6 +46,29 @@ class FetchingScope {
 
   private:
     bool &flag_;
+};
+
+// Disables the dialog's editing controls while the login and the fetch run, and gives each
+// its former state back afterwards. The login runs the engine, which walks the website's URL
+// list on the shared query objects: an edit or a save made meanwhile would run statements on
+// those same objects under it.
+class EditingLock {
+  public:
+    explicit EditingLock(std::initializer_list<QWidget *> widgets) {
+        for (QWidget *w : widgets) {
+            saved_.emplace_back(w, w->isEnabled());
+            w->setEnabled(false);
+        }
+    }
+    ~EditingLock() {
+        for (const auto &[w, on] : saved_)
+            w->setEnabled(on);
+    }
+    EditingLock(const EditingLock &) = delete;
+    EditingLock &operator=(const EditingLock &) = delete;
+
+  private:
+    std::vector<std::pair<QWidget *, bool>> saved_;
 };
 
 }  // namespace
@@ -96,6 +125,9 @@ void TfrmSite::GetElement(TUrlItem *row) {
     std::string page;
     try {
         const FetchingScope fetching(FFetching);
+        const EditingLock lock{edtName,   cbTemplet,     lvForms,       lvNvs,
+                               btnCreate, btnAddForm,    btnDelForm,    btnUp,
+                               btnDown,   btnGetElement, btnDelElement, btnSaveForm};
         if (NeedLogin(row) == 2) {
             lblNote->setText(kStopped);
             return;

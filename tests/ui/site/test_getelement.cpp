@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -435,55 +436,63 @@ TEST_F(GetElement, ClosingDuringAFetchStopsItAndASecondPressStartsNothing) {
     EXPECT_NO_THROW(dm->http.Get(server.Url("/dir/page.html")));
 }
 
-// The user may choose or delete URL rows while the page is on its way: the page then
-// belongs to no row that is shown, and nothing is changed.
-TEST_F(GetElement, RowsChangedDuringTheFetchAreLeftAlone) {
-    struct Case {
-        const char *what;
-        bool remove;
-    };
-    const Case cases[] = {{"another row chosen", false}, {"the row deleted", true}};
+// While the login and the page are on their way, the dialog's editing controls are
+// disabled (the login walks the URL list on the shared query objects, so an edit or a save
+// must not run under it) and come back as they were. A row chosen meanwhile from code is
+// still noticed: the page then belongs to no row that is shown, and nothing is changed.
+TEST_F(GetElement, EditingWaitsForTheFetchAndARowChosenMeanwhileIsLeftAlone) {
     dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        slowStarted = false;
-        gate.Close();
-        const long long wid = AddSite(books, c.what);
-        const long long other = AddUrl(wid, FormSubmit, server.Url("/other"), 1, 0);
-        AddElement(other, "kept", "1");
-        const long long uid = StoredUrl(wid, "/slow", 1);
-        TfrmSite dlg;
-        dlg.SetSiteID(wid);
-        dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+    slowStarted = false;
+    gate.Close();
+    const long long wid = AddSite(books, "busy");
+    const long long other = AddUrl(wid, FormSubmit, server.Url("/other"), 1, 0);
+    AddElement(other, "kept", "1");
+    const long long uid = StoredUrl(wid, "/slow", 1);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+    const std::vector<QWidget *> editing{
+        dlg.edtName, dlg.lvForms, dlg.lvNvs,         dlg.btnAddForm,    dlg.btnDelForm,
+        dlg.btnUp,   dlg.btnDown, dlg.btnGetElement, dlg.btnDelElement, dlg.btnSaveForm};
+    std::vector<bool> before;
+    for (QWidget *w : editing)
+        before.push_back(w->isEnabled());
 
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
-            if (!slowStarted)
-                return;
-            watch.stop();
-            if (c.remove) {
-                MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
-                dlg.btnDelForm->click();
-            } else {
-                dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-            }
-            gate.Open();
-        });
-        watch.start();
-        dlg.btnGetElement->click();
-        EXPECT_EQ(dlg.lblNote->text(), kStopped);
-        ASSERT_NE(dlg.SelectedUrl(), nullptr);
-        EXPECT_EQ(dlg.SelectedUrl()->url.uid, other);
-        EXPECT_FALSE(dlg.SelectedUrl()->url.changed);
-        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"kept"}));
-        EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), c.remove ? 0 : 1);
-        if (!c.remove) {
-            EXPECT_EQ(dlg.UrlRow(1)->url.met, 0);
-            EXPECT_FALSE(dlg.UrlRow(1)->url.changed);
-        }
-        MsgBoxTesting::TakeShown();
-    }
+    std::vector<bool> during;
+    bool closeEnabled = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+        if (!slowStarted)
+            return;
+        watch.stop();
+        for (QWidget *w : editing)
+            during.push_back(w->isEnabled());
+        closeEnabled = dlg.btnClose->isEnabled();
+        // A press on the disabled Delete Form asks nothing.
+        dlg.btnDelForm->click();
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        gate.Open();
+    });
+    watch.start();
+    dlg.btnGetElement->click();
+    EXPECT_EQ(during, std::vector<bool>(editing.size(), false));
+    EXPECT_TRUE(closeEnabled);
+    std::vector<bool> after;
+    for (QWidget *w : editing)
+        after.push_back(w->isEnabled());
+    EXPECT_EQ(after, before);
+
+    EXPECT_EQ(dlg.lblNote->text(), kStopped);
+    ASSERT_EQ(dlg.UrlRowCount(), 2);
+    ASSERT_NE(dlg.SelectedUrl(), nullptr);
+    EXPECT_EQ(dlg.SelectedUrl()->url.uid, other);
+    EXPECT_FALSE(dlg.SelectedUrl()->url.changed);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"kept"}));
+    EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), 1);
+    EXPECT_EQ(dlg.UrlRow(1)->url.met, 0);
+    EXPECT_FALSE(dlg.UrlRow(1)->url.changed);
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
 }
 
 }  // namespace

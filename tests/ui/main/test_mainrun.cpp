@@ -506,7 +506,7 @@ TEST_F(RunTest, StopEndsASingleWebsiteCommand) {
         QAction *TfrmMain::*item;
         const char *message;
     };
-    for (const Step &s : {Step{&TfrmMain::pmiSubmit, "Submission failed!"},
+    for (const Step &s : {Step{&TfrmMain::pmiSubmit, "Submission failed! Stop!"},
                           Step{&TfrmMain::pmiRegister, "Registry failed!"}}) {
         slowStarted = false;
         bool stopEnabled = false;

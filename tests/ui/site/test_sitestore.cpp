@@ -155,6 +155,44 @@ TEST_F(WebForm, KeepsUnknownFlagBits) {
     EXPECT_EQ(Rows("select flg from nves"), std::vector<std::string>{"129"});
 }
 
+// The live bit of an element and the URL's success check survive saving and loading, in
+// a new form and a stored one; a check emptied is removed, and a deleted URL takes it along.
+TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
+    TWUrl url{0, "http://h/", "http://h/post", 2, 1, 0, true, "saved|thank", "token.*match"};
+    std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}},
+                                    {0, "title", "", 9, 1 | 32, {}}};
+    StoreWebForm(wid, url, Pointers(elements));
+    const auto load = [this] {
+        const auto urls = LoadUrls(wid);
+        std::vector<std::string> out;
+        for (const TWUrl &u : urls) {
+            out.push_back(u.oktext + "|" + u.failtext);
+            for (const TStoredElement &s : LoadElements(u.uid))
+                out.push_back(s.element.nam + "|" + std::to_string(s.element.flg));
+        }
+        return out;
+    };
+    EXPECT_EQ(load(),
+              (std::vector<std::string>{"saved|thank|token.*match", "token|132", "title|33"}));
+    ASSERT_TRUE(LoadStoredUrl(url.uid));
+    EXPECT_EQ(LoadStoredUrl(url.uid)->failtext, "token.*match");
+
+    // Saved again as stored records, with the check changed and then emptied.
+    url.oktext.clear();
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(load()[0], "|token.*match");
+    url.failtext.clear();
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(load(), (std::vector<std::string>{"|", "token|132", "title|33"}));
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 0);
+
+    url.failtext = "error";
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 1);
+    DeleteUrl(url.uid);
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 0);
+}
+
 TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
     // A stored URL with two stored elements, one a select with an option.
     TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}};

@@ -195,6 +195,7 @@ void TfrmMain::pmiRegisterClick() {
 void TfrmMain::ResetSubmitFlg(TSiteItem *row) {
     DeleteSubmitLog(FCurrent.pid, row->site.wid);
     row->setText(colSubmission, {});
+    row->setToolTip(colSubmission, {});
     row->site.flg = 0;
 }
 

@@ -148,9 +148,10 @@ TEST_F(FirstRunTest, AStaleTokenIsLoggedAsAFailureWithThePagesWords) {
     frm.pmiSubmit->trigger();
 
     EXPECT_TRUE(Cell(frm, offer, colSubmission).endsWith(": Fail!"));
-    const QString tip = frm.FindSiteItem(offer)->toolTip(colSubmission);
-    EXPECT_TRUE(tip.endsWith("/offer: the page says: token did not match")) << tip.toStdString();
-    EXPECT_EQ(frm.sbPanel3->text(), "Submission failed! " + tip);
+    const QString reason = QString::fromStdString("POST " + site.Url("/offer") +
+                                                  ": the page says: token did not match");
+    EXPECT_EQ(frm.FindSiteItem(offer)->toolTip(colSubmission), ReasonTip(reason.toStdString()));
+    EXPECT_EQ(frm.sbPanel3->text(), "Submission failed! " + reason);
     EXPECT_EQ(Accepted(site.Received(), "offer"), nullptr);
 }
 

@@ -127,6 +127,8 @@ void TfrmMain::BuildLayout() {
     sbPanel2->setObjectName("sbPanel2");
     sbPanel2->setFixedWidth(160);
     sbPanel3 = new QLabel(this);
+    // Messages may quote a web page: shown as written, never as markup.
+    sbPanel3->setTextFormat(Qt::PlainText);
     sbPanel3->setObjectName("sbPanel3");
     pbRun = new QProgressBar(this);
     pbRun->setObjectName("pbRun");
@@ -430,7 +432,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
             TSiteItem *row = FindSiteItem(wid);
             if (row && row->site.flg != 0)
-                row->setToolTip(colSubmission, DecodeText(reason));
+                row->setToolTip(colSubmission, ReasonTip(reason));
         }
     }
     sbPanel1->setText(node->text(0));

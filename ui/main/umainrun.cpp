@@ -99,7 +99,7 @@ int TfrmMain::SubmitSite(TSiteItem *row) {
         WriteSubmitLog(FCurrent.pid, site.wid, r, outcome.address, reason);
         row->setText(colSubmission, ShortDateText(QDate::currentDate(), DateSeparator()) +
                                         (r == 1 ? ": Succ!" : ": Fail!"));
-        row->setToolTip(colSubmission, DecodeText(reason));
+        row->setToolTip(colSubmission, ReasonTip(reason));
         site.flg = r;
         FLastReason = reason;
     }

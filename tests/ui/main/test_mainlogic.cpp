@@ -162,6 +162,13 @@ TEST(SiteDb, ResetRegistryClearsOnlyTheRegisteredBit) {
         EXPECT_EQ(ResetRegTag(tag), after) << tag;
 }
 
+TEST(SiteText, ReasonTipShowsMarkupAsWritten) {
+    EXPECT_EQ(ReasonTip(""), "");
+    EXPECT_EQ(ReasonTip("the page says: <b>Token</b> & \"more\""),
+              "<p>the page says: &lt;b&gt;Token&lt;/b&gt; &amp; &quot;more&quot;</p>");
+    EXPECT_EQ(ReasonTip("caf\xe9"), QString::fromUtf8("<p>caf\xc3\xa9</p>"));
+}
+
 TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     TestDatabase db;
     const long long tid = AddTemplet("T");

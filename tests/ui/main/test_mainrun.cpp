@@ -190,12 +190,15 @@ TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
                            frm.FindSiteItem(status)->toolTip(colSubmission),
                            frm.FindSiteItem(text)->toolTip(colSubmission)};
     };
-    EXPECT_EQ(tips(), (QStringList{"", statusReason, textReason}));
+    const auto reasons = [&](const QString &a, const QString &b) {
+        return QStringList{"", ReasonTip(a.toStdString()), ReasonTip(b.toStdString())};
+    };
+    EXPECT_EQ(tips(), reasons(statusReason, textReason));
     EXPECT_EQ(Cell(frm, text, colSubmission), Today(": Fail!"));
     Choose(frm, "Books");
     EXPECT_EQ(tips(), (QStringList{"", "", ""}));
     Choose(frm, "Novel");
-    EXPECT_EQ(tips(), (QStringList{"", statusReason, textReason}));
+    EXPECT_EQ(tips(), reasons(statusReason, textReason));
 
     TempFolder folder;
     const QString path = QString::fromStdString((folder.Path() / "report.csv").string());

@@ -5,6 +5,7 @@
 #include "app/udm.h"
 #include "store/dbcheck.h"
 #include "store/dberror.h"
+#include "store/schema.h"
 
 void OpenDatabase() {
     dm->conn.Close();
@@ -18,6 +19,8 @@ void OpenDatabase() {
     try {
         CheckDatabase(dm->conn);
         dm->conn.UseJournalSettings();
+        // A file made before the added tables gets them now; nothing else changes.
+        CreateAddedTables(dm->conn);
     } catch (...) {
         dm->conn.Close();
         throw;

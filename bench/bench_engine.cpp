@@ -91,6 +91,8 @@ void EngineReads(long long wid, int actType, long long pid) {
             }
         }
         dm->qryN.Close();
+        dm->qryL.Open("select oktext,failtext from urlchecks where uid=?", {dm->qryM.Int(0)});
+        dm->qryL.Close();
     }
     dm->qryM.Close();
 }

@@ -1,9 +1,11 @@
 #include "store/schema.h"
 
 #include <filesystem>
+#include <set>
 
 #include "store/connection.h"
 #include "store/dberror.h"
+#include "store/query.h"
 
 namespace {
 
@@ -80,7 +82,64 @@ create index logs_pid on logs(pid, swi);
 create index logs_wid on logs(wid);
 )sql";
 
+// Created when missing, also in files made before these tables existed. A URL has at most
+// one check row (its key is the URL's); a product has one outcome row per website.
+constexpr const char *kAddedSql = R"sql(
+create table if not exists urlchecks (
+  uid integer primary key,
+  oktext text not null default '',
+  failtext text not null default ''
+);
+create table if not exists rsns (
+  pid integer not null,
+  wid integer not null,
+  url text not null default '',
+  txt text not null default '',
+  primary key (pid, wid)
+);
+create index if not exists rsns_wid on rsns(wid);
+)sql";
+
+void RunAllOrNothing(Connection &conn, const char *sql) {
+    conn.ExecScript("savepoint qm_schema");
+    try {
+        conn.ExecScript(sql);
+        conn.ExecScript("release qm_schema");
+    } catch (...) {
+        try {
+            conn.ExecScript("rollback to qm_schema; release qm_schema");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 }  // namespace
+
+const std::vector<TableDef> &AddedTables() {
+    static const std::vector<TableDef> tables = {
+        {"urlchecks", {"uid", "oktext", "failtext"}},
+        {"rsns", {"pid", "wid", "url", "txt"}},
+    };
+    return tables;
+}
+
+void CreateAddedTables(Connection &conn) {
+    RunAllOrNothing(conn, kAddedSql);
+    Query q(conn);
+    for (const TableDef &table : AddedTables()) {
+        std::set<std::string> columns;
+        for (q.Open("select name from pragma_table_info(?)", {table.name}); !q.Eof(); q.Next())
+            columns.insert(q.Str(0));
+        q.Close();
+        for (const std::string &column : table.columns) {
+            if (!columns.count(column))
+                throw DbError(
+                    "The column \"" + column + "\" of the table \"" + table.name + "\" is missing.",
+                    "");
+        }
+    }
+}
 
 const std::vector<TableDef> &SchemaTables() {
     static const std::vector<TableDef> tables = {
@@ -119,4 +178,5 @@ void CreateDatabaseFile(const std::string &path) {
     Connection conn;
     conn.Open(path, /*create=*/true);
     CreateSchema(conn);
+    CreateAddedTables(conn);
 }

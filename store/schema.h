@@ -15,6 +15,15 @@ const std::vector<TableDef> &SchemaTables();
 // Creates the tables and their indexes on an empty database.
 void CreateSchema(Connection &conn);
 
-// Creates a new database file with the schema. Throws DbError when the file already
-// exists (nothing is overwritten) or cannot be created.
+// The tables added beside the nine: the success checks of URLs and the outcome text of the
+// last submission per product and website.
+const std::vector<TableDef> &AddedTables();
+
+// Creates the added tables that are missing; the nine tables and any data stay untouched,
+// so a file made before they existed keeps working. Throws DbError when a table of that
+// name exists without the expected columns.
+void CreateAddedTables(Connection &conn);
+
+// Creates a new database file with the schema and the added tables. Throws DbError when the file
+// already exists (nothing is overwritten) or cannot be created.
 void CreateDatabaseFile(const std::string &path);

@@ -47,6 +47,7 @@ struct UrlDef {
     int met;
     int tag;
     std::vector<ElementDef> elements;
+    std::string failtext = {};  // the URL's failure text, when it has one
 };
 
 struct SiteDef {
@@ -86,6 +87,9 @@ class Writer {
                 Insert("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",
                        {wid, u.page, u.action, static_cast<long long>(u.met),
                         static_cast<long long>(u.tag), onu++});
+            if (!u.failtext.empty()) {
+                q_.Exec("insert into urlchecks(uid,failtext) values(?,?)", {uid, u.failtext});
+            }
             registration = registration || u.tag == kRegUser;
             // Login and registration send the user's values, submissions the product's.
             const auto &attrs = u.tag == kFormSubmit ? productAttrs : userAttrs;
@@ -201,7 +205,8 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
            kFormSubmit,
            {Fixed("rating", kRadio, "5"), Bound("comment", kTextarea, "Description")}}}},
         // The token was read from the page on the day the form was learnt: stale in any
-        // later session, so it is marked to be read from the live page at run time.
+        // later session, so it is marked to be read from the live page at run time. The
+        // site refuses a stale one with status 200, so its error text is the failure text.
         {"Demo Offer",
          {{at("/offer"),
            at("/offer"),
@@ -209,7 +214,8 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
            kFormSubmit,
            {Fixed("token", kHidden, "5f0c2a9e81d34b67a0e9c3d2b1f47a86", kLive),
             Bound("title", kText, "Title"), Bound("price", kText, "Price"),
-            Bound("email", kText, "Contact E-mail")}}}},
+            Bound("email", kText, "Contact E-mail")},
+           "token did not match"}}},
     };
 }
 

@@ -21,8 +21,13 @@
 #include "app/msgbox.h"
 #include "app/services.h"
 #include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/upublic.h"
+#include "store/connection.h"
+#include "store/query.h"
 #include "store/schema.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/testserver.h"
 
 namespace fs = std::filesystem;
 
@@ -196,6 +201,41 @@ TEST(StartUp, OpensTheDatabaseOfTheCurrentFolderAndHelpBesideTheProgram) {
     EXPECT_EQ(AppPath, ExecutableFolder());
     EXPECT_NE(fs::canonical(AppPath), fs::canonical(folder.Path()));
     EXPECT_TRUE(fs::exists(HelpTopicPath("index.html")));
+}
+
+// A file made before the success checks and the reasons existed: it opens, gets their two
+// tables, and a submission runs as it always did.
+TEST(StartUp, AnOlderDatabaseGetsTheAddedTablesAndRunsAsBefore) {
+    TestServer server;
+    server.Get("/ok", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    TempFolder folder;
+    {
+        Connection conn;
+        conn.Open((folder.Path() / "data.mdb").string(), /*create=*/true);
+        CreateSchema(conn);
+        Query q(conn);
+        q.Exec("insert into wsit (tid,nam) values (1,'old')");
+        q.Exec("insert into urls (wid,url,act,met,tag,onu) values (1,?,?,1,1,0)",
+               {server.Url("/ok"), server.Url("/ok")});
+        q.Exec("insert into nves (uid,nam,val,iid,flg) values (1,'a','1',0,1)");
+    }
+    InFolder cwd(folder.Path());
+    std::unique_ptr<SharedServices> services;
+    ASSERT_TRUE(InitApp(services));
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    dm->qryM.Open(
+        "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'");
+    EXPECT_EQ(dm->qryM.Int(0), 11);
+    dm->qryM.Close();
+    TRunOutcome out;
+    EXPECT_EQ(RunSiteUrls(nullptr, 1, 1, FormSubmit, &out), 1);
+    EXPECT_EQ(out.reason, "");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/ok?a=1");
+    services.reset();
 }
 
 TEST(StartUp, NoDisplayNameIsAppendedToWindowTitles) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -122,16 +123,36 @@ TEST_F(FirstRunTest, SubmitNowSendsTheProductToEveryDemoWebsite) {
         EXPECT_EQ(s->fields, fields) << form;
     }
 
-    // The offer's token is the one stored when the form was learnt, stale in this session:
-    // the site answers 200 with its error page and keeps nothing, while the run, which
-    // judges by the status alone, logged the website as a success.
-    EXPECT_EQ(Accepted(received, "offer"), nullptr);
-    ASSERT_FALSE(received.empty());
-    bool staleSeen = false;
-    for (const auto &s : received)
-        staleSeen = staleSeen || (s.form == "offer" && s.status == 200 &&
-                                  s.outcome.find("token did not match") != std::string::npos);
-    EXPECT_TRUE(staleSeen);
+    // The offer's stored token is stale in this session; it is read from the live page
+    // right before the form is sent, so the site keeps the offer.
+    const DemoSubmission *offer = Accepted(received, "offer");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_NE(*offer->Field("token"), "5f0c2a9e81d34b67a0e9c3d2b1f47a86");
+    EXPECT_EQ(*offer->Field("title"), "Mountain bike, 21 gears");
+}
+
+// Without the live value the stored token is sent: the site answers 200 with its error
+// page, and the run logs the failure with the page's words instead of "Succ!".
+TEST_F(FirstRunTest, AStaleTokenIsLoggedAsAFailureWithThePagesWords) {
+    dm->qryM.Exec("update nves set flg=flg&~128 where nam='token'");
+    TfrmMain frm;
+    Choose(frm, "Mountain Bike");
+    long long offer = 0;
+    for (int i = 0; i < frm.lvSites->topLevelItemCount(); ++i) {
+        if (frm.SiteRow(i)->text(colName) == "Demo Offer")
+            offer = frm.SiteRow(i)->site.wid;
+    }
+    ASSERT_GT(offer, 0);
+    SelectRow(frm, offer);
+
+    frm.pmiSubmit->trigger();
+
+    EXPECT_TRUE(Cell(frm, offer, colSubmission).endsWith(": Fail!"));
+    const QString reason = QString::fromStdString("POST " + site.Url("/offer") +
+                                                  ": the page says: token did not match");
+    EXPECT_EQ(frm.FindSiteItem(offer)->toolTip(colSubmission), ReasonTip(reason.toStdString()));
+    EXPECT_EQ(frm.sbPanel3->text(), "Submission failed! " + reason);
+    EXPECT_EQ(Accepted(site.Received(), "offer"), nullptr);
 }
 
 TEST_F(FirstRunTest, RegisterAsMemberRegistersTheSampleUser) {

@@ -107,13 +107,17 @@ TEST_F(EngineTest, FailingUrlEndsTheWebsite) {
         int met;
         std::string act;
         bool disconnect;
+        std::string reason;  // how the reason starts
     };
     const std::vector<Case> cases = {
-        {"status 500", kGet, server.Url("/fail"), false},
-        {"refused connection", kPost, refused, false},
-        {"certificate not trusted", kGet, rogue.Url("/x"), false},
-        {"method not known yet", 0, server.Url("/never"), false},
-        {"connection closed by the user", kGet, server.Url("/slow"), true},
+        {"status 500", kGet, server.Url("/fail"), false,
+         "GET " + server.Url("/fail") + ": HTTP status 500"},
+        {"refused connection", kPost, refused, false, "POST " + refused + ": "},
+        {"certificate not trusted", kGet, rogue.Url("/x"), false, "GET " + rogue.Url("/x") + ": "},
+        {"method not known yet", 0, server.Url("/never"), false,
+         server.Url("/page") + ": the form has no method yet"},
+        {"connection closed by the user", kGet, server.Url("/slow"), true,
+         "GET " + server.Url("/slow") + ": Connection closed by the user."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +132,12 @@ TEST_F(EngineTest, FailingUrlEndsTheWebsite) {
         });
         server.ClearRequests();
 
-        EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, FormSubmit), 2);
+        TRunOutcome out;
+        EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, FormSubmit, &out), 2);
+        EXPECT_EQ(out.reason.rfind(c.reason, 0), 0u) << out.reason;
+        if (c.reason.back() == ' ') {
+            EXPECT_GT(out.reason.size(), c.reason.size() + 5);  // the transport's own words
+        }
         std::vector<std::string> expected = {"GET /before?"};
         if (c.act == server.Url("/fail"))
             expected.push_back("GET /fail?a=1");
@@ -316,7 +325,12 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
         }
         server.ClearRequests();
 
-        EXPECT_EQ(RunSiteUrls(owner, kProduct, wid, FormSubmit), c.result);
+        TRunOutcome out;
+        EXPECT_EQ(RunSiteUrls(owner, kProduct, wid, FormSubmit, &out), c.result);
+        EXPECT_EQ(out.reason, c.result == 1 ? ""
+                                            : "POST " + server.Url("/submit") +
+                                                  ": the characters of the validation image "
+                                                  "were not entered");
         // Nothing stays open that would lock other writers of the file out.
         Connection other;
         other.Open(db.Path());

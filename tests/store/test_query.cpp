@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "store/connection.h"
 #include "store/dberror.h"
@@ -111,7 +113,7 @@ TEST_F(QueryTest, IntegersReadAsTextAndBack) {
     EXPECT_EQ(q.Int("FLG"), 96);  // field names in any letter case
 }
 
-TEST(Schema, NewFileHasExactlyTheNineTables) {
+TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
     TempFolder folder;
     const auto path = (folder.Path() / "new.mdb").string();
     CreateDatabaseFile(path);
@@ -123,8 +125,10 @@ TEST(Schema, NewFileHasExactlyTheNineTables) {
          !q.Eof(); q.Next()) {
         tables.insert(q.Str(0));
     }
+    std::vector<TableDef> all = SchemaTables();
+    all.insert(all.end(), AddedTables().begin(), AddedTables().end());
     std::set<std::string> expected;
-    for (const auto &t : SchemaTables()) {
+    for (const auto &t : all) {
         expected.insert(t.name);
         std::vector<std::string> columns;
         for (q.Open("select name from pragma_table_info(?) order by cid", {t.name}); !q.Eof();
@@ -134,7 +138,7 @@ TEST(Schema, NewFileHasExactlyTheNineTables) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 9u);
+    EXPECT_EQ(tables.size(), 11u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -153,6 +157,52 @@ TEST(Schema, CreatingRefusesAnExistingFile) {
     q.Open("select tnam from tmps");
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.Str(0), "keep");
+}
+
+// A file made before the added tables existed: they are created, the nine tables and their
+// rows stay exactly as they were, and a second opening changes nothing. A table of that
+// name with other columns is refused rather than used.
+TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
+    TempFolder folder;
+    const auto path = (folder.Path() / "old.mdb").string();
+    Connection conn;
+    conn.Open(path, /*create=*/true);
+    CreateSchema(conn);
+    Query q(conn);
+    q.Exec("insert into urls (wid,url,act,met,tag,onu) values (1,'http://h/','http://h/',2,1,0)");
+    const auto master = [&q] {
+        std::vector<std::string> rows;
+        for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
+                    "where name not in ('urlchecks','rsns','rsns_wid') "
+                    "and name not like 'sqlite_autoindex_rsns%' order by name");
+             !q.Eof(); q.Next())
+            rows.push_back(q.Str(0));
+        return rows;
+    };
+    const auto before = master();
+
+    CreateAddedTables(conn);
+    CreateAddedTables(conn);
+    EXPECT_EQ(master(), before);
+    for (const auto &t : AddedTables()) {
+        std::vector<std::string> columns;
+        for (q.Open("select name from pragma_table_info(?) order by cid", {t.name}); !q.Eof();
+             q.Next())
+            columns.push_back(q.Str(0));
+        EXPECT_EQ(columns, t.columns) << t.name;
+    }
+    q.Open("select count(*) from urls");
+    EXPECT_EQ(q.Int(0), 1);
+    q.Close();
+
+    q.Exec("drop table urlchecks");
+    q.Exec("create table urlchecks (uid integer primary key, note text)");
+    try {
+        CreateAddedTables(conn);
+        ADD_FAILURE() << "a foreign urlchecks table was taken";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.Message(), "The column \"oktext\" of the table \"urlchecks\" is missing.");
+    }
 }
 
 // Another program holds the database locked: the statement waits with window events

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,6 +37,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     resize(696, 480);
     setFont(QFont("Arial", 8));
     openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    askReportFile = [this] {
+        return QFileDialog::getSaveFileName(this, "Export Run Report", "run-report.csv",
+                                            "CSV files (*.csv);;All files (*)");
+    };
     BuildLayout();
     BuildMenus();
     CentreOnScreen();
@@ -122,6 +127,8 @@ void TfrmMain::BuildLayout() {
     sbPanel2->setObjectName("sbPanel2");
     sbPanel2->setFixedWidth(160);
     sbPanel3 = new QLabel(this);
+    // Messages may quote a web page: shown as written, never as markup.
+    sbPanel3->setTextFormat(Qt::PlainText);
     sbPanel3->setObjectName("sbPanel3");
     pbRun = new QProgressBar(this);
     pbRun->setObjectName("pbRun");
@@ -163,6 +170,10 @@ void TfrmMain::BuildMenus() {
     bar->setObjectName("MainMenu1");
 
     QMenu *file = AddMenu(bar, "&File", {});
+    miExportReport =
+        AddItem(file, "miExportReport", "Export Run Report...",
+                "Save the chosen product's submissions with their reasons as a CSV file");
+    file->addSeparator();
     miExit = AddItem(file, "miExit", "E&xit", "Close", QKeySequence("Ctrl+W"));
 
     QMenu *prod = AddMenu(bar, "Product", "Data to be submitted");
@@ -217,6 +228,7 @@ void TfrmMain::BuildMenus() {
                              "Ignore this website while submission");
 
     const std::pair<QAction *, void (TfrmMain::*)()> handlers[] = {
+        {miExportReport, &TfrmMain::miExportReportClick},
         {miExit, &TfrmMain::miExitClick},
         {miProdTemp, &TfrmMain::miProdTempClick},
         {miProd, &TfrmMain::miProdClick},
@@ -382,6 +394,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             TSiteItem *row = SiteRow(i);
             row->site.flg = 0;
             row->setText(colSubmission, {});
+            row->setToolTip(colSubmission, {});
         }
     } else {
         for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
@@ -414,6 +427,12 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
                     text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
                 row->setText(colSubmission, text->second);
             }
+        }
+        // The reason of an outcome is the tool tip of its cell.
+        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
+            TSiteItem *row = FindSiteItem(wid);
+            if (row && row->site.flg != 0)
+                row->setToolTip(colSubmission, ReasonTip(reason));
         }
     }
     sbPanel1->setText(node->text(0));

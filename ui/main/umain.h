@@ -74,6 +74,10 @@ class TfrmMain : public QMainWindow {
 
     // Hands an address to the desktop; tests replace it to see what would be opened.
     std::function<void(const QUrl &)> openUrl;
+    // Asks where to save the run report; empty when the user cancelled. Tests replace it.
+    std::function<QString()> askReportFile;
+    // Why the last SubmitSite failed ("" after a success or a skip).
+    const std::string &LastReason() const { return FLastReason; }
 
     // Components.
     QSplitter *spV;
@@ -88,6 +92,7 @@ class TfrmMain : public QMainWindow {
     QProgressBar *pbRun;
     QMenu *pmSites;
 
+    QAction *miExportReport;
     QAction *miExit;
     QAction *miProdTemp;
     QAction *miProd;
@@ -114,6 +119,7 @@ class TfrmMain : public QMainWindow {
 
   public slots:
     void tvNaviChange(QTreeWidgetItem *node);
+    void miExportReportClick();
     void miExitClick();
     void miProdTempClick();
     void miProdClick();
@@ -166,6 +172,7 @@ class TfrmMain : public QMainWindow {
     void StopRun();
 
     TNaviData FCurrent;
+    std::string FLastReason;
     bool FStop = false;
     bool FRunning = false;
     bool FCloseAfterRun = false;

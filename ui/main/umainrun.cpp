@@ -1,12 +1,15 @@
 // The batch runs, the single-website submit and register commands, the resets and "Stop!".
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/bytetext.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
@@ -15,6 +18,7 @@
 #include "ui/main/ubatch.h"
 #include "ui/main/umain.h"
 #include "ui/main/urepaint.h"
+#include "ui/main/ureport.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
 #include "ui/main/uthrottle.h"
@@ -73,6 +77,7 @@ void TfrmMain::SetCommandsEnabled(bool on) {
 }
 
 int TfrmMain::SubmitSite(TSiteItem *row) {
+    FLastReason.clear();
     TWSite &site = row->site;
     if (GetBit(site.tag, 3) || GetBit(site.tag, 4) || site.flg != 0)
         return 2;
@@ -82,15 +87,21 @@ int TfrmMain::SubmitSite(TSiteItem *row) {
     // The login and the submission read their rows in one transaction; it ends before the
     // log row is written, so that row is committed (and synced) by itself.
     ReadTransaction snapshot(dm->conn);
-    int r = RunSiteUrls(this, FCurrent.uid, site.wid, UserLogin);
+    TRunOutcome outcome;  // shared, so a failed submission names a login's missing fields
+    int r = RunSiteUrls(this, FCurrent.uid, site.wid, UserLogin, &outcome);
     if (r == 1)
-        r = RunSiteUrls(this, FCurrent.pid, site.wid, FormSubmit);
+        r = RunSiteUrls(this, FCurrent.pid, site.wid, FormSubmit, &outcome);
     snapshot.End();
     if (r == 1 || r == 2) {
-        WriteSubmitLog(FCurrent.pid, site.wid, r);
+        // "Stop!" makes the request under way fail, or cancels the image dialog: the user's
+        // stop is the reason, not the error it caused.
+        const std::string reason = r == 1 ? std::string() : FStop ? "Stop!" : outcome.reason;
+        WriteSubmitLog(FCurrent.pid, site.wid, r, outcome.address, reason);
         row->setText(colSubmission, ShortDateText(QDate::currentDate(), DateSeparator()) +
                                         (r == 1 ? ": Succ!" : ": Fail!"));
+        row->setToolTip(colSubmission, ReasonTip(reason));
         site.flg = r;
+        FLastReason = reason;
     }
     return r;
 }
@@ -157,10 +168,15 @@ void TfrmMain::pmiSubmitClick() {
     if (FCurrent.pid == 0 || !row)
         return;
     TRunGuard guard(*this, false, 0);
+    FStop = false;
     const bool submitted = row->site.flg == 1;
     const int r = SubmitSite(row);
     if (submitted) {
         ShowMsg("Submission skipped: already submitted.");
+        return;
+    }
+    if (r == 2 && !FLastReason.empty()) {
+        ShowMsg("Submission failed! " + DecodeText(FLastReason));
         return;
     }
     ShowMsg(r == 1   ? "OK! Submission completed!"
@@ -179,6 +195,7 @@ void TfrmMain::pmiRegisterClick() {
 void TfrmMain::ResetSubmitFlg(TSiteItem *row) {
     DeleteSubmitLog(FCurrent.pid, row->site.wid);
     row->setText(colSubmission, {});
+    row->setToolTip(colSubmission, {});
     row->site.flg = 0;
 }
 
@@ -220,6 +237,26 @@ void TfrmMain::miResetRegStateClick() {
 void TfrmMain::pmiResetRegStateClick() {
     if (TSiteItem *row = SelectedSite())
         ResetRegState(row);
+}
+
+void TfrmMain::miExportReportClick() {
+    if (NoProduct(this, FCurrent.pid))
+        return;
+    const QString path = askReportFile();
+    if (path.isEmpty())
+        return;
+    const std::string csv = RunReportCsv(FCurrent.pid);
+    // Written aside and moved in place, so a failed save never leaves half a report.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+            static_cast<qint64>(csv.size()) ||
+        !file.commit()) {
+        MsgBox(this, "The run report could not be saved.", "Error", QMessageBox::Warning,
+               QMessageBox::Ok, file.errorString());
+        return;
+    }
+    ShowMsg("Run report saved to " + QDir::toNativeSeparators(path));
 }
 
 void TfrmMain::miStopClick() {

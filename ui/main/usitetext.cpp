@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QUrl>
 
+#include "app/bytetext.h"
 #include "app/upublic.h"
 
 QString MemberText(long long tag) {
@@ -59,4 +60,10 @@ bool IsWebAddress(const QString &text) {
     const QString scheme = url.scheme().toLower();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
+}
+
+QString ReasonTip(const std::string &reason) {
+    if (reason.empty())
+        return {};
+    return "<p>" + DecodeText(reason).toHtmlEscaped() + "</p>";
 }

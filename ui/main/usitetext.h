@@ -23,6 +23,10 @@ QString ShortDateText(const QDate &date, const QString &sep);
 // shown as stored.
 QString LogText(const QString &dating, long long flg, const QString &sep);
 
+// The tool tip of a reason: "" for none, else the text (bytes decoded) as one escaped
+// paragraph, so that markup quoted from a page is shown as written and long texts wrap.
+QString ReasonTip(const std::string &reason);
+
 // True for web addresses only (http or https in any letter case, with a host): the only
 // stored addresses that "Open Website" hands to the desktop.
 bool IsWebAddress(const QString &text);

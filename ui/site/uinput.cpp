@@ -56,6 +56,11 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     cbPre->setEnabled(false);
     cbImage = new QCheckBox("Value on an image", this);
     cbImage->setObjectName("cbImage");
+    cbLive = new QCheckBox("Take the value from the page at run time", this);
+    cbLive->setObjectName("cbLive");
+    cbLive->setToolTip(
+        "Per-session values such as security tokens go stale; the page is read "
+        "again right before the form is sent");
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblTitOne, 0, 0);
@@ -65,6 +70,7 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     grid->addWidget(rbPre, 2, 0);
     grid->addWidget(cbPre, 2, 1);
     grid->addWidget(cbImage, 3, 1);
+    grid->addWidget(cbLive, 4, 1);
     grid->setColumnMinimumWidth(1, 260);
     const TDialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
@@ -80,7 +86,8 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     setTabOrder(cbCustom, rbPre);
     setTabOrder(rbPre, cbPre);
     setTabOrder(cbPre, cbImage);
-    setTabOrder(cbImage, btnOK);
+    setTabOrder(cbImage, cbLive);
+    setTabOrder(cbLive, btnOK);
     setTabOrder(btnOK, btnCancel);
 
     connect(rbCustom, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
@@ -177,6 +184,14 @@ bool TfrmInput::IsValOnImg() const {
 void TfrmInput::SetIsValOnImg(bool on) {
     cbImage->setChecked(on);
     cbImageClick();
+}
+
+bool TfrmInput::IsLive() const {
+    return cbLive->isChecked();
+}
+
+void TfrmInput::SetIsLive(bool on) {
+    cbLive->setChecked(on);
 }
 
 void TfrmInput::SetIsSelect(bool on) {

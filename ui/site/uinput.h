@@ -20,7 +20,8 @@ bool IsImageURL(const std::string &val);
 // Edits the value side of one form element: typed by hand, taken from a templet attribute,
 // or read off a validation image. The caller sets IsPredef, IsValOnImg, IsSelect, loads the
 // attributes and (for a select element) the options, then sets Nam, Val and IID, shows the
-// dialog and on Accepted reads Nam, IsPredef, IsValOnImg and either VNam and IID or Val.
+// dialog and on Accepted reads Nam, IsPredef, IsValOnImg, IsLive and either VNam and IID or
+// Val.
 // Nothing is written to the database here.
 class TfrmInput : public QDialog {
     Q_OBJECT
@@ -38,6 +39,9 @@ class TfrmInput : public QDialog {
     void SetIsPredef(bool on);
     bool IsValOnImg() const;
     void SetIsValOnImg(bool on);
+    // The value is taken from the live page at run time (flag bit 8).
+    bool IsLive() const;
+    void SetIsLive(bool on);
     bool IsSelect() const { return isSelect_; }
     void SetIsSelect(bool on);
 
@@ -56,6 +60,7 @@ class TfrmInput : public QDialog {
     QRadioButton *rbPre;
     QComboBox *cbPre;
     QCheckBox *cbImage;
+    QCheckBox *cbLive;
     QPushButton *btnOK;
     QPushButton *btnCancel;
 

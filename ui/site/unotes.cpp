@@ -57,5 +57,7 @@ std::string ElementNotes(const TWElement &element) {
     std::string notes = kind < names.size() ? names[kind] : std::string();
     if (GetBit(element.flg, 7))
         notes += ", Img";
+    if (GetBit(element.flg, 8))
+        notes += ", Live";
     return notes;
 }

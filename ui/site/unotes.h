@@ -18,6 +18,7 @@ constexpr int kSelectKind = 2;
 // " Post" for methods 1 and 2.
 std::string UrlNotes(const TWUrl &url);
 
-// The kind name, then ", Img" when the value is on an image. A kind without a name (flag
+// The kind name, then ", Img" when the value is on an image and ", Live" when it is taken
+// from the live page. A kind without a name (flag
 // values beyond the list) shows no name.
 std::string ElementNotes(const TWElement &element);

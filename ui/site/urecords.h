@@ -21,6 +21,9 @@ struct TWUrl {
     int tag = 0;           // urls.tag: 1 FormSubmit, 2 RegUser, 3 UserLogin, 4 ClickLink
     int onu = 0;           // place in the website's order, 0 first
     bool changed = false;  // edited since last loaded or saved
+    // The success check of the page that answers (urlchecks): regular expressions, "" none.
+    std::string oktext;
+    std::string failtext;
 };
 
 // One form element of a URL (a row of the element list).
@@ -29,7 +32,8 @@ struct TWElement {
     std::string nam;
     std::string val;    // the value sent; unused while the element is pre-defined
     long long iid = 0;  // the bound attribute, meaningful with flag bit 6
-    long long flg = 0;  // nves.flg as a whole: kind in bits 1-5, 6 pre-defined, 7 on an image
+    long long flg = 0;  // nves.flg as a whole: kind in bits 1-5, 6 pre-defined, 7 on an image,
+                        // 8 read from the live page
     // Options of a select element taken from a page; a stored element's options are in opts.
     std::vector<TWOption> options;
 };

@@ -24,6 +24,8 @@ void TfrmSite::AskSaveWebForm(TUrlItem *row) {
             row->url.act = stored->act;
             row->url.met = stored->met;
             row->url.tag = stored->tag;
+            row->url.oktext = stored->oktext;
+            row->url.failtext = stored->failtext;
             UpdateUrlRow(row);
         }
         row->url.changed = false;

@@ -45,7 +45,9 @@ std::vector<TWUrl> LoadUrls(long long wid) {
     Query &q = dm->qryM;
     std::vector<TWUrl> urls;
     // Equal order numbers keep the order in which the URLs were stored.
-    for (q.Open("select uid,url,act,met,tag from urls where wid=? order by onu,uid", {wid});
+    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.oktext,c.failtext from urls u "
+                "left join urlchecks c on c.uid=u.uid where u.wid=? order by u.onu,u.uid",
+                {wid});
          !q.Eof(); q.Next()) {
         TWUrl u;
         u.uid = q.Int(0);
@@ -53,6 +55,8 @@ std::vector<TWUrl> LoadUrls(long long wid) {
         u.act = q.Str(2);
         u.met = static_cast<int>(q.Int(3));
         u.tag = static_cast<int>(q.Int(4));
+        u.oktext = q.Str(5);
+        u.failtext = q.Str(6);
         u.onu = static_cast<int>(urls.size());
         urls.push_back(std::move(u));
     }
@@ -62,7 +66,10 @@ std::vector<TWUrl> LoadUrls(long long wid) {
 
 std::optional<TWUrl> LoadStoredUrl(long long uid) {
     Query &q = dm->qryM;
-    q.Open("select url,act,met,tag from urls where uid=?", {uid});
+    q.Open(
+        "select u.url,u.act,u.met,u.tag,c.oktext,c.failtext from urls u "
+        "left join urlchecks c on c.uid=u.uid where u.uid=?",
+        {uid});
     std::optional<TWUrl> url;
     if (!q.Eof()) {
         url = TWUrl{};
@@ -71,6 +78,8 @@ std::optional<TWUrl> LoadStoredUrl(long long uid) {
         url->act = q.Str(1);
         url->met = static_cast<int>(q.Int(2));
         url->tag = static_cast<int>(q.Int(3));
+        url->oktext = q.Str(4);
+        url->failtext = q.Str(5);
     }
     q.Close();
     return url;
@@ -106,6 +115,7 @@ void DeleteUrl(long long uid) {
     q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
     q.Exec("delete from nves where uid=?", {uid});
     q.Exec("delete from urls where uid=?", {uid});
+    q.Exec("delete from urlchecks where uid=?", {uid});
     tx.Commit();
 }
 
@@ -157,6 +167,12 @@ void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &ele
     } else {
         q.Exec("update urls set url=?,act=?,met=?,tag=?,onu=? where uid=?",
                {url.url, url.act, Num(url.met), Num(url.tag), Num(url.onu), uid});
+    }
+    if (url.oktext.empty() && url.failtext.empty()) {
+        q.Exec("delete from urlchecks where uid=?", {uid});
+    } else {
+        q.Exec("insert or replace into urlchecks(uid,oktext,failtext) values(?,?,?)",
+               {uid, url.oktext, url.failtext});
     }
     if (!elements.empty() && elements.front()->eid == 0) {
         q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});

@@ -29,10 +29,12 @@ std::optional<TTempletUser> LoadTempletUser(long long tid);
 long long InsertWebsite(long long tid, const std::string &nam);
 void RenameWebsite(long long wid, const std::string &nam);
 
-// The website's URLs in their stored order, numbered 0, 1, 2... by their place in it.
+// The website's URLs with their success checks in their stored order, numbered 0, 1, 2... by their
+// place in it.
 std::vector<TWUrl> LoadUrls(long long wid);
 
-// A URL's address, action URL, method and type as stored, or nothing when it is gone.
+// A URL's address, action URL, method, type and success check as stored, or nothing when it is
+// gone.
 std::optional<TWUrl> LoadStoredUrl(long long uid);
 
 // A stored element with the name of its bound attribute (when it is pre-defined and the
@@ -43,7 +45,7 @@ struct TStoredElement {
 };
 std::vector<TStoredElement> LoadElements(long long uid);
 
-// Deletes a URL with its elements and their options.
+// Deletes a URL with its elements, their options and its success check.
 void DeleteUrl(long long uid);
 // Deletes stored elements with their options.
 void DeleteElements(const std::vector<long long> &eids);
@@ -58,7 +60,8 @@ long long ClosingSiteTag(long long tag, int regUserUrls);
 void StoreClosingState(long long wid, std::optional<long long> tag,
                        const std::optional<std::vector<long long>> &uidsInOrder);
 
-// Stores a URL of website wid with its whole element list (in the list's order). A list whose
+// Stores a URL of website wid with its success check (no row when both texts are empty)
+// and its whole element list (in the list's order); element flags are stored whole. A list whose
 // first element is not stored replaces the URL's stored elements and their options. Options
 // are stored with a select element when it is first stored. On success the records get their
 // keys and the URL's changed flag is cleared; on failure nothing changes.

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <utility>
 
 #include "app/dialogbuttons.h"
 #include "app/regex.h"
@@ -20,6 +22,19 @@ bool HasWebScheme(const std::string &address) {
     // The shared object ignores letter case.
     RegEx->SetExpression("https?://");
     return RegEx->Exec(address);
+}
+
+std::string ExpressionError(const std::string &expression) {
+    try {
+        RegEx->SetExpression(expression);
+        RegEx->Exec(std::string());
+    } catch (const std::exception &e) {
+        // The engine's own wording names the expression again; the field already shows it.
+        const std::string text = e.what();
+        const std::string prefix = "Bad regular expression \"" + expression + "\": ";
+        return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+    }
+    return {};
 }
 
 TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
@@ -39,6 +54,21 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     cbActType = new QComboBox(this);
     cbActType->setObjectName("cbActType");
     cbActType->addItems({"Commonly", "User Registry", "User Login"});
+    lblCheck = new QLabel(
+        "Optional check of the page that answers, as regular expressions (letter case "
+        "ignored): the submission fails when the failure text is found on it, or when a "
+        "success text is given and not found.",
+        this);
+    lblCheck->setObjectName("lblCheck");
+    lblCheck->setWordWrap(true);
+    auto *lblOkText = new QLabel("Success text:", this);
+    edtOkText = new QLineEdit(this);
+    edtOkText->setObjectName("edtOkText");
+    edtOkText->setPlaceholderText("for example: thank you|was saved");
+    auto *lblFailText = new QLabel("Failure text:", this);
+    edtFailText = new QLineEdit(this);
+    edtFailText->setObjectName("edtFailText");
+    edtFailText->setPlaceholderText("for example: token did not match|session expired");
     cbAction = new QCheckBox("Action URL", this);
     cbAction->setObjectName("cbAction");
 
@@ -49,6 +79,11 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     grid->addWidget(cbMethod, 1, 1);
     grid->addWidget(lblType, 1, 2);
     grid->addWidget(cbActType, 1, 3);
+    grid->addWidget(lblCheck, 2, 0, 1, 4);
+    grid->addWidget(lblOkText, 3, 0);
+    grid->addWidget(edtOkText, 3, 1, 1, 3);
+    grid->addWidget(lblFailText, 4, 0);
+    grid->addWidget(edtFailText, 4, 1, 1, 3);
     grid->setColumnMinimumWidth(1, 140);
     grid->setColumnMinimumWidth(3, 140);
     const TDialogButtons buttons = AddDialogButtons(this, cbAction);
@@ -62,7 +97,9 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
 
     setTabOrder(edtURL, cbMethod);
     setTabOrder(cbMethod, cbActType);
-    setTabOrder(cbActType, btnOK);
+    setTabOrder(cbActType, edtOkText);
+    setTabOrder(edtOkText, edtFailText);
+    setTabOrder(edtFailText, btnOK);
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, cbAction);
     edtURL->setFocus();
@@ -119,6 +156,22 @@ void TfrmURL::SetActType(int actType) {
         cbActType->setCurrentIndex(actType - 1);
 }
 
+std::string TfrmURL::OkText() const {
+    return okText_.Get(edtOkText->text());
+}
+
+void TfrmURL::SetOkText(const std::string &text) {
+    edtOkText->setText(okText_.Set(text));
+}
+
+std::string TfrmURL::FailText() const {
+    return failText_.Get(edtFailText->text());
+}
+
+void TfrmURL::SetFailText(const std::string &text) {
+    edtFailText->setText(failText_.Set(text));
+}
+
 void TfrmURL::cbActionClick() {
     // The text in the edit before the switch is dropped.
     if (cbAction->isChecked()) {
@@ -134,6 +187,21 @@ void TfrmURL::btnOKClick() {
     if (!HasWebScheme(URL())) {
         edtURL->setFocus();
         return;
+    }
+    // A check that cannot run would fail every submission to the website.
+    const std::pair<QLineEdit *, const char *> checks[] = {{edtOkText, "success"},
+                                                           {edtFailText, "failure"}};
+    for (const auto &[edit, which] : checks) {
+        const std::string text = edit == edtOkText ? OkText() : FailText();
+        if (text.empty())
+            continue;
+        const std::string error = ExpressionError(text);
+        if (!error.empty()) {
+            lblNote->setText(QString("The %1 text is not a valid regular expression: %2")
+                                 .arg(which, DecodeText(error)));
+            edit->setFocus();
+            return;
+        }
     }
     accept();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/bytetext.h"
@@ -160,6 +162,13 @@ TEST(SiteDb, ResetRegistryClearsOnlyTheRegisteredBit) {
         EXPECT_EQ(ResetRegTag(tag), after) << tag;
 }
 
+TEST(SiteText, ReasonTipShowsMarkupAsWritten) {
+    EXPECT_EQ(ReasonTip(""), "");
+    EXPECT_EQ(ReasonTip("the page says: <b>Token</b> & \"more\""),
+              "<p>the page says: &lt;b&gt;Token&lt;/b&gt; &amp; &quot;more&quot;</p>");
+    EXPECT_EQ(ReasonTip("caf\xe9"), QString::fromUtf8("<p>caf\xc3\xa9</p>"));
+}
+
 TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     TestDatabase db;
     const long long tid = AddTemplet("T");
@@ -170,12 +179,14 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
         wid = AddSite(tid, "site");
         for (int u = 0; u < 2; ++u) {
             const long long uid = AddUrl(wid, 1, "http://x/");
+            Insert("insert into urlchecks (uid,failtext) values (?,'error')", {uid});
             const long long eid = AddElement(uid, "field");
             AddOption(eid, "a");
             AddOption(eid, "b");
             keepEid = eid;
         }
         AddLog(pid, wid, 1, "2026-01-01");
+        WriteSubmitLog(pid + 1, wid, 2, "http://x/", "why");
     }
     DeleteWebsite(wids[0]);
     EXPECT_EQ(Count("select count(*) from wsit"), 1);
@@ -185,8 +196,12 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     EXPECT_EQ(Count("select count(*) from nves"), 2);
     EXPECT_EQ(Count("select count(*) from opts"), 4);
     EXPECT_EQ(Count("select count(*) from opts where eid=?", {keepEid}), 2);
-    EXPECT_EQ(Count("select count(*) from logs"), 1);
-    EXPECT_EQ(Count("select count(*) from logs where wid=?", {wids[1]}), 1);
+    EXPECT_EQ(Count("select count(*) from logs"), 2);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {wids[1]}), 2);
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 2);
+    EXPECT_EQ(Count("select count(*) from urlchecks where uid in (select uid from urls)"), 2);
+    EXPECT_EQ(Count("select count(*) from rsns"), 1);
+    EXPECT_EQ(Count("select count(*) from rsns where wid=?", {wids[1]}), 1);
 }
 
 TEST(SiteDb, SubmitLogRowsAndTheirReset) {
@@ -204,9 +219,18 @@ TEST(SiteDb, SubmitLogRowsAndTheirReset) {
         dm->qryM.Next();
     }
     EXPECT_TRUE(dm->qryM.Eof());
+    // The outcome is written with its log row, one per product and website, and goes with
+    // the reset.
+    EXPECT_EQ(Count("select count(*) from rsns"), 3);
+    WriteSubmitLog(5, 11, 2, "http://h/a", "POST http://h/a: HTTP status 500");
+    EXPECT_EQ(
+        LoadReasons(5),
+        (std::unordered_map<long long, std::string>{{11, "POST http://h/a: HTTP status 500"}}));
     DeleteSubmitLog(5, 10);
     EXPECT_EQ(Count("select count(*) from logs where pid=5 and wid=10"), 0);
-    EXPECT_EQ(Count("select count(*) from logs"), 2);
+    EXPECT_EQ(Count("select count(*) from logs"), 3);
+    EXPECT_EQ(Count("select count(*) from rsns where pid=5 and wid=10"), 0);
+    EXPECT_EQ(Count("select count(*) from rsns"), 2);
     StoreSiteTag(AddSite(1, "s", 3), 13);
     EXPECT_EQ(Count("select tag from wsit"), 13);
 }

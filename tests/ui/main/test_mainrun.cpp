@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +164,99 @@ TEST_F(RunTest, SubmitsOnlyTheFreshWebsiteAndSkipsItOnTheNextRun) {
     EXPECT_TRUE(Targets().empty());
     EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:3, All:3");
     EXPECT_EQ(Count("select count(*) from logs"), 2);
+}
+
+// Three websites: a success, a failure by status and a failure by the page's text. The
+// run goes on after each failure; every outcome keeps its reason, shown as the cell's tool
+// tip (also after the log is loaded again) and listed in the exported report; a reset
+// forgets it with the log row.
+TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
+    const long long good = Site("good", 0, {{FormSubmit, "/ok/g"}});
+    const long long status = Site("status, \"500\"", 0, {{FormSubmit, "/fail/s"}});
+    const long long text = Site("text", 0, {{FormSubmit, "/ok/t"}});
+    Insert("insert into urlchecks (uid,failtext) values ((select uid from urls where wid=?),?)",
+           {text, std::string("^o.$")});
+    TfrmMain frm;
+    ASSERT_EQ(frm.Current().pid, pid);
+
+    frm.miSubmit->trigger();
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+    const QString statusReason =
+        QString::fromStdString("GET " + Url("/fail/s") + ": HTTP status 500");
+    const QString textReason =
+        QString::fromStdString("GET " + Url("/ok/t") + ": the page says: ok");
+    const auto tips = [&] {
+        return QStringList{frm.FindSiteItem(good)->toolTip(colSubmission),
+                           frm.FindSiteItem(status)->toolTip(colSubmission),
+                           frm.FindSiteItem(text)->toolTip(colSubmission)};
+    };
+    const auto reasons = [&](const QString &a, const QString &b) {
+        return QStringList{"", ReasonTip(a.toStdString()), ReasonTip(b.toStdString())};
+    };
+    EXPECT_EQ(tips(), reasons(statusReason, textReason));
+    EXPECT_EQ(Cell(frm, text, colSubmission), Today(": Fail!"));
+    Choose(frm, "Books");
+    EXPECT_EQ(tips(), (QStringList{"", "", ""}));
+    Choose(frm, "Novel");
+    EXPECT_EQ(tips(), reasons(statusReason, textReason));
+
+    TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "report.csv").string());
+    frm.askReportFile = [&] { return path; };
+    frm.miExportReport->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string day = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+    EXPECT_EQ(file.readAll().toStdString(),
+              "Website,Address,Result,Date,Reason\r\n"
+              "good," +
+                  Url("/ok/g") + ",Succ!," + day +
+                  ",\r\n"
+                  "\"status, \"\"500\"\"\"," +
+                  Url("/fail/s") + ",Fail!," + day + "," + statusReason.toStdString() +
+                  "\r\n"
+                  "text," +
+                  Url("/ok/t") + ",Fail!," + day + "," + textReason.toStdString() + "\r\n");
+
+    SelectRow(frm, status);
+    frm.pmiReset->trigger();
+    EXPECT_EQ(Count("select count(*) from rsns where wid=?", {status}), 0);
+    EXPECT_EQ(frm.FindSiteItem(status)->toolTip(colSubmission), "");
+    EXPECT_EQ(Count("select count(*) from rsns"), 2);
+}
+
+// The report needs a product, writes nothing when the user cancels, and says so when the
+// file cannot be written.
+TEST_F(RunTest, ExportRunReportRefusals) {
+    Site("good", 0, {{FormSubmit, "/ok/g"}});
+    TfrmMain frm;
+    TempFolder folder;
+    int asked = 0;
+    QString answer;
+    frm.askReportFile = [&] {
+        ++asked;
+        return answer;
+    };
+    MsgBoxTesting::TakeShown();
+    Choose(frm, "Books");
+    frm.miExportReport->trigger();
+    auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Please select a product first!");
+    EXPECT_EQ(asked, 0);
+
+    Choose(frm, "Novel");
+    frm.miExportReport->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+
+    answer = QString::fromStdString((folder.Path() / "missing" / "report.csv").string());
+    frm.miExportReport->trigger();
+    shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The run report could not be saved.");
+    EXPECT_EQ(shown[0].title, "Error");
 }
 
 TEST_F(RunTest, LoginOnlyWebsiteIsLeftOutAndAFailedLoginLogsAFailure) {
@@ -506,7 +601,7 @@ TEST_F(RunTest, StopEndsASingleWebsiteCommand) {
         QAction *TfrmMain::*item;
         const char *message;
     };
-    for (const Step &s : {Step{&TfrmMain::pmiSubmit, "Submission failed!"},
+    for (const Step &s : {Step{&TfrmMain::pmiSubmit, "Submission failed! Stop!"},
                           Step{&TfrmMain::pmiRegister, "Registry failed!"}}) {
         slowStarted = false;
         bool stopEnabled = false;

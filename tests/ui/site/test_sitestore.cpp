@@ -34,10 +34,17 @@ TEST(SiteNotes, UrlNotes) {
 }
 
 TEST(SiteNotes, ElementNotesAndKindLookup) {
-    const std::pair<long long, const char *> cases[] = {
-        {0, "Custom"},      {64, "Custom, Img"}, {1 | 64, "Text, Img"},
-        {2 | 32, "Select"}, {12, "File"},        {13, ""},
-        {31 | 64, ", Img"}, {2 | 128, "Select"}, {5 | 32 | 64, "Password, Img"}};
+    const std::pair<long long, const char *> cases[] = {{0, "Custom"},
+                                                        {64, "Custom, Img"},
+                                                        {1 | 64, "Text, Img"},
+                                                        {2 | 32, "Select"},
+                                                        {12, "File"},
+                                                        {13, ""},
+                                                        {31 | 64, ", Img"},
+                                                        {2 | 128, "Select, Live"},
+                                                        {5 | 32 | 64, "Password, Img"},
+                                                        {4 | 64 | 128, "Hidden, Img, Live"},
+                                                        {256, "Custom"}};
     for (const auto &[flg, text] : cases) {
         TWElement e;
         e.flg = flg;
@@ -104,7 +111,7 @@ class WebForm : public ::testing::Test {
 };
 
 TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
-    TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true};
+    TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true, {}, {}};
     auto elements = Extracted();
     StoreWebForm(wid, url, Pointers(elements));
 
@@ -142,15 +149,53 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
 }
 
 TEST_F(WebForm, KeepsUnknownFlagBits) {
-    TWUrl url{0, "http://h/", "", 0, 1, 0, true};
+    TWUrl url{0, "http://h/", "", 0, 1, 0, true, {}, {}};
     std::vector<TWElement> elements{{0, "live", "v", 0, 1 | 128, {}}};
     StoreWebForm(wid, url, Pointers(elements));
     EXPECT_EQ(Rows("select flg from nves"), std::vector<std::string>{"129"});
 }
 
+// The live bit of an element and the URL's success check survive saving and loading, in
+// a new form and a stored one; a check emptied is removed, and a deleted URL takes it along.
+TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
+    TWUrl url{0, "http://h/", "http://h/post", 2, 1, 0, true, "saved|thank", "token.*match"};
+    std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}},
+                                    {0, "title", "", 9, 1 | 32, {}}};
+    StoreWebForm(wid, url, Pointers(elements));
+    const auto load = [this] {
+        const auto urls = LoadUrls(wid);
+        std::vector<std::string> out;
+        for (const TWUrl &u : urls) {
+            out.push_back(u.oktext + "|" + u.failtext);
+            for (const TStoredElement &s : LoadElements(u.uid))
+                out.push_back(s.element.nam + "|" + std::to_string(s.element.flg));
+        }
+        return out;
+    };
+    EXPECT_EQ(load(),
+              (std::vector<std::string>{"saved|thank|token.*match", "token|132", "title|33"}));
+    ASSERT_TRUE(LoadStoredUrl(url.uid));
+    EXPECT_EQ(LoadStoredUrl(url.uid)->failtext, "token.*match");
+
+    // Saved again as stored records, with the check changed and then emptied.
+    url.oktext.clear();
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(load()[0], "|token.*match");
+    url.failtext.clear();
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(load(), (std::vector<std::string>{"|", "token|132", "title|33"}));
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 0);
+
+    url.failtext = "error";
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 1);
+    DeleteUrl(url.uid);
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 0);
+}
+
 TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
     // A stored URL with two stored elements, one a select with an option.
-    TWUrl stored{0, "http://h/a", "", 2, 1, 0, true};
+    TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}};
     std::vector<TWElement> old{{0, "a", "1", 0, 1, {}}, {0, "s", "x", 0, 2, {{"X", "x"}}}};
     StoreWebForm(wid, stored, Pointers(old));
     const auto urlsBefore = Rows("select uid,url,act,met,tag,onu from urls");
@@ -163,7 +208,7 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
         "when (select count(*) from nves where uid=new.uid) >= 1 "
         "begin select raise(abort,'refused'); end");
     auto fresh = Extracted();
-    TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true};
+    TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true, {}, {}};
     EXPECT_THROW(StoreWebForm(wid, newUrl, Pointers(fresh)), DbError);
     EXPECT_EQ(newUrl.uid, 0);
     EXPECT_TRUE(newUrl.changed);
@@ -188,8 +233,8 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
 }
 
 TEST_F(WebForm, DeletesAndClosingState) {
-    TWUrl a{0, "http://h/a", "", 0, 2, 0, true};
-    TWUrl b{0, "http://h/b", "", 0, 1, 1, true};
+    TWUrl a{0, "http://h/a", "", 0, 2, 0, true, {}, {}};
+    TWUrl b{0, "http://h/b", "", 0, 1, 1, true, {}, {}};
     std::vector<TWElement> ea{{0, "s", "", 0, 2, {{"X", "x"}}}, {0, "t", "", 0, 1, {}}};
     std::vector<TWElement> eb{{0, "s", "", 0, 2, {{"Y", "y"}}}};
     StoreWebForm(wid, a, Pointers(ea));

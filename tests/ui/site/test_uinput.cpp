@@ -318,4 +318,29 @@ TEST_F(ElementDialog, WritingValChoosesTheFirstOptionWithThatValue) {
     }
 }
 
+// The live check box: set by the caller from flag bit 8, changed by the user, read back; it
+// leaves the other choices as they were.
+TEST_F(ElementDialog, TheLiveCheckBoxSetsAndClearsTheBit) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        TfrmInput dlg;
+        dlg.SetIsPredef(false);
+        dlg.SetIsValOnImg(false);
+        dlg.SetIsLive(stored);
+        dlg.SetNam("token");
+        dlg.SetVal("abc");
+        EXPECT_EQ(dlg.cbLive->text(), "Take the value from the page at run time");
+        EXPECT_EQ(dlg.cbLive->isChecked(), stored);
+        const auto result = RunModal(dlg, [&] {
+            dlg.cbLive->click();
+            dlg.btnOK->click();
+        });
+        EXPECT_TRUE(result.has_value());
+        EXPECT_EQ(dlg.IsLive(), !stored);
+        EXPECT_EQ(dlg.Val(), "abc");
+        EXPECT_FALSE(dlg.IsPredef());
+        EXPECT_FALSE(dlg.IsValOnImg());
+    }
+}
+
 }  // namespace

@@ -183,4 +183,43 @@ TEST_F(UrlDialog, EmptyActionURLCannotBeConfirmed) {
     EXPECT_EQ(result, std::nullopt);
 }
 
+// The success check goes in and out unchanged; an expression that cannot run is refused
+// with the reason in the note and the focus on its field, and nothing is refused once both
+// are valid or empty.
+TEST_F(UrlDialog, SuccessCheckRoundTripsAndABadExpressionIsRefused) {
+    struct Case {
+        const char *ok;
+        const char *fail;
+        const char *note;  // nullptr: accepted
+        bool focusOnFail;
+    };
+    const Case cases[] = {
+        {"", "", nullptr, false},
+        {"thank you|saved", "token did not (match|fit)", nullptr, false},
+        {"saved (", "", "The success text is not a valid regular expression: ", false},
+        {"saved", "[a-", "The failure text is not a valid regular expression: ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.ok) + " / " + c.fail);
+        TfrmURL dlg;
+        ConfigureEdit(dlg, 2, 1);
+        dlg.SetOkText("caf\xe9");  // bytes that are not UTF-8 come back unchanged
+        EXPECT_EQ(dlg.OkText(), "caf\xe9");
+        dlg.edtOkText->setText(QString::fromUtf8(c.ok));
+        dlg.SetFailText(c.fail);
+        dlg.show();
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        if (!c.note) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(dlg.OkText(), c.ok);
+            EXPECT_EQ(dlg.FailText(), c.fail);
+            continue;
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg.lblNote->text().startsWith(c.note)) << dlg.lblNote->text().toStdString();
+        EXPECT_GT(dlg.lblNote->text().size(), QString(c.note).size());  // says what is wrong
+        EXPECT_EQ(dlg.focusWidget(), c.focusOnFail ? dlg.edtFailText : dlg.edtOkText);
+    }
+}
+
 }  // namespace

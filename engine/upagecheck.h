@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The success check of a URL on the page that answered it: "" when the page passes, else
+// the reason it fails. A failure text that matches fails it ("the page says: " and the
+// matched text); a success text that is set and does not match fails it too. Both are
+// regular expressions run by the shared RegEx object, letter case ignored. A bad
+// expression throws std::runtime_error.
+std::string CheckPage(const std::string &page, const std::string &oktext,
+                      const std::string &failtext);
+
+// The longest matched text a reason quotes.
+inline constexpr std::size_t kMaxQuotedText = 200;

@@ -339,6 +339,8 @@ void TfrmSite::btnAddFormClick() {
     u.url = dlg.URL();
     u.met = dlg.Method();
     u.tag = dlg.ActType();
+    u.oktext = dlg.OkText();
+    u.failtext = dlg.FailText();
     // After the end of the list, also when deleted rows left gaps in the numbers, so that
     // no two URLs share a place in the order.
     u.onu = UrlRowCount();
@@ -362,8 +364,12 @@ void TfrmSite::lvFormsDblClick() {
     dlg.SetActType(row->url.tag);
     dlg.SetAction(row->url.act);
     dlg.SetMethod(row->url.met);
+    dlg.SetOkText(row->url.oktext);
+    dlg.SetFailText(row->url.failtext);
     if (dlg.exec() != QDialog::Accepted)
         return;
+    row->url.oktext = dlg.OkText();
+    row->url.failtext = dlg.FailText();
     if (dlg.IsAction())
         row->url.act = dlg.Action();
     else
@@ -504,6 +510,7 @@ void TfrmSite::lvNvsDblClick() {
     TfrmInput dlg(this);
     dlg.SetIsPredef(GetBit(e.flg, 6));
     dlg.SetIsValOnImg(GetBit(e.flg, 7));
+    dlg.SetIsLive(GetBit(e.flg, 8));
     dlg.SetIsSelect(GetBits(e.flg, 1, 5) == kSelectKind);
     dlg.LoadAttributes(urlRow->url.tag == FormSubmit ? FTid : FUtid);
     if (dlg.IsSelect()) {
@@ -520,7 +527,7 @@ void TfrmSite::lvNvsDblClick() {
     if (dlg.exec() != QDialog::Accepted)
         return;
     e.nam = dlg.Nam();
-    e.flg = SetBit(SetBit(e.flg, 6, dlg.IsPredef()), 7, dlg.IsValOnImg());
+    e.flg = SetBit(SetBit(SetBit(e.flg, 6, dlg.IsPredef()), 7, dlg.IsValOnImg()), 8, dlg.IsLive());
     std::string attrName;
     if (dlg.IsPredef()) {
         attrName = dlg.VNam();

@@ -184,7 +184,7 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
               QStringList({"color", "note", "pw", "token", "user"}));
     EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"", "", "", "t&1", "me"}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
-              QStringList({"Select", "Textarea", "Password", "Hidden", "Text"}));
+              QStringList({"Select", "Textarea", "Password", "Hidden, Live", "Text"}));
     const TWElement &color = dlg.ElementRow(0)->element;
     ASSERT_EQ(color.options.size(), 2u);
     EXPECT_EQ(color.options[0].onam + "=" + color.options[0].oval, "Red=r");

@@ -260,6 +260,59 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes), QStringList({"Select", "Text", "Text"}));
 }
 
+// The element dialog's live check box and the URL dialog's success check reach the rows
+// and the database through the website dialog, both ways.
+TEST_F(SiteDialog, LiveValuesAndTheSuccessCheckGoThroughTheDialogs) {
+    const long long wid = AddSite(books, "live");
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    OnNextDialog<TfrmURL>([](TfrmURL &url) {
+        url.edtURL->setText("http://h/form");
+        url.SetActType(1);  // form submission
+        url.edtFailText->setText("token did not match");
+        url.btnOK->click();
+    });
+    dlg.btnAddFormClick();
+    TUrlItem *row = dlg.SelectedUrl();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->url.failtext, "token did not match");
+    dlg.AddElementRow({0, "token", "old", 0, 4, {}});
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_FALSE(in.cbLive->isChecked());
+        in.cbLive->setChecked(true);
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    EXPECT_EQ(dlg.ElementRow(0)->element.flg, 4 + 128);
+    QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
+    ASSERT_GT(row->url.uid, 0);
+    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg=132", {row->url.uid}), 1);
+    EXPECT_EQ(Text("select failtext||'/'||oktext from urlchecks where uid=?", {row->url.uid}),
+              "token did not match/");
+
+    // Opened again, both dialogs show what is stored; clearing them clears it.
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_TRUE(in.cbLive->isChecked());
+        in.cbLive->setChecked(false);
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    OnNextDialog<TfrmURL>([](TfrmURL &url) {
+        EXPECT_EQ(url.edtFailText->text(), "token did not match");
+        url.edtFailText->clear();
+        url.edtOkText->setText("thank you");
+        url.btnOK->click();
+    });
+    dlg.lvFormsDblClick();
+    QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
+    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg=4", {row->url.uid}), 1);
+    EXPECT_EQ(Text("select failtext||'/'||oktext from urlchecks where uid=?", {row->url.uid}),
+              "/thank you");
+    Shown();
+}
+
 TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     const long long wid = AddSite(books, "s");
     TfrmSite dlg;

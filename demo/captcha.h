@@ -5,9 +5,9 @@
 // Validation images: random characters drawn into a PNG picture.
 namespace captcha {
 
-// The characters an image may show: capitals and digits without the look-alikes
-// (0/O/Q, 1/I).
-inline constexpr const char *kAlphabet = "ABCDEFGHJKLMNPRSTUVWXYZ23456789";
+// The characters an image may show: capitals and digits without the look-alikes of the
+// small dot font (0/O/Q, 1/I, 2/Z, 5/S, 8/B, U/V).
+inline constexpr const char *kAlphabet = "ACDEFGHJKLMNPRTUWXY34679";
 inline constexpr int kLength = 5;
 
 // kLength characters taken at random from kAlphabet.

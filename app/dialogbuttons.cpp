@@ -20,3 +20,12 @@ TDialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading) {
     row->addWidget(cancel);
     return {ok, cancel, row};
 }
+
+void SetTabChain(std::initializer_list<QWidget *> widgets) {
+    QWidget *prev = nullptr;
+    for (QWidget *w : widgets) {
+        if (prev)
+            QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
@@ -14,3 +16,6 @@ struct TDialogButtons {
     QHBoxLayout *row;
 };
 TDialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading = nullptr);
+
+// Tab order through widgets, in the order given.
+void SetTabChain(std::initializer_list<QWidget *> widgets);

@@ -51,8 +51,7 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     panel->setFixedWidth(320);
     lbItems->setFixedHeight(140);
 
-    setTabOrder(lbItems, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    SetTabChain({lbItems, btnOK, btnCancel});
     lbItems->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmSel::btnOKClick);

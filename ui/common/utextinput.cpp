@@ -50,8 +50,7 @@ TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(edtTxt, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    SetTabChain({edtTxt, btnOK, btnCancel});
     edtTxt->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmTextInput::btnOKClick);

@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/bytetext.h"
+#include "app/dialogbuttons.h"
 #include "app/help.h"
 #include "ui/product/ureportlist.h"
 #include "ui/product/uvaluetext.h"
@@ -79,13 +80,7 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons);
     resize(400, 400);
 
-    setTabOrder(cbProducts, lvNvs);
-    setTabOrder(lvNvs, mmVal);
-    setTabOrder(mmVal, btnSetValue);
-    setTabOrder(btnSetValue, cbWantReturns);
-    setTabOrder(cbWantReturns, btnOK);
-    setTabOrder(btnOK, btnCancel);
-    setTabOrder(btnCancel, btnHelp);
+    SetTabChain({cbProducts, lvNvs, mmVal, btnSetValue, cbWantReturns, btnOK, btnCancel, btnHelp});
 
     cbProducts->addItem("--- Product Lists ---");
     entries_ = ReadProductEntries();

@@ -52,9 +52,7 @@ TfrmProdInput::TfrmProdInput(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(edtPName, cbTemplet);
-    setTabOrder(cbTemplet, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    SetTabChain({edtPName, cbTemplet, btnOK, btnCancel});
     edtPName->setFocus();
 
     for (const TNamedKey &t : ReadAllTemplets())

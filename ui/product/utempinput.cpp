@@ -54,11 +54,7 @@ TfrmTempInput::TfrmTempInput(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(edtTNam, cbIsUserTemplet);
-    setTabOrder(cbIsUserTemplet, cbUser);
-    setTabOrder(cbUser, cbTemplet);
-    setTabOrder(cbTemplet, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    SetTabChain({edtTNam, cbIsUserTemplet, cbUser, cbTemplet, btnOK, btnCancel});
     edtTNam->setFocus();
 
     for (const TNamedKey &t : ReadUserTemplets())

@@ -81,14 +81,7 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(edtNam, rbCustom);
-    setTabOrder(rbCustom, cbCustom);
-    setTabOrder(cbCustom, rbPre);
-    setTabOrder(rbPre, cbPre);
-    setTabOrder(cbPre, cbImage);
-    setTabOrder(cbImage, cbLive);
-    setTabOrder(cbLive, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    SetTabChain({edtNam, rbCustom, cbCustom, rbPre, cbPre, cbImage, cbLive, btnOK, btnCancel});
 
     connect(rbCustom, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(rbPre, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);

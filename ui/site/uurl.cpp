@@ -95,13 +95,7 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(edtURL, cbMethod);
-    setTabOrder(cbMethod, cbActType);
-    setTabOrder(cbActType, edtOkText);
-    setTabOrder(edtOkText, edtFailText);
-    setTabOrder(edtFailText, btnOK);
-    setTabOrder(btnOK, btnCancel);
-    setTabOrder(btnCancel, cbAction);
+    SetTabChain({edtURL, cbMethod, cbActType, edtOkText, edtFailText, btnOK, btnCancel, cbAction});
     edtURL->setFocus();
 
     connect(cbAction, &QCheckBox::toggled, this, &TfrmURL::cbActionClick);

@@ -8,6 +8,9 @@
 #include <QtTest/QTest>
 #include <functional>
 #include <optional>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 // Shows dlg with exec() and runs drive once it is up. Returns the result the dialog closed
 // with, or nothing when drive left it open (it is then cancelled so the test goes on).
@@ -28,4 +31,29 @@ inline std::optional<int> RunModal(QDialog &dlg, const std::function<void()> &dr
 inline void Press(QDialog &dlg, Qt::Key key) {
     QWidget *target = dlg.focusWidget() ? dlg.focusWidget() : &dlg;
     QTest::keyClick(target, key);
+}
+
+// Runs drive on the next modal dialog once it is up, when it is a T; any other dialog, or
+// none, fails the test and is closed so that the test goes on. The queued code is bound to
+// context, so it never outlives it.
+template <typename T>
+void OnNextDialog(QObject *context, std::function<void(T &)> drive) {
+    QTimer::singleShot(0, context, [drive] {
+        QWidget *w = QApplication::activeModalWidget();
+        auto *dlg = qobject_cast<T *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "expected dialog not shown";
+            if (auto *other = qobject_cast<QDialog *>(w))
+                other->reject();
+            return;
+        }
+        drive(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+template <typename T>
+void OnNextDialog(std::function<void(T &)> drive) {
+    OnNextDialog<T>(qApp, std::move(drive));
 }

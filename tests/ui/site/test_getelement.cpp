@@ -19,6 +19,7 @@
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/testserver.h"
+#include "tests/ui/common/modal.h"
 #include "tests/ui/main/mainfixture.h"
 #include "ui/common/usel.h"
 #include "ui/site/usite.h"
@@ -66,25 +67,6 @@ std::string Text(const char *sql, const SqlParams &params) {
     const std::string s = dm->qryL.Eof() ? "<none>" : dm->qryL.Str(0);
     dm->qryL.Close();
     return s;
-}
-
-// Runs drive on the next modal dialog once it is up, when it is a T; any other dialog fails
-// the test and is closed. Bound to the website dialog, so it never outlives the test.
-template <typename T>
-void OnNextDialog(QObject *context, std::function<void(T &)> drive) {
-    QTimer::singleShot(0, context, [drive] {
-        QWidget *w = QApplication::activeModalWidget();
-        auto *dlg = qobject_cast<T *>(w);
-        if (!dlg) {
-            ADD_FAILURE() << "expected dialog not shown";
-            if (auto *other = qobject_cast<QDialog *>(w))
-                other->reject();
-            return;
-        }
-        drive(*dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
 }
 
 // Fails the test if a modal dialog comes up where none should.

@@ -17,6 +17,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "tests/support/dbfixture.h"
+#include "tests/ui/common/modal.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/main/usitedb.h"
@@ -29,25 +30,6 @@ using namespace mainfixture;
 using namespace mainwindow;
 
 namespace {
-
-// Runs drive on the next modal dialog of type T once it is up; a dialog of another type, or
-// none, fails the test and is closed so that the test goes on.
-template <typename T>
-void OnNextDialog(std::function<void(T &)> drive) {
-    QTimer::singleShot(0, [drive] {
-        QWidget *w = QApplication::activeModalWidget();
-        auto *dlg = qobject_cast<T *>(w);
-        if (!dlg) {
-            ADD_FAILURE() << "expected dialog not shown";
-            if (auto *other = qobject_cast<QDialog *>(w))
-                other->reject();
-            return;
-        }
-        drive(*dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-}
 
 // A new URL through "Add Form" and the URL dialog.
 void AddForm(TfrmSite &dlg, const QString &address, int actType = 1) {

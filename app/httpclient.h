@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "net/httptypes.h"
+
+class TransferLoop;
+
 // A failed request: a transport failure (status 0) or a final status outside 200..299.
 class HttpError : public std::runtime_error {
   public:
@@ -17,15 +21,12 @@ class HttpError : public std::runtime_error {
     int status_;
 };
 
-// TLS settings: verification is always on; a test may name its own CA bundle.
-struct TlsSettings {
-    std::string caFile;  // empty: the system's trusted roots
-};
-
-// The program's one HTTP client: one connection cache and one in-memory cookie store for
-// its whole life, redirects followed (at most 15), HTTP/1.1, no read time-out.
-// A request blocks its caller but calls the event pump while it waits, so windows stay
-// alive; Disconnect() (from a handler run by the pump) makes that request fail at once.
+// A blocking client over the program's network thread, for the commands that wait for one
+// answer (a validation image, Get Element, a test): a request blocks its caller but calls
+// the event pump while it waits, so windows stay alive; Disconnect() (from a handler run by
+// the pump) makes the requests under way of this client and of the clients made from it
+// fail at once. Each client talks in one session: the cookies of one website, kept by the
+// network thread for its life.
 class HttpClient {
   public:
     static constexpr const char *kAccept = "text/html, */*";
@@ -33,19 +34,27 @@ class HttpClient {
     static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
     static constexpr int kMaxRedirects = 15;
     // The largest answers kept in memory: a validation image and a page.
-    static constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
-    static constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxImageBytes = HttpRequest::kMaxImageBytes;
+    static constexpr std::size_t kMaxPageBytes = HttpRequest::kMaxPageBytes;
 
+    // A client with a network thread and cookies of its own (tools and tests).
     HttpClient();
+    // A client in a session of loop.
+    HttpClient(TransferLoop &loop, std::string session);
     ~HttpClient();
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
+
+    // A client in another session of the same loop, sharing this one's event pump and
+    // Disconnect().
+    std::unique_ptr<HttpClient> ForSession(const std::string &session) const;
+    TransferLoop &Loop() const { return *loop_; }
+    const std::string &Session() const { return session_; }
 
     // GET; the answer's body (text or image bytes alike). An answer longer than maxBytes
     // fails with HttpError instead of growing without bound. Throws HttpError.
     std::string Get(const std::string &url, std::size_t maxBytes = kMaxPageBytes);
     // GET whose body is thrown away as it arrives, so memory stays flat whatever its size.
-    // Throws HttpError.
     void GetDiscard(const std::string &url);
     // POST of "name=value" lines, encoded by BuildFormBody; the answer's body is thrown
     // away as it arrives. Throws HttpError.
@@ -53,6 +62,8 @@ class HttpClient {
     // POST as above, keeping the answer's body (at most maxBytes). Throws HttpError.
     std::string PostKeep(const std::string &url, const std::vector<std::string> &lines,
                          std::size_t maxBytes = kMaxPageBytes);
+    // Any request; the answer whether it failed or not (never throws HttpError).
+    HttpResponse Send(HttpRequest request);
 
     // The request content type sent with GET requests; a POST always sends the form type.
     void SetContentType(const std::string &type) { contentType_ = type; }
@@ -61,19 +72,25 @@ class HttpClient {
     void SetBasicAuthentication(bool on) { basicAuth_ = on; }
     bool BasicAuthentication() const { return basicAuth_; }
 
-    TlsSettings &Tls() { return tls_; }
+    // The CA bundle that server certificates are checked against, for the whole loop (a
+    // test's own CA); empty: the system's trusted roots.
+    void SetCaFile(const std::string &file);
 
     // Called repeatedly while a request waits (the application processes window events).
-    void SetEventPump(std::function<void()> pump) { pump_ = std::move(pump); }
-    // Makes the request under way fail at once; no effect when none is under way.
+    void SetEventPump(std::function<void()> pump);
+    // Makes the requests under way fail at once; no effect when none is under way.
     void Disconnect();
+    // How many times Disconnect() was called on this client or its session clients: a caller
+    // waiting for something else than one request watches it.
+    int Disconnects() const;
+    // Runs the event pump once, when there is one.
+    void RunPump() const;
     bool Busy() const { return busy_; }
 
     // Form encoding of a value: letters and digits kept, blank as "+", every other byte
     // as "%XX" with upper-case hex digits.
     static std::string EncodeFormValue(const std::string &value);
-    // A field name: encoded as a value, except that "_" is kept, so names of letters,
-    // digits and "_" go out unchanged.
+    // A field name: encoded as a value, except that "_" is kept.
     static std::string EncodeFormName(const std::string &name);
     // "name=value" -> encoded name "=" encoded value; the name ends at the first "=".
     static std::string EncodePair(const std::string &line);
@@ -84,17 +101,15 @@ class HttpClient {
     static std::string BuildQuery(const std::vector<std::string> &lines);
 
   private:
-    // Sends the request; keepBody false throws the body away, otherwise at most maxBytes
-    // of it are kept.
-    std::string Perform(const std::string &url, const std::string *postBody, bool keepBody,
-                        std::size_t maxBytes);
+    struct Shared;
+    HttpClient(TransferLoop *loop, std::string session, std::shared_ptr<Shared> shared);
+    std::string Perform(HttpRequest request);
 
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<TransferLoop> ownLoop_;
+    TransferLoop *loop_;
+    std::string session_;
+    std::shared_ptr<Shared> shared_;
     std::string contentType_ = kFormContentType;
     bool basicAuth_ = false;
     bool busy_ = false;
-    bool abort_ = false;
-    TlsSettings tls_;
-    std::function<void()> pump_;
 };

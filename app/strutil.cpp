@@ -8,3 +8,13 @@ std::string Trim(const std::string &s) {
         --e;
     return s.substr(b, e - b);
 }
+
+std::string Utf8Prefix(const std::string &text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes to the start of the character that would be split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}

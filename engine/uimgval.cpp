@@ -40,7 +40,8 @@ const char *ImageFormatOf(const std::string &bytes) {
     return nullptr;
 }
 
-TfrmImgVal::TfrmImgVal(QWidget *owner) : QDialog(owner) {
+TfrmImgVal::TfrmImgVal(QWidget *owner, HttpClient *client)
+    : QDialog(owner), client_(client ? client : &dm->http) {
     setWindowTitle("Please enter...");
 
     lblNote = new QLabel("Enter chars on the image:", this);
@@ -98,8 +99,8 @@ void TfrmImgVal::SetLogURL(const std::string &url) {
     logUrl_ = url;
     SetNoteRed(false);
     try {
-        dm->http.SetContentType("text/html");
-        dm->http.GetDiscard(logUrl_);
+        client_->SetContentType("text/html");
+        client_->GetDiscard(logUrl_);
     } catch (...) {
         SetNoteRed(true);
         lblNote->setText("Cann't open login page, pls refresh.");
@@ -110,8 +111,8 @@ void TfrmImgVal::SetImgURL(const std::string &url) {
     imgUrl_ = url;
     SetNoteRed(false);
     try {
-        dm->http.SetContentType("image/*");
-        const std::string bytes = dm->http.Get(imgUrl_, HttpClient::kMaxImageBytes);
+        client_->SetContentType("image/*");
+        const std::string bytes = client_->Get(imgUrl_, HttpClient::kMaxImageBytes);
         if (bytes.size() < 2)
             throw std::runtime_error("image too short");
         // The decoder follows the picture's own first bytes, not the announced type.
@@ -153,10 +154,10 @@ void TfrmImgVal::btnOKClick() {
     accept();
 }
 
-std::optional<std::string> ShowImgValDialog(QWidget *owner, const std::string &logUrl,
-                                            const std::string &imgUrl) {
+std::optional<std::string> ShowImgValDialog(QWidget *owner, HttpClient &client,
+                                            const std::string &logUrl, const std::string &imgUrl) {
     // Freed on every way out, also when a fetch or the dialog throws.
-    auto frm = std::make_unique<TfrmImgVal>(owner);
+    auto frm = std::make_unique<TfrmImgVal>(owner, &client);
     frm->SetLogURL(logUrl);
     frm->SetImgURL(imgUrl);
     int result = QDialog::Rejected;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class HttpClient;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,11 +16,12 @@ const char *ImageFormatOf(const std::string &bytes);
 
 // Asks the user for the characters on a validation image. Writing LogURL fetches the
 // form's page (so the site sets its cookies), writing ImgURL fetches and shows the image;
-// both go through the shared client and a failure shows a red note instead of raising.
+// both go through the website's client (the shared one when none is given) and a failure
+// shows a red note instead of raising.
 class TfrmImgVal : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmImgVal(QWidget *owner = nullptr);
+    explicit TfrmImgVal(QWidget *owner = nullptr, HttpClient *client = nullptr);
 
     const std::string &LogURL() const { return logUrl_; }
     void SetLogURL(const std::string &url);
@@ -39,11 +41,12 @@ class TfrmImgVal : public QDialog {
     QPushButton *btnOK;
     QPushButton *btnRefresh;
     QColor normalNoteColor_;
+    HttpClient *client_;
     std::string logUrl_;
     std::string imgUrl_;
 };
 
 // Shows TfrmImgVal owned by owner for one image and returns the typed characters, or
 // nothing when the user cancelled. The application installs this as dm->imgValPrompt.
-std::optional<std::string> ShowImgValDialog(QWidget *owner, const std::string &logUrl,
-                                            const std::string &imgUrl);
+std::optional<std::string> ShowImgValDialog(QWidget *owner, HttpClient &client,
+                                            const std::string &logUrl, const std::string &imgUrl);

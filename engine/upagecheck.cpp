@@ -1,6 +1,7 @@
 #include "engine/upagecheck.h"
 
 #include "app/regex.h"
+#include "app/strutil.h"
 
 namespace {
 
@@ -18,32 +19,30 @@ std::string Quote(const std::string &text) {
         if (blank)
             out += ' ';
         blank = false;
-        if (out.size() >= kMaxQuotedText)
-            return out + "...";
+        // One byte past the limit shows whether the cut splits a character.
+        if (out.size() > kMaxQuotedText)
+            return Utf8Prefix(out, kMaxQuotedText) + "...";
         out += c;
     }
-    return out;
+    return out.size() > kMaxQuotedText ? Utf8Prefix(out, kMaxQuotedText) + "..." : out;
 }
 
-// Runs an expression with the letter case ignored, whatever the shared object was left with.
-bool Matches(const std::string &expression, const std::string &page) {
-    const bool caseless = RegEx->ModifierI;
-    RegEx->ModifierI = true;
-    struct Restore {
-        bool on;
-        ~Restore() { RegEx->ModifierI = on; }
-    } restore{caseless};
-    RegEx->SetExpression(expression);
-    return RegEx->Exec(page);
+// Runs an expression with the letter case ignored, on an object of its own: checks run on
+// the network thread, beside the window's use of the shared object.
+bool Matches(TRegEx &regex, const std::string &expression, const std::string &page) {
+    regex.ModifierI = true;
+    regex.SetExpression(expression);
+    return regex.Exec(page);
 }
 
 }  // namespace
 
 std::string CheckPage(const std::string &page, const std::string &oktext,
                       const std::string &failtext) {
-    if (!failtext.empty() && Matches(failtext, page))
-        return "the page says: " + Quote(RegEx->Match(0));
-    if (!oktext.empty() && !Matches(oktext, page))
+    TRegEx regex;
+    if (!failtext.empty() && Matches(regex, failtext, page))
+        return "the page says: " + Quote(regex.Match(0));
+    if (!oktext.empty() && !Matches(regex, oktext, page))
         return "the page does not show the success text " + oktext;
     return {};
 }

@@ -5,7 +5,7 @@
 // The success check of a URL on the page that answered it: "" when the page passes, else
 // the reason it fails. A failure text that matches fails it ("the page says: " and the
 // matched text); a success text that is set and does not match fails it too. Both are
-// regular expressions run by the shared RegEx object, letter case ignored. A bad
+// regular expressions (PCRE2, as the shared RegEx runs them), letter case ignored. A bad
 // expression throws std::runtime_error.
 std::string CheckPage(const std::string &page, const std::string &oktext,
                       const std::string &failtext);

@@ -98,6 +98,11 @@ create table if not exists rsns (
   primary key (pid, wid)
 );
 create index if not exists rsns_wid on rsns(wid);
+create table if not exists urlforms (
+  uid integer primary key,
+  enctype text not null default '',
+  charset text not null default ''
+);
 )sql";
 
 void RunAllOrNothing(Connection &conn, const char *sql) {
@@ -120,6 +125,7 @@ const std::vector<TableDef> &AddedTables() {
     static const std::vector<TableDef> tables = {
         {"urlchecks", {"uid", "oktext", "failtext"}},
         {"rsns", {"pid", "wid", "url", "txt"}},
+        {"urlforms", {"uid", "enctype", "charset"}},
     };
     return tables;
 }

@@ -234,7 +234,7 @@ TEST(HttpClientTls, VerifiesTheServerAgainstTheCa) {
 
     HttpClient http;
     EXPECT_THROW(http.Get(trusted.Url("/get")), HttpError);  // test CA not trusted yet
-    http.Tls().caFile = TestServer::CaFile();
+    http.SetCaFile(TestServer::CaFile());
     EXPECT_EQ(http.Get(trusted.Url("/get")), "ok");
     // The scheme decides TLS in any letter case.
     EXPECT_EQ(http.Get("HTTPS://LOCALHOST:" + std::to_string(trusted.Port()) + "/get"), "ok");

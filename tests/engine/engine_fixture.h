@@ -22,6 +22,10 @@ inline long long AddUrl(long long wid, int tag, int met, const std::string &url,
 
 inline void AddElement(long long uid, const std::string &nam, const std::string &val, int flg = 0,
                        long long iid = 0) {
+    // A bound attribute exists, as the editors keep it: a run fails on a missing one.
+    if (iid != 0)
+        dm->qryM.Exec("insert or ignore into itms (iid,tid,inam) values (?,1,?)",
+                      {iid, "attribute " + std::to_string(iid)});
     dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,?,?,?)",
                   {uid, nam, val, iid, static_cast<long long>(flg)});
 }

@@ -100,7 +100,7 @@ TEST_F(EngineTest, FailingUrlEndsTheWebsite) {
     TestServer rogue(TestServer::Cert::Rogue);
     rogue.Get("/x", Ok);
     rogue.Start();
-    dm->http.Tls().caFile = TestServer::CaFile();
+    dm->http.SetCaFile(TestServer::CaFile());
 
     struct Case {
         const char *name;
@@ -261,7 +261,7 @@ TEST_F(EngineTest, TlsFollowsTheSchemeInAnyCase) {
     tls.emplace(TestServer::Cert::Trusted);
     tls->Get(R"(/.*)", Ok);
     tls->Start();
-    dm->http.Tls().caFile = TestServer::CaFile();
+    dm->http.SetCaFile(TestServer::CaFile());
     const std::string port = std::to_string(tls->Port());
     AddUrl(wid, FormSubmit, kGet, "", tls->Url("/lower"), 0);
     AddUrl(wid, FormSubmit, kGet, "", "HTTPS://localhost:" + port + "/upper", 1);
@@ -316,7 +316,7 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
         size_t next = 0;
         dm->imgValPrompt = nullptr;
         if (c.installed) {
-            dm->imgValPrompt = [&](QWidget *o, const std::string &logUrl,
+            dm->imgValPrompt = [&](QWidget *o, HttpClient &, const std::string &logUrl,
                                    const std::string &imgUrl) {
                 EXPECT_EQ(o, owner);
                 asked.emplace_back(logUrl, imgUrl);

@@ -95,7 +95,7 @@ class ImgValTest : public ::testing::Test {
                 driven = true;
             }
         });
-        auto answer = ShowImgValDialog(nullptr, logUrl, imgUrl);
+        auto answer = ShowImgValDialog(nullptr, dm->http, logUrl, imgUrl);
         EXPECT_TRUE(driven);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         return answer;

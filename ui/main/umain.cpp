@@ -21,6 +21,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/runlog.h"
 #include "ui/common/uabout.h"
 #include "ui/main/uimages.h"
 #include "ui/main/usitedb.h"
@@ -290,6 +291,9 @@ void TfrmMain::AppHint(const QString &hint) {
 
 void TfrmMain::ShowMsg(const QString &text) {
     sbPanel3->setText(text);
+    // A run's own event loop paints the panel; running events here would nest in it.
+    if (FRun)
+        return;
     if (FEvents)
         FEvents->Tick();
     else
@@ -397,9 +401,21 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             row->setToolTip(colSubmission, {});
         }
     } else {
-        for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
+        // A registration left in doubt shows in the "Member" column until it is reset.
+        for (qm.Open("select w.wid,w.nam,w.url,w.tag,exists(select 1 from logs l where "
+                     "l.wid=w.wid and l.swi=? and l.flg=?) from wsit w where w.tid=? "
+                     "order by w.wid",
+                     {static_cast<long long>(kLogRegistration),
+                      static_cast<long long>(kLogSending), d.tid});
              !qm.Eof(); qm.Next()) {
-            fill.Add(NewSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1))));
+            TWSite site{qm.Int(0), qm.Int(3), 0, qm.Str(2)};
+            site.regInDoubt = qm.Int(4) != 0;
+            TSiteItem *row = NewSiteRow(site, DecodeText(qm.Str(1)));
+            if (site.regInDoubt) {
+                row->setText(colMember, "Registered?");
+                row->setToolTip(colMember, ReasonTip(kRegisterInDoubtTip));
+            }
+            fill.Add(row);
         }
     }
     FCurrent = d;
@@ -431,8 +447,12 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         // The reason of an outcome is the tool tip of its cell.
         for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
             TSiteItem *row = FindSiteItem(wid);
-            if (row && row->site.flg != 0)
+            if (row && row->site.flg != 0 && row->site.flg != kLogSending)
                 row->setToolTip(colSubmission, ReasonTip(reason));
+        }
+        for (const auto &[wid, row] : FSiteIndex) {
+            if (row->site.flg == kLogSending)
+                row->setToolTip(colSubmission, ReasonTip(kInDoubtTip));
         }
     }
     sbPanel1->setText(node->text(0));

@@ -8,13 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/runoptions.h"
+
 class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTreeWidget;
+class ParallelRun;
 class TEventThrottle;
+class TWindowJob;
 
 // The data of one navigation tree node: a templet node has pid 0.
 struct TNaviData {
@@ -28,8 +32,9 @@ struct TNaviData {
 struct TWSite {
     long long wid = 0;
     long long tag = 0;  // wsit.tag: 1 membership, 2 registered, 3 by hand, 4 unavailable
-    int flg = 0;        // the chosen product's log: 0 none, 1 success, 2 failure
+    int flg = 0;        // the chosen product's log: 0 none, 1 success, 2 failure, 3 in doubt
     std::string url;
+    bool regInDoubt = false;  // a registration was under way when the program ended
 };
 
 // A tree node, owning its TNaviData.
@@ -68,6 +73,10 @@ class TfrmMain : public QMainWindow {
     void ResetRegState(TSiteItem *row);
 
     TSiteItem *SiteRow(int pos) const;
+    std::vector<TSiteItem *> AllRows() const;
+    // The run options of this window ("Action > Run Options..." keeps them per user).
+    const RunOptions &Options() const { return FOptions; }
+    void SetRunOptions(const RunOptions &options);
     TSiteItem *SelectedSite() const;
     const TNaviData &Current() const { return FCurrent; }
     bool Running() const { return FRunning; }
@@ -165,7 +174,11 @@ class TfrmMain : public QMainWindow {
     TSiteItem *NewSiteRow(const TWSite &site, const QString &name);
     void AddSiteRow(const TWSite &site, const QString &name);
     void EditSite(TSiteItem *row);
-    void BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission);
+    // Runs a job over its rows, several websites at a time unless one is asked for; returns
+    // when every row is done.
+    // False when the run stopped because the database could not be written (the user was
+    // told).
+    bool RunJob(TWindowJob &job, int atATime);
     void SetCommandsEnabled(bool on);
     // Ends the run under way: the request fails at once, an open dialog of the run is
     // cancelled, and the loop ends after the website under way.
@@ -175,6 +188,8 @@ class TfrmMain : public QMainWindow {
     std::string FLastReason;
     bool FStop = false;
     bool FRunning = false;
+    ParallelRun *FRun = nullptr;  // the run under way
+    RunOptions FOptions = RunOptions::Load();
     bool FCloseAfterRun = false;
     // Every command but "Stop!": disabled while a run is under way.
     std::vector<QAction *> FCommands;

@@ -13,15 +13,16 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
-#include "store/readtxn.h"
+#include "engine/parallelrun.h"
+#include "engine/runlog.h"
 #include "ui/main/ubatch.h"
 #include "ui/main/umain.h"
 #include "ui/main/urepaint.h"
 #include "ui/main/ureport.h"
+#include "ui/main/urunjobs.h"
+#include "ui/main/uthrottle.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
-#include "ui/main/uthrottle.h"
 
 // While a run is under way every command but "Stop!" is disabled, so the rows it walks and
 // the queries the engine holds open cannot change under it. Everything is enabled again when
@@ -76,91 +77,88 @@ void TfrmMain::SetCommandsEnabled(bool on) {
     tvNavi->setEnabled(on);
 }
 
+bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
+    RunOptions options = FOptions;
+    options.atATime = atATime;
+    dm->net.SetSettings(options.Apply(dm->net.Settings()));
+    ParallelRun run(dm->net, job, options.Limits());
+    {
+        const QScopedValueRollback<ParallelRun *> current(FRun, &run);
+        // Rows and the status bar change at every website: painted at a limited rate.
+        const TRepaintGate repaint({lvSites, statusBar()}, kRepaintInterval);
+        if (FStop)
+            run.Stop();
+        run.Run();
+    }
+    if (run.RecordError().empty())
+        return true;
+    QString text = "The run stopped: the database could not be written.";
+    if (!job.Unrecorded().empty()) {
+        text += "\nThese websites were sent, but their outcome could not be recorded; they "
+                "show as in doubt (\"Sent?\"). Check them before you reset their flags:";
+        for (const QString &name : job.Unrecorded())
+            text += "\n    " + name;
+    }
+    if (!job.NotStartedNames().empty()) {
+        text += "\nNothing was sent to:";
+        for (const QString &name : job.NotStartedNames())
+            text += "\n    " + name;
+    }
+    MsgBox(this, text, "Error", QMessageBox::Warning, QMessageBox::Ok,
+           DecodeText(run.RecordError()));
+    return false;
+}
+
+void TfrmMain::SetRunOptions(const RunOptions &options) {
+    FOptions = options;
+}
+
 int TfrmMain::SubmitSite(TSiteItem *row) {
     FLastReason.clear();
-    TWSite &site = row->site;
-    if (GetBit(site.tag, 3) || GetBit(site.tag, 4) || site.flg != 0)
-        return 2;
-    lvSites->setCurrentItem(row);
-    lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
-    ShowMsg("Submit to " + row->text(colName));
-    // The login and the submission read their rows in one transaction; it ends before the
-    // log row is written, so that row is committed (and synced) by itself.
-    ReadTransaction snapshot(dm->conn);
-    TRunOutcome outcome;  // shared, so a failed submission names a login's missing fields
-    int r = RunSiteUrls(this, FCurrent.uid, site.wid, UserLogin, &outcome);
-    if (r == 1)
-        r = RunSiteUrls(this, FCurrent.pid, site.wid, FormSubmit, &outcome);
-    snapshot.End();
-    if (r == 1 || r == 2) {
-        // "Stop!" makes the request under way fail, or cancels the image dialog: the user's
-        // stop is the reason, not the error it caused.
-        const std::string reason = r == 1 ? std::string() : FStop ? "Stop!" : outcome.reason;
-        WriteSubmitLog(FCurrent.pid, site.wid, r, outcome.address, reason);
-        row->setText(colSubmission, ShortDateText(QDate::currentDate(), DateSeparator()) +
-                                        (r == 1 ? ": Succ!" : ": Fail!"));
-        row->setToolTip(colSubmission, ReasonTip(reason));
-        site.flg = r;
-        FLastReason = reason;
-    }
-    return r;
+    TSubmitJob job(*this, {row}, FCurrent.pid, FCurrent.uid);
+    RunJob(job, 1);
+    FLastReason = job.LastReason();
+    return job.LastResult();
 }
 
 int TfrmMain::RegisterSite(TSiteItem *row) {
-    int result = 2;
-    TWSite &site = row->site;
-    if (GetBit(site.tag, 1) && !GetBit(site.tag, 2)) {
-        lvSites->setCurrentItem(row);
-        lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
-        ShowMsg("Register to " + row->text(colName));
-        // Without a registration URL nothing is sent, so the website is not registered.
-        if (!HasSiteUrls(site.wid, RegUser)) {
-            ShowMsg("Registry failed: no registration URL.");
-            return 2;
-        }
-        result = RunSiteUrls(this, FCurrent.uid, site.wid, RegUser);
-        if (result == 1) {
-            const long long tag = SetBit(site.tag, 2, true);
-            StoreSiteTag(site.wid, tag);
-            site.tag = tag;
-            row->setText(colMember, MemberText(tag));
-        }
-        ShowMsg(result == 1 ? "Done! Registry completed." : "Registry failed!");
-    }
-    return result;
+    TRegisterJob job(*this, {row}, FCurrent.uid);
+    RunJob(job, 1);
+    return job.LastResult();
 }
 
-void TfrmMain::BatchRun(const std::function<int(TSiteItem *)> &perSite, bool submission) {
-    const int n = lvSites->topLevelItemCount();
-    TRunGuard guard(*this, true, n);
-    FStop = false;
-    TBatchCount count;
-    {
-        // Rows, message panel and progress bar change at every website; the window takes
-        // events (such as "Stop!") between websites and repaints them at a limited rate.
-        // Requests run events as they wait, as always.
-        TEventThrottle events(kRepaintInterval, [] { QCoreApplication::processEvents(); });
-        const QScopedValueRollback<TEventThrottle *> throttled(FEvents, &events);
-        const TRepaintGate repaint({lvSites, statusBar()}, kRepaintInterval);
-        count = RunBatch(
-            n, [&](int pos) { return perSite(SiteRow(pos)); },
-            [&](int pos) {
-                pbRun->setValue(pos + 1);
-                events.Tick();
-            },
-            [&] { return FStop; });
-    }
-    ShowMsg(submission ? SubmitSummary(count) : RegisterSummary(count));
+std::vector<TSiteItem *> TfrmMain::AllRows() const {
+    std::vector<TSiteItem *> rows;
+    for (int i = 0; i < lvSites->topLevelItemCount(); ++i)
+        rows.push_back(SiteRow(i));
+    return rows;
 }
 
 void TfrmMain::miSubmitClick() {
     if (NoProduct(this, FCurrent.pid))
         return;
-    BatchRun([this](TSiteItem *row) { return SubmitSite(row); }, true);
+    TSubmitJob job(*this, AllRows(), FCurrent.pid, FCurrent.uid);
+    bool recorded = false;
+    {
+        TRunGuard guard(*this, true, job.Count());
+        FStop = false;
+        recorded = RunJob(job, FOptions.atATime);
+    }
+    ShowCounts();
+    if (recorded)
+        ShowMsg(SubmitSummary(job.Counted()));
 }
 
 void TfrmMain::miRegisterClick() {
-    BatchRun([this](TSiteItem *row) { return RegisterSite(row); }, false);
+    TRegisterJob job(*this, AllRows(), FCurrent.uid);
+    bool recorded = false;
+    {
+        TRunGuard guard(*this, true, job.Count());
+        FStop = false;
+        recorded = RunJob(job, FOptions.atATime);
+    }
+    if (recorded)
+        ShowMsg(RegisterSummary(job.Counted()));
 }
 
 void TfrmMain::pmiSubmitClick() {
@@ -171,6 +169,7 @@ void TfrmMain::pmiSubmitClick() {
     FStop = false;
     const bool submitted = row->site.flg == 1;
     const int r = SubmitSite(row);
+    ShowCounts();
     if (submitted) {
         ShowMsg("Submission skipped: already submitted.");
         return;
@@ -189,6 +188,7 @@ void TfrmMain::pmiRegisterClick() {
     if (!row)
         return;
     TRunGuard guard(*this, false, 0);
+    FStop = false;
     RegisterSite(row);
 }
 
@@ -216,6 +216,13 @@ void TfrmMain::pmiResetClick() {
 
 void TfrmMain::ResetRegState(TSiteItem *row) {
     TWSite &site = row->site;
+    if (site.regInDoubt) {
+        // A registration left in doubt is forgotten: the next registration run sends it.
+        ClearRegisterMarkers(site.wid);
+        site.regInDoubt = false;
+        row->setText(colMember, MemberText(site.tag));
+        row->setToolTip(colMember, {});
+    }
     if (!GetBit(site.tag, 2))
         return;
     const long long tag = ResetRegTag(site.tag);
@@ -265,6 +272,8 @@ void TfrmMain::miStopClick() {
 
 void TfrmMain::StopRun() {
     FStop = true;
+    if (FRun)
+        FRun->Stop();
     dm->http.Disconnect();
     // A dialog of the run (the image validation) closes as cancelled, so the website under
     // way ends at once instead of waiting for the user.

@@ -50,6 +50,8 @@ QString LogText(const QString &dating, long long flg, const QString &sep) {
         text += QStringLiteral(": Succ!");
     else if (flg == 2)
         text += QStringLiteral(": Fail!");
+    else if (flg == 3)
+        text += QStringLiteral(": Sent?");
     return text;
 }
 

@@ -19,8 +19,8 @@ QString DateSeparator();
 QString ShortDateText(const QDate &date, const QString &sep);
 
 // The "Submission" cell of a log row: the stored date (as "YYYY-MM-DD...") in "m/d"
-// form, then ": Succ!" for flg 1 or ": Fail!" for flg 2. A date that cannot be read is
-// shown as stored.
+// form, then ": Succ!" for flg 1, ": Fail!" for flg 2, or ": Sent?" for flg 3 (sent when the
+// program ended, so in doubt). A date that cannot be read is shown as stored.
 QString LogText(const QString &dating, long long flg, const QString &sep);
 
 // The tool tip of a reason: "" for none, else the text (bytes decoded) as one escaped

@@ -1,6 +1,7 @@
 // "Get Element": fills a URL row's element list from one form of the row's live page, after
 // an optional login.
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -117,7 +118,9 @@ bool TfrmSite::StillSelected(TUrlItem *row, const TWUrl &was) const {
 void TfrmSite::GetElement(TUrlItem *row) {
     const TWUrl was = row->url;
     const std::string &pageUrl = was.url;
-    HttpClient &http = dm->http;
+    // The website's own session: the login's cookies are there for the fetch that follows.
+    const std::unique_ptr<HttpClient> client = dm->http.ForSession(SiteSession(FSiteID));
+    HttpClient &http = *client;
     http.SetContentType("text/html");
     http.SetBasicAuthentication(false);
     lblNote->setText(kStarted);

@@ -37,6 +37,10 @@ inline long long AddUrl(long long wid, long long actType, const std::string &act
 // An element with a fixed value, or (flg 32) bound to the attribute iid.
 inline long long AddElement(long long uid, const std::string &nam, const std::string &val = "",
                             long long flg = 0, long long iid = 0) {
+    // A bound attribute exists, as the editors keep it: a run fails on a missing one.
+    if (iid != 0 && (flg & 32))
+        Insert("insert or ignore into itms (iid,tid,inam) values (?,0,?)",
+               {iid, "attribute " + std::to_string(iid)});
     return Insert("insert into nves (uid,nam,val,iid,flg) values (?,?,?,?,?)",
                   {uid, nam, val, iid, flg});
 }

@@ -439,7 +439,7 @@ TEST_F(RunTest, StopReachesTheRunBetweenWebsitesWithoutRequests) {
     }
     TfrmMain frm;
     int prompts = 0;
-    dm->imgValPrompt = [&](QWidget *, const std::string &,
+    dm->imgValPrompt = [&](QWidget *, HttpClient &, const std::string &,
                            const std::string &) -> std::optional<std::string> {
         if (++prompts == 2)
             QTimer::singleShot(0, frm.miStop, &QAction::trigger);

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/siterun.h"
+
+class QEventLoop;
+class TransferLoop;
+
+// One row of a run, as the job prepared it.
+struct RunSite {
+    int pos = 0;
+    long long wid = 0;
+    std::string name;
+    // What it sends; nothing means the row is skipped and counts as skipResult.
+    std::optional<SitePlan> plan;
+    int skipResult = 2;
+    // A row that would send nothing worth recording (a submission without submit URL) needs
+    // no marker and records nothing.
+    bool recorded = true;
+    std::uint64_t order = 0;  // its place among the rows started, for the prompts' queue
+};
+
+// What a run does with its rows: the database writes and what the user sees. Every call
+// comes on the thread that runs the run.
+class RunJob {
+  public:
+    virtual ~RunJob() = default;
+    virtual int Count() const = 0;
+    // Reads what row pos sends (database reads only).
+    virtual RunSite Prepare(int pos) = 0;
+    // Inside the run's transaction: the mark that the site is being sent, committed before
+    // its first request; and its outcome, which replaces the mark.
+    virtual void WriteMarker(const RunSite &site) = 0;
+    virtual void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) = 0;
+
+    virtual void Skipped(const RunSite &) {}
+    virtual void Started(const RunSite &) {}
+    virtual void Progress(const RunSite &, int /*step*/, int /*steps*/) {}
+    // The outcome is stored (or there was nothing to store).
+    virtual void Recorded(const RunSite &, const SiteOutcome &) {}
+    // The mark could not be written, so nothing was sent.
+    virtual void NotStarted(const RunSite &, const std::string & /*error*/) {}
+    // The requests went out but the outcome could not be written; the mark stays.
+    virtual void NotRecorded(const RunSite &, const SiteOutcome &, const std::string & /*error*/) {}
+    // The characters of an image: answer once, now or later; nothing cancels.
+    virtual void AskImage(const RunSite &site, const std::string &logUrl,
+                          const std::string &imgUrl,
+                          std::function<void(std::optional<std::string>)> answer) = 0;
+};
+
+// Settings of a run.
+struct RunLimits {
+    int atATime = 8;  // websites in flight at once, 1 to 32
+    int perHost = 2;  // of them on one host
+};
+
+// A run over a job's rows with several websites in flight: rows start in their order, each
+// one after its mark is committed; outcomes that finish together share one transaction;
+// validation images are asked one at a time, in the order their websites started, while the
+// others go on. With one website at a time the requests go out exactly one after the other,
+// as the rows come. Runs on the calling thread's event loop until every row is done.
+class ParallelRun {
+  public:
+    ParallelRun(TransferLoop &loop, RunJob &job, RunLimits limits);
+    ~ParallelRun();
+    ParallelRun(const ParallelRun &) = delete;
+    ParallelRun &operator=(const ParallelRun &) = delete;
+
+    // Runs until every started website ended; returns when the run is over. An error of the
+    // job (a database error while reading a row) stops the run and is thrown from here once
+    // the websites in flight have ended.
+    void Run();
+    // Starts nothing more and ends the websites in flight as stopped ("Stop!").
+    void Stop();
+    bool Stopped() const { return stopping_; }
+    // Set when a mark or an outcome could not be written: the run stopped for it.
+    const std::string &RecordError() const { return recordError_; }
+
+  private:
+    struct Flight;
+    struct Prompt {
+        std::uint64_t order;
+        int pos;
+        std::string logUrl, imgUrl;
+        std::function<void(std::optional<std::string>)> answer;
+    };
+
+    void SchedulePump();
+    void Pump();
+    void Flush(std::vector<RunSite> &starting);
+    void Launch(RunSite site);
+    void SiteDone(int pos, SiteOutcome outcome);
+    void QueuePrompt(Prompt prompt);
+    void ShowNextPrompt();
+    bool HostFull(const RunSite &site) const;
+    void EndIfDone();
+
+    TransferLoop &loop_;
+    RunJob &job_;
+    RunLimits limits_;
+    QObject context_;  // queued calls to this run's thread
+    QEventLoop *events_ = nullptr;
+
+    int next_ = 0;
+    std::optional<RunSite> waiting_;  // prepared, held back by its host's limit
+    std::map<int, std::unique_ptr<Flight>> flights_;
+    std::map<std::string, int> perHost_;
+    std::vector<std::pair<RunSite, SiteOutcome>> finished_;  // not yet written
+    std::uint64_t started_ = 0;
+    std::deque<Prompt> prompts_;
+    bool promptShowing_ = false;
+    bool pumpPosted_ = false;
+    bool inPump_ = false;
+    bool pumpAgain_ = false;
+    bool stopping_ = false;
+    bool over_ = false;
+    std::string recordError_;
+    std::exception_ptr error_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// What a run writes to the log, on the connection of the data module (dm->qryM). A website
+// is marked as being sent, committed, before its first request; its outcome then replaces
+// the mark in the transaction that writes the reason. A mark left behind (the program ended
+// or could not write in between) shows the website as in doubt, and runs skip it until the
+// user resets it: nothing is ever sent twice without the user knowing.
+// Database errors pass through.
+
+// The flag of a log row (logs.flg) that marks a website as being sent.
+inline constexpr int kLogSending = 3;
+// The switch (logs.swi) of submissions, and of the marks of registrations (pid: the user).
+inline constexpr int kLogSubmission = 1;
+inline constexpr int kLogRegistration = 2;
+
+void WriteSubmitMarker(long long pid, long long wid);
+// flg 1 success, 2 failure; replaces the mark, or writes a new row when there is none.
+void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string &address,
+                        const std::string &reason);
+
+void WriteRegisterMarker(long long uid, long long wid);
+// Removes the mark; on success also stores the website's state bits with the registered bit.
+void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag);
+// Whether a registration of the website is in doubt.
+bool RegistrationInDoubt(long long wid);
+// Forgets the registrations in doubt of a website ("Reset Registry State").
+void ClearRegisterMarkers(long long wid);
+
+// The tool tip of a website left in doubt.
+inline constexpr const char *kInDoubtTip =
+    "The program ended while this website was being sent: check the website, then reset its "
+    "flag to send again";
+inline constexpr const char *kRegisterInDoubtTip =
+    "The program ended while this website was being registered to: check the website, then "
+    "reset its registry state to register again";

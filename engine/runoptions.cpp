@@ -1,0 +1,70 @@
+#include "engine/runoptions.h"
+
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
+
+RunOptions RunOptions::Load() {
+    RunOptions o;
+    QSettings settings;
+    settings.beginGroup("run");
+    o.atATime = std::clamp(settings.value("atATime", o.atATime).toInt(), kMinAtATime, kMaxAtATime);
+    o.proxy = settings.value("proxy").toString().toStdString();
+    o.proxyUser = settings.value("proxyUser").toString().toStdString();
+    o.retries = std::clamp(settings.value("retries", o.retries).toInt(), 0, kMaxRetries);
+    o.firstDelay = std::clamp(settings.value("firstDelay", o.firstDelay).toInt(), 0, 600);
+    o.laterDelay = std::clamp(settings.value("laterDelay", o.laterDelay).toInt(), 0, 600);
+    return o;
+}
+
+void RunOptions::Save() const {
+    QSettings settings;
+    settings.beginGroup("run");
+    settings.setValue("atATime", atATime);
+    settings.setValue("proxy", QString::fromStdString(proxy));
+    settings.setValue("proxyUser", QString::fromStdString(proxyUser));
+    settings.setValue("retries", retries);
+    settings.setValue("firstDelay", firstDelay);
+    settings.setValue("laterDelay", laterDelay);
+}
+
+RunLimits RunOptions::Limits() const {
+    RunLimits limits;
+    limits.atATime = std::clamp(atATime, kMinAtATime, kMaxAtATime);
+    return limits;
+}
+
+std::string RunOptions::CheckProxy(const std::string &proxy) {
+    if (proxy.empty())
+        return {};
+    const QUrl url(QString::fromStdString(proxy), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        return "The proxy must be an address such as http://proxy.example:3128.";
+    if (scheme != "http" && scheme != "https" && scheme != "socks5" && scheme != "socks5h")
+        return "The proxy must start with http://, https:// or socks5://.";
+    if (!url.userInfo().isEmpty())
+        return "Give the proxy's user and password in their own fields.";
+    return {};
+}
+
+std::string RunOptions::ProxyAddress() const {
+    if (proxy.empty())
+        return {};
+    QUrl url(QString::fromStdString(proxy));
+    if (!proxyUser.empty()) {
+        url.setUserName(QString::fromStdString(proxyUser));
+        url.setPassword(QString::fromStdString(proxyPassword));
+    }
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+NetSettings RunOptions::Apply(NetSettings settings) const {
+    settings.proxy = ProxyAddress();
+    settings.retry.delays.clear();
+    for (int i = 0; i < retries; ++i)
+        settings.retry.delays.push_back(std::chrono::seconds(i == 0 ? firstDelay : laterDelay));
+    return settings;
+}

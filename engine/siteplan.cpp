@@ -1,0 +1,181 @@
+#include "engine/siteplan.h"
+
+#include "app/elementflags.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "net/weburl.h"
+
+namespace {
+
+constexpr long long kTextareaKind = 3;  // a page's textarea gives no live value
+constexpr long long kFileKind = 12;
+
+// Closes a query on every way out, so that no statement keeps the file locked.
+class CloseOnExit {
+  public:
+    explicit CloseOnExit(Query &query) : query_(query) {}
+    ~CloseOnExit() { query_.Close(); }
+    CloseOnExit(const CloseOnExit &) = delete;
+    CloseOnExit &operator=(const CloseOnExit &) = delete;
+
+  private:
+    Query &query_;
+};
+
+void ReadElements(PlanUrl &u, long long pid, std::string *failure) {
+    Query &q = dm->qryN;
+    const CloseOnExit close(q);
+    // A product's value of an attribute is its first stored row, as it always was.
+    q.Open("select n.nam,n.val,n.iid,n.flg,"
+           "(select d.val from nvds d where d.pid=? and d.iid=n.iid order by d.rowid limit 1),"
+           "exists(select 1 from itms i where i.iid=n.iid) "
+           "from nves n where n.uid=? order by n.eid",
+           {pid, u.uid});
+    for (; !q.Eof(); q.Next()) {
+        StoredElement e{q.Str(0), q.Str(1), q.Int(3)};
+        if (GetBit(e.flg, kFlagPredef)) {
+            if (q.Int(5) == 0 && failure && failure->empty())
+                *failure = "the field " + e.name +
+                           " is bound to an attribute that no longer exists; bind it again";
+            if (!q.IsNull(4))
+                e.value = q.Str(4);
+        }
+        const std::size_t index = u.elements.size();
+        if (GetBit(e.flg, kFlagOnImage))
+            u.images.push_back(index);
+        else if (GetBit(e.flg, kFlagLive) && GetBits(e.flg, 1, 5) != kTextareaKind)
+            u.live.push_back(index);
+        u.elements.push_back(std::move(e));
+    }
+}
+
+void ReadForm(PlanUrl &u) {
+    Query &q = dm->qryL;
+    const CloseOnExit close(q);
+    q.Open("select oktext,failtext from urlchecks where uid=?", {u.uid});
+    if (!q.Eof()) {
+        u.oktext = q.Str(0);
+        u.failtext = q.Str(1);
+    }
+    q.Open("select enctype,charset from urlforms where uid=?", {u.uid});
+    if (!q.Eof()) {
+        u.enctype = EnctypeOf(q.Str(0));
+        u.charset = q.Str(1);
+    }
+}
+
+// Reads the files the form uploads now, so that a missing one fails the website before
+// anything is sent.
+void ReadUploads(PlanUrl &u, std::string *failure) {
+    for (FormEntry &entry : BuildEntryList(u.elements)) {
+        if (!entry.isFile || GetBits(u.elements[entry.element].flg, 1, 5) != kFileKind)
+            continue;
+        std::string error;
+        if (!ReadUploadFile(entry, &error)) {
+            if (failure && failure->empty())
+                *failure = error;
+            continue;
+        }
+        u.files.emplace(entry.element, std::move(entry));
+    }
+}
+
+bool UsesAttributes(const std::vector<PlanUrl> &urls) {
+    for (const PlanUrl &u : urls)
+        for (const StoredElement &e : u.elements)
+            if (GetBit(e.flg, kFlagPredef))
+                return true;
+    return false;
+}
+
+bool ProductExists(long long pid) {
+    Query &q = dm->qryM;
+    const CloseOnExit close(q);
+    q.Open("select 1 from prds where pid=?", {pid});
+    return !q.Eof();
+}
+
+void ReadSite(SitePlan &plan) {
+    Query &q = dm->qryM;
+    const CloseOnExit close(q);
+    q.Open("select nam,url from wsit where wid=?", {plan.wid});
+    if (!q.Eof())
+        plan.name = q.Str(0);
+}
+
+std::string HostOf(const SitePlan &plan) {
+    for (const auto *urls : {&plan.login, &plan.main}) {
+        for (const PlanUrl &u : *urls) {
+            const std::string &target = u.met == 1 || u.met == 2 ? u.act : u.url;
+            if (const auto origin = OriginOf(target))
+                return origin->host + ":" + std::to_string(origin->port);
+        }
+    }
+    return {};
+}
+
+// The user that fills a login or registration: a deleted one fails the website by name.
+void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid,
+               const char *what) {
+    if (plan.failure.empty() && UsesAttributes(urls) && !ProductExists(uid))
+        plan.failure = std::string("the templet's user for ") + what +
+                       " no longer exists; choose one in Product > Templet...";
+}
+
+}  // namespace
+
+bool SitePlan::NeedsImage() const {
+    for (const auto *urls : {&login, &main})
+        for (const PlanUrl &u : *urls)
+            if (!u.images.empty())
+                return true;
+    return false;
+}
+
+std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid,
+                                  std::string *failure) {
+    std::vector<PlanUrl> urls;
+    {
+        Query &q = dm->qryM;
+        const CloseOnExit close(q);
+        q.Open("select uid,url,act,met from urls where wid=? and tag=? order by onu,uid",
+               {wid, static_cast<long long>(actType)});
+        for (; !q.Eof(); q.Next()) {
+            PlanUrl u;
+            u.uid = q.Int(0);
+            u.url = q.Str(1);
+            u.act = q.Str(2);
+            u.met = static_cast<int>(q.Int(3));
+            urls.push_back(std::move(u));
+        }
+    }
+    for (PlanUrl &u : urls) {
+        ReadElements(u, pid, failure);
+        ReadForm(u);
+        ReadUploads(u, failure);
+    }
+    return urls;
+}
+
+SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid) {
+    SitePlan plan;
+    plan.wid = wid;
+    plan.mainType = FormSubmit;
+    ReadSite(plan);
+    plan.login = ReadPlanUrls(wid, UserLogin, uid, &plan.failure);
+    plan.main = ReadPlanUrls(wid, FormSubmit, pid, &plan.failure);
+    CheckUser(plan, plan.login, uid, "the login");
+    plan.host = HostOf(plan);
+    return plan;
+}
+
+SitePlan ReadRegisterPlan(long long wid, long long uid) {
+    SitePlan plan;
+    plan.wid = wid;
+    plan.mainType = RegUser;
+    ReadSite(plan);
+    plan.main = ReadPlanUrls(wid, RegUser, uid, &plan.failure);
+    CheckUser(plan, plan.main, uid, "the registration");
+    plan.host = HostOf(plan);
+    return plan;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/entrylist.h"
+#include "engine/formencode.h"
+
+// One URL of a website as a run sends it: read from the database on the window thread, then
+// sent without touching the database.
+struct PlanUrl {
+    long long uid = 0;
+    std::string url;  // the form's page
+    std::string act;  // where the form goes
+    int met = 0;      // 1 GET, 2 POST, 3 follow the link, else nothing can be sent
+    FormEnctype enctype = FormEnctype::UrlEncoded;
+    std::string charset;                  // "" is UTF-8
+    std::vector<StoredElement> elements;  // in page order, values resolved
+    std::vector<std::size_t> images;      // elements read off an image; value: its address
+    std::vector<std::size_t> live;        // elements whose value the live page gives
+    std::map<std::size_t, FormEntry> files;  // the uploads, read, by element
+    std::string oktext, failtext;            // the success check
+    bool HasCheck() const { return !oktext.empty() || !failtext.empty(); }
+};
+
+// What one website sends in a run.
+struct SitePlan {
+    long long wid = 0;
+    std::string name;
+    std::string host;             // the host of its first request, for the per-host limit
+    int mainType = 1;             // FormSubmit or RegUser
+    std::vector<PlanUrl> login;   // sent first (a submission's UserLogin URLs)
+    std::vector<PlanUrl> main;    // then these
+    std::string failure;          // why it cannot be sent at all; nothing is sent then
+    bool NeedsImage() const;
+    int Steps() const { return static_cast<int>(login.size() + main.size()); }
+};
+
+// The URLs of an action type with the values of a product, in the website's order (by
+// number, then by key). An element bound to an attribute that no longer exists, or an
+// upload that cannot be read, sets failure naming it. Database errors pass through.
+std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure);
+
+// A submission: the login URLs with the user's values, then the submit URLs with the
+// product's. A registration: the registration URLs with the user's values.
+SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid);
+SitePlan ReadRegisterPlan(long long wid, long long uid);

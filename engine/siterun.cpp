@@ -1,0 +1,305 @@
+#include "engine/siterun.h"
+
+#include <exception>
+
+#include "engine/pagesummary.h"
+#include "engine/ulive.h"
+#include "engine/upagecheck.h"
+#include "net/transferloop.h"
+#include "net/weburl.h"
+
+namespace {
+
+const char *Verb(int met) {
+    return met == 2 ? "POST " : "GET ";
+}
+
+void AddMissing(std::vector<std::string> &missing, const std::string &name) {
+    for (const std::string &m : missing)
+        if (m == name)
+            return;
+    missing.push_back(name);
+}
+
+// Why a request failed, with what an error page says and where the site led to.
+std::string ResponseError(const HttpResponse &r, const std::string &target) {
+    std::string text = r.error;
+    if (r.status >= 300) {
+        const std::string summary = PageSummary(r.body);
+        // The tries before the last are said after the status: keep the summary beside it.
+        const auto status = "HTTP status " + std::to_string(r.status);
+        if (!summary.empty() && text.compare(0, status.size(), status) == 0)
+            text.insert(status.size(), ": " + summary);
+    }
+    if (!r.finalUrl.empty() && SafeAddress(r.finalUrl) != SafeAddress(target))
+        text += " (at " + SafeAddress(r.finalUrl) + ")";
+    return text;
+}
+
+}  // namespace
+
+std::string MissingText(const std::vector<std::string> &missing) {
+    if (missing.empty())
+        return {};
+    std::string text = missing.size() == 1 ? "; the page no longer has the field "
+                                           : "; the page no longer has the fields ";
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        text += (i ? ", " : "") + missing[i];
+    return text;
+}
+
+std::string SiteOutcome::Reason() const {
+    if (result == 1 || reason.empty() || reason == "Stop!")
+        return reason;
+    return reason + MissingText(missing);
+}
+
+std::string RequestReason(int met, const std::string &target, const std::string &what) {
+    return Verb(met) + SafeAddress(target) + ": " + what;
+}
+
+std::shared_ptr<SiteRun> SiteRun::Start(TransferLoop &loop, std::string session, SitePlan plan,
+                                        SiteRunEvents events, OwnerPost post) {
+    auto run = std::make_shared<SiteRun>(loop, std::move(session), std::move(plan),
+                                         std::move(events), std::move(post));
+    loop.Post([run] { run->Next(); });
+    return run;
+}
+
+SiteRun::SiteRun(TransferLoop &loop, std::string session, SitePlan plan, SiteRunEvents events,
+                 OwnerPost post)
+    : loop_(loop),
+      session_(std::move(session)),
+      plan_(std::move(plan)),
+      events_(std::move(events)),
+      post_(std::move(post)) {}
+
+void SiteRun::Stop(bool userStop) {
+    auto self = shared_from_this();
+    loop_.Post([self, userStop] {
+        if (self->ended_)
+            return;
+        self->outcome_.stopped = true;
+        self->userStop_ = userStop;
+        if (self->transfer_) {
+            // The cancelled request ends the website through its own callback.
+            self->loop_.Cancel(self->transfer_);
+            return;
+        }
+        PlanUrl &url = self->Url();
+        self->Fail(userStop ? std::string("Stop!")
+                            : RequestReason(url.met, url.met == 1 || url.met == 2 ? url.act : url.url,
+                                            kCancelledText));
+    });
+}
+
+PlanUrl &SiteRun::Url() {
+    return step_ < plan_.login.size() ? plan_.login[step_] : plan_.main[step_ - plan_.login.size()];
+}
+
+void SiteRun::Emit(std::function<void()> task) {
+    if (post_)
+        post_(std::move(task));
+}
+
+void SiteRun::Next() {
+    if (ended_)
+        return;
+    if (!plan_.failure.empty()) {
+        Fail(plan_.failure);
+        return;
+    }
+    if (step_ >= plan_.login.size() + plan_.main.size()) {
+        // A submission needs a submit URL; its login URLs alone make no submission.
+        outcome_.result = plan_.main.empty() && plan_.mainType == 1 ? 3 : 1;
+        Finish();
+        return;
+    }
+    const PlanUrl &u = Url();
+    if (image_ < u.images.size()) {
+        AskImage();
+        return;
+    }
+    if (!liveRead_ && !u.live.empty() && (u.met == 1 || u.met == 2)) {
+        ReadLive();
+        return;
+    }
+    Send();
+}
+
+void SiteRun::AskImage() {
+    const PlanUrl &u = Url();
+    const std::string logUrl = u.url;
+    const std::string imgUrl = u.elements[u.images[image_]].value;
+    waitingForAnswer_ = true;
+    auto self = shared_from_this();
+    auto answer = [self](std::optional<std::string> typed) {
+        self->loop_.Post([self, typed = std::move(typed)] {
+            if (self->ended_ || !self->waitingForAnswer_)
+                return;
+            self->waitingForAnswer_ = false;
+            PlanUrl &url = self->Url();
+            if (!typed) {
+                self->outcome_.address = url.url;
+                const std::string target = url.met == 1 || url.met == 2 ? url.act : url.url;
+                self->Fail(RequestReason(url.met, target,
+                                         "the characters of the validation image were not "
+                                         "entered"));
+                return;
+            }
+            // The plan is the run's own copy: the typed characters replace the address.
+            url.elements[url.images[self->image_]].value = *typed;
+            ++self->image_;
+            self->Next();
+        });
+    };
+    Emit([self, logUrl, imgUrl, answer] {
+        if (self->events_.image)
+            self->events_.image(logUrl, imgUrl, answer);
+        else
+            answer(std::nullopt);  // nobody can read the image
+    });
+}
+
+void SiteRun::ReadLive() {
+    const PlanUrl &u = Url();
+    outcome_.address = u.url;
+    HttpRequest request;
+    request.url = u.url;
+    request.contentType = "text/html";
+    request.retry = true;
+    auto self = shared_from_this();
+    outcome_.sentAny = true;
+    transfer_ = loop_.Start(session_, std::move(request), [self](HttpResponse r) {
+        self->transfer_ = 0;
+        if (self->ended_)
+            return;
+        PlanUrl &url = self->Url();
+        if (!r.ok) {
+            self->Fail(r.cancelled && self->userStop_
+                           ? std::string("Stop!")
+                           : "GET " + SafeAddress(url.url) +
+                                 ": the page of the live values could not be read: " +
+                                 ResponseError(r, url.url));
+            return;
+        }
+        std::vector<std::string> names;
+        for (std::size_t i : url.live)
+            names.push_back(url.elements[i].name);
+        // Relative actions on the page resolve against where the page really came from.
+        const auto found = LiveValues(r.body, r.finalUrl.empty() ? url.url : r.finalUrl, url.act,
+                                      url.met, names);
+        auto &elements = url.elements;
+        for (std::size_t k = 0; k < url.live.size(); ++k) {
+            if (found[k])
+                elements[url.live[k]].value = *found[k];
+            else
+                AddMissing(self->outcome_.missing, names[k]);
+        }
+        self->liveRead_ = true;
+        self->Next();
+    });
+}
+
+void SiteRun::Send() {
+    const PlanUrl &u = Url();
+    const bool form = u.met == 1 || u.met == 2;
+    const std::string target = form ? u.act : u.url;
+    outcome_.address = target;
+    if (!form && u.met != 3) {
+        // No method known yet: nothing can be sent, so the URL fails.
+        Fail(SafeAddress(u.url) + ": the form has no method yet; get its elements first");
+        return;
+    }
+    HttpRequest request;
+    request.keepBody = u.HasCheck();
+    request.retry = true;
+    try {
+        if (form) {
+            std::vector<FormEntry> entries = BuildEntryList(u.elements);
+            for (FormEntry &e : entries) {
+                if (!e.isFile)
+                    continue;
+                const auto file = u.files.find(e.element);
+                if (file != u.files.end())
+                    e = file->second;
+            }
+            if (u.met == 1) {
+                request.url = GetActionAddress(u.act, EncodeFormQuery(entries, u.charset));
+            } else {
+                EncodedBody body = EncodeFormBody(entries, u.enctype, u.charset);
+                request.method = HttpMethod::Post;
+                request.url = u.act;
+                request.body = std::move(body.body);
+                request.contentType = std::move(body.contentType);
+                if (const auto origin = OriginOf(u.url))
+                    request.headers.push_back("Origin: " + origin->Text());
+            }
+            // Many servers' forgery checks read where a form came from.
+            const std::string referer = RefererFor(u.url, request.url);
+            if (!referer.empty())
+                request.headers.push_back("Referer: " + referer);
+        } else {
+            request.url = u.url;
+        }
+    } catch (const std::exception &e) {
+        Fail(RequestReason(u.met, target, e.what()));
+        return;
+    }
+
+    const int steps = plan_.Steps();
+    const int step = static_cast<int>(step_) + 1;
+    auto self = shared_from_this();
+    Emit([self, step, steps] {
+        if (self->events_.progress)
+            self->events_.progress(step, steps);
+    });
+    outcome_.sentAny = true;
+    transfer_ = loop_.Start(session_, std::move(request), [self, target](HttpResponse r) {
+        self->transfer_ = 0;
+        if (self->ended_)
+            return;
+        const PlanUrl &url = self->Url();
+        if (!r.ok) {
+            self->Fail(r.cancelled && self->userStop_
+                           ? std::string("Stop!")
+                           : RequestReason(url.met, target, ResponseError(r, target)));
+            return;
+        }
+        if (url.HasCheck()) {
+            std::string failed;
+            try {
+                failed = CheckPage(r.body, url.oktext, url.failtext);
+            } catch (const std::exception &e) {
+                failed = e.what();
+            }
+            if (!failed.empty()) {
+                self->Fail(RequestReason(url.met, target, failed));
+                return;
+            }
+        }
+        ++self->step_;
+        self->image_ = 0;
+        self->liveRead_ = false;
+        self->Next();
+    });
+}
+
+void SiteRun::Fail(const std::string &reason) {
+    outcome_.result = 2;
+    outcome_.reason = reason;
+    Finish();
+}
+
+void SiteRun::Finish() {
+    if (ended_)
+        return;
+    ended_ = true;
+    waitingForAnswer_ = false;
+    outcome_.address = SafeAddress(outcome_.address);
+    auto self = shared_from_this();
+    Emit([self] {
+        if (self->events_.done)
+            self->events_.done(self->outcome_);
+    });
+}

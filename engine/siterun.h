@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/siteplan.h"
+
+class TransferLoop;
+
+// How one website's run ended.
+struct SiteOutcome {
+    // 1 every URL was sent; 2 one failed, was stopped, or an image prompt was cancelled; 3 a
+    // submission without submit URLs (its login URLs were sent).
+    int result = 2;
+    // The address of the last request made or tried, shown without query, user or
+    // password.
+    std::string address;
+    std::string reason;  // why it failed, without the missing fields; "" when it did not
+    bool stopped = false;
+    // Live fields that the pages no longer held (their stored values were sent).
+    std::vector<std::string> missing;
+    // Whether any request may have reached the website.
+    bool sentAny = false;
+    // The reason as the user reads it: the missing live fields said at its end.
+    std::string Reason() const;
+};
+
+// The missing live fields, said once at the end of a failure's reason.
+std::string MissingText(const std::vector<std::string> &missing);
+
+// Runs a task on the thread that owns a run (the window thread): the site's events arrive
+// there.
+using OwnerPost = std::function<void(std::function<void()>)>;
+
+// What a website's run tells its owner, always on the owner's thread.
+struct SiteRunEvents {
+    // Before each request: its place among the website's URLs, counted from 1.
+    std::function<void(int step, int steps)> progress;
+    // The characters of a validation image are needed: logUrl is the form's page, imgUrl the
+    // image. answer(nothing) cancels; answer must be called once, on any thread.
+    std::function<void(const std::string &logUrl, const std::string &imgUrl,
+                       std::function<void(std::optional<std::string>)> answer)>
+        image;
+    std::function<void(SiteOutcome)> done;
+};
+
+// One website's requests, sent on the network thread with no database and no window: its
+// login URLs, then its main URLs, each with its validation images asked for first, its live
+// values read from the page right before sending, and its success check. The first failure
+// ends the website. Its session is its own cookie store.
+class SiteRun : public std::enable_shared_from_this<SiteRun> {
+  public:
+    static std::shared_ptr<SiteRun> Start(TransferLoop &loop, std::string session, SitePlan plan,
+                                          SiteRunEvents events, OwnerPost post);
+    // Ends the website at once: the request under way fails, a prompt waiting for an answer
+    // counts as cancelled. Its reason is "Stop!" when the user stopped the run, else the
+    // request's own failure (the connection closed by the user). Any thread.
+    void Stop(bool userStop = true);
+
+    SiteRun(TransferLoop &loop, std::string session, SitePlan plan, SiteRunEvents events,
+            OwnerPost post);
+
+  private:
+    PlanUrl &Url();
+    void Next();
+    void AskImage();
+    void ReadLive();
+    void Send();
+    void Fail(const std::string &reason);
+    void Finish();
+    void Emit(std::function<void()> task);
+
+    TransferLoop &loop_;
+    std::string session_;
+    SitePlan plan_;
+    SiteRunEvents events_;
+    OwnerPost post_;
+
+    // State, touched on the network thread only.
+    std::size_t step_ = 0;   // over login, then main
+    std::size_t image_ = 0;  // the next image of the step
+    bool liveRead_ = false;
+    std::uint64_t transfer_ = 0;
+    bool waitingForAnswer_ = false;
+    bool ended_ = false;
+    bool userStop_ = false;
+    SiteOutcome outcome_;
+};
+
+// A reason said by the request it concerns: "POST http://host/path: ...".
+std::string RequestReason(int met, const std::string &target, const std::string &what);

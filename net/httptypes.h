@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// How long a request may wait: for its connection, and between two bytes that move either
+// way once it is connected. A server that stops answering can never hang a run.
+struct HttpLimits {
+    std::chrono::milliseconds connect{30000};
+    std::chrono::milliseconds stall{60000};
+};
+
+// Transient failures tried again: a failed connection, or a 502, 503 or 504 answer. A POST
+// is tried again only when its request surely never went out (the connection failed). One
+// delay per try again; none by default (a run applies the user's options).
+struct RetryPolicy {
+    std::vector<std::chrono::milliseconds> delays;
+};
+
+// Settings of every request; changed settings apply to the requests started afterwards.
+struct NetSettings {
+    std::string caFile;  // empty: the system's trusted roots
+    // "scheme://[user:password@]host:port" (http, https, socks5, socks5h); empty: the system's
+    // proxy variables apply.
+    std::string proxy;
+    HttpLimits limits;
+    RetryPolicy retry;
+};
+
+enum class HttpMethod { Get, Post };
+
+struct HttpRequest {
+    static constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
+
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    std::string body;         // POST only
+    std::string contentType;  // the request's Content-Type header; "" sends none
+    std::string accept = "text/html, */*";
+    std::vector<std::string> headers;  // further "Name: value" lines (Referer, Origin)
+    bool keepBody = true;              // false: the answer is thrown away as it arrives
+    std::size_t maxBytes = kMaxPageBytes;
+    bool retry = false;  // try transient failures again by the settings' policy
+};
+
+struct HttpResponse {
+    bool ok = false;  // answered, and the final status is 200..299
+    int status = 0;   // the final status; 0 when no answer came
+    // Why it failed: "HTTP status 404", the transport's reason, "no answer for 60 s", a refused
+    // redirect. The tries before the last, when there were any, are said at its end.
+    std::string error;
+    std::string finalUrl;     // the address that gave the final answer
+    std::string contentType;  // the final answer's Content-Type header
+    std::string body;         // kept when asked for; a failed answer keeps its start
+    int tries = 1;
+    bool cancelled = false;  // ended by Cancel (Stop!)
+};
+
+// The text an unanswered request fails with when it was cancelled.
+inline constexpr const char *kCancelledText = "Connection closed by the user.";

@@ -1,0 +1,516 @@
+#include "net/transferloop.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "net/redirectpolicy.h"
+
+namespace {
+
+constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Quillmate)";
+constexpr int kMaxRedirects = 15;
+// The start of an answer kept even when its body is thrown away: enough for the title of
+// an error page.
+constexpr std::size_t kKeptStart = 16 * 1024;
+
+struct EasyDeleter {
+    void operator()(CURL *h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM *h) const { curl_multi_cleanup(h); }
+};
+struct ShareDeleter {
+    void operator()(CURLSH *h) const { curl_share_cleanup(h); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using SharePtr = std::unique_ptr<CURLSH, ShareDeleter>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool Append(SlistPtr &list, const std::string &line) {
+    curl_slist *grown = curl_slist_append(list.get(), line.c_str());
+    if (!grown)
+        return false;
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string SecondsText(std::chrono::milliseconds ms) {
+    if (ms.count() % 1000 == 0)
+        return std::to_string(ms.count() / 1000) + " s";
+    return std::to_string(ms.count()) + " ms";
+}
+
+// A failure before the request went out: trying again cannot send anything twice.
+bool ConnectFailure(CURLcode code, CURL *h) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return true;
+        case CURLE_OPERATION_TIMEDOUT: {
+            long sent = 0;
+            curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
+            return sent == 0;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// One request from its start to its done callback, across redirects and tries.
+struct Transfer {
+    std::uint64_t id = 0;
+    std::string session;
+    HttpRequest request;
+    TransferLoop::Done done;
+    NetSettings settings;
+
+    EasyPtr easy;
+    SlistPtr headers;
+    char error[CURL_ERROR_SIZE] = {};
+
+    // The hop under way.
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    bool withBody = false;
+    int hops = 0;
+    bool attached = false;  // in the multi handle (not waiting to be tried again)
+
+    // Its answer.
+    std::string body;
+    bool keepBody = true;
+    bool overflow = false;
+    bool stalled = false;
+    TransferLoop::Clock::time_point lastActivity;
+    curl_off_t lastDown = -1;
+    curl_off_t lastUp = -1;
+
+    int tries = 1;
+    std::vector<std::string> failedTries;
+};
+
+namespace {
+
+size_t WriteBody(char *data, size_t size, size_t count, void *user) {
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    if (t->keepBody) {
+        if (n > t->request.maxBytes - t->body.size()) {
+            // Less than given makes libcurl end the transfer with a write error.
+            t->overflow = true;
+            return 0;
+        }
+        t->body.append(data, n);
+    } else if (t->body.size() < kKeptStart) {
+        t->body.append(data, std::min(n, kKeptStart - t->body.size()));
+    }
+    return n;
+}
+
+int Progress(void *user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto *t = static_cast<Transfer *>(user);
+    const auto now = TransferLoop::Clock::now();
+    if (down != t->lastDown || up != t->lastUp) {
+        t->lastDown = down;
+        t->lastUp = up;
+        t->lastActivity = now;
+        return 0;
+    }
+    if (now - t->lastActivity >= t->settings.limits.stall) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct TransferLoop::Impl {
+    std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
+    std::unordered_map<std::string, SharePtr> shares;
+    std::multimap<Clock::time_point, std::function<void()>> timers;
+
+    CURLSH *ShareOf(const std::string &session) {
+        auto &share = shares[session];
+        if (!share) {
+            share.reset(curl_share_init());
+            if (share)
+                curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        }
+        return share.get();
+    }
+
+    // Configures the hop under way and hands it to the multi handle; false with the error
+    // set when that fails.
+    bool Attach(Transfer &t) {
+        if (!t.easy) {
+            t.easy.reset(curl_easy_init());
+            if (!t.easy) {
+                strcpy(t.error, "cannot create a request");
+                return false;
+            }
+        } else {
+            curl_easy_reset(t.easy.get());
+        }
+        CURL *h = t.easy.get();
+        const NetSettings &s = t.settings;
+        t.error[0] = '\0';
+        t.body.clear();
+        t.overflow = false;
+        t.stalled = false;
+        t.lastDown = t.lastUp = -1;
+        t.lastActivity = Clock::now();
+
+        curl_easy_setopt(h, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.error);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.limits.connect.count()));
+        // In-memory cookies only, one store per session; nothing is ever saved.
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(h, CURLOPT_SHARE, ShareOf(t.session));
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!s.caFile.empty())
+            curl_easy_setopt(h, CURLOPT_CAINFO, s.caFile.c_str());
+        // Without a proxy of its own the system's proxy variables apply, as libcurl reads them.
+        if (!s.proxy.empty())
+            curl_easy_setopt(h, CURLOPT_PROXY, s.proxy.c_str());
+
+        SlistPtr headers;
+        bool ok = Append(headers, "Accept: " + t.request.accept);
+        // A POST turned into a GET by a redirect no longer declares its body's type.
+        const bool sameMethod = t.withBody || t.request.method == HttpMethod::Get;
+        if (sameMethod && !t.request.contentType.empty())
+            ok = ok && Append(headers, "Content-Type: " + t.request.contentType);
+        for (const std::string &line : t.request.headers) {
+            // The Origin of a form's POST does not belong to the GET a redirect turns it into.
+            if (!t.withBody && t.request.method == HttpMethod::Post &&
+                line.compare(0, 7, "Origin:") == 0)
+                continue;
+            ok = ok && Append(headers, line);
+        }
+        ok = ok && Append(headers, "Expect:");
+        if (!ok) {
+            strcpy(t.error, "out of memory");
+            return false;
+        }
+        t.headers = std::move(headers);
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers.get());
+        curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
+        if (t.withBody) {
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(t.request.body.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.request.body.data());
+        } else {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        }
+        if (curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+            strcpy(t.error, "cannot start the request");
+            return false;
+        }
+        t.attached = true;
+        return true;
+    }
+
+    void Detach(Transfer &t) {
+        if (t.attached && t.easy)
+            curl_multi_remove_handle(multi.get(), t.easy.get());
+        t.attached = false;
+    }
+
+    // Ends a transfer: its done runs after it left every table.
+    void Finish(std::uint64_t id, HttpResponse response) {
+        auto it = transfers.find(id);
+        if (it == transfers.end())
+            return;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        transfers.erase(it);
+        Detach(*t);
+        response.tries = t->tries;
+        if (!response.ok && !t->failedTries.empty()) {
+            std::string before;
+            for (std::size_t i = 0; i < t->failedTries.size(); ++i)
+                before += (i ? "; " : "") + std::string("try ") + std::to_string(i + 1) + ": " +
+                          t->failedTries[i];
+            response.error += " (" + before + ")";
+        }
+        TransferLoop::Done done = std::move(t->done);
+        t.reset();
+        if (done)
+            done(std::move(response));
+    }
+
+    HttpResponse Failure(Transfer &t, std::string error) {
+        HttpResponse r;
+        r.error = std::move(error);
+        r.finalUrl = t.url;
+        return r;
+    }
+
+    // A hop ended; follows a redirect, tries again, or finishes.
+    void HopDone(Transfer &t, CURLcode code) {
+        CURL *h = t.easy.get();
+        Detach(t);
+        long status = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        const bool transient =
+            t.request.retry && t.failedTries.size() < t.settings.retry.delays.size() &&
+            ((code != CURLE_OK && ConnectFailure(code, h)) ||
+             (code == CURLE_OK && t.method == HttpMethod::Get &&
+              (status == 502 || status == 503 || status == 504)));
+        std::string error;
+        if (code != CURLE_OK) {
+            if (t.stalled)
+                error = "no answer for " + SecondsText(t.settings.limits.stall);
+            else if (t.overflow)
+                error = "The answer is larger than " + SizeText(t.request.maxBytes) + ".";
+            else
+                error = t.error[0] ? t.error : curl_easy_strerror(code);
+        } else if (IsRedirectStatus(static_cast<int>(status))) {
+            char *location = nullptr;
+            curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+            if (location) {
+                const RedirectStep step = DecideRedirect(t.method, static_cast<int>(status), t.url,
+                                                         location);
+                if (!step.follow) {
+                    Finish(t.id, Failure(t, step.refusal));
+                    return;
+                }
+                if (++t.hops > kMaxRedirects) {
+                    Finish(t.id, Failure(t, "Maximum (" + std::to_string(kMaxRedirects) +
+                                                ") redirects followed"));
+                    return;
+                }
+                t.url = location;
+                t.method = step.method;
+                t.withBody = step.keepBody;
+                if (!Attach(t))
+                    Finish(t.id, Failure(t, t.error));
+                return;
+            }
+        }
+        if (code == CURLE_OK && !error.size() && (status < 200 || status > 299))
+            error = "HTTP status " + std::to_string(status);
+
+        if (error.empty()) {
+            HttpResponse r;
+            r.ok = true;
+            r.status = static_cast<int>(status);
+            r.finalUrl = t.url;
+            char *type = nullptr;
+            curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type);
+            if (type)
+                r.contentType = type;
+            if (t.request.keepBody)
+                r.body = std::move(t.body);
+            Finish(t.id, std::move(r));
+            return;
+        }
+        if (transient) {
+            const auto delay = t.settings.retry.delays[t.failedTries.size()];
+            t.failedTries.push_back(error);
+            ++t.tries;
+            const std::uint64_t id = t.id;
+            timers.emplace(Clock::now() + delay, [this, id] {
+                auto it = transfers.find(id);
+                if (it == transfers.end())
+                    return;
+                if (!Attach(*it->second))
+                    Finish(id, Failure(*it->second, it->second->error));
+            });
+            return;
+        }
+        HttpResponse r = Failure(t, error);
+        r.status = code == CURLE_OK ? static_cast<int>(status) : 0;
+        if (code == CURLE_OK) {
+            r.body = std::move(t.body);
+            char *type = nullptr;
+            curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type);
+            if (type)
+                r.contentType = type;
+        }
+        Finish(t.id, std::move(r));
+    }
+
+    void Cancel(std::uint64_t id) {
+        auto it = transfers.find(id);
+        if (it == transfers.end())
+            return;
+        HttpResponse r = Failure(*it->second, kCancelledText);
+        r.cancelled = true;
+        Finish(id, std::move(r));
+    }
+};
+
+TransferLoop::TransferLoop(NetSettings settings)
+    : impl_(std::make_unique<Impl>()), settings_(std::move(settings)) {
+    GlobalInit();
+    impl_->multi.reset(curl_multi_init());
+    if (!impl_->multi)
+        throw std::runtime_error("cannot create the HTTP client");
+    thread_ = std::thread([this] { Run(); });
+}
+
+TransferLoop::~TransferLoop() {
+    quit_ = true;
+    Wake();
+    if (thread_.joinable())
+        thread_.join();
+    // Handles leave the multi handle before either is cleaned up.
+    for (auto &[id, t] : impl_->transfers)
+        impl_->Detach(*t);
+    impl_->transfers.clear();
+    impl_->multi.reset();
+    impl_->shares.clear();
+}
+
+void TransferLoop::SetSettings(const NetSettings &settings) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    settings_ = settings;
+}
+
+NetSettings TransferLoop::Settings() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return settings_;
+}
+
+void TransferLoop::Wake() {
+    if (impl_->multi)
+        curl_multi_wakeup(impl_->multi.get());
+}
+
+void TransferLoop::Post(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    Wake();
+}
+
+void TransferLoop::PostAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+    const auto at = Clock::now() + delay;
+    Post([this, at, task = std::move(task)]() mutable {
+        impl_->timers.emplace(at, std::move(task));
+    });
+}
+
+std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest request, Done done) {
+    const std::uint64_t id = nextId_++;
+    auto t = std::make_unique<Transfer>();
+    t->id = id;
+    t->session = session;
+    t->settings = Settings();
+    t->method = request.method;
+    t->url = request.url;
+    t->withBody = request.method == HttpMethod::Post;
+    t->keepBody = request.keepBody;
+    t->request = std::move(request);
+    t->done = std::move(done);
+    // std::function needs a copyable task: the transfer travels in a shared holder.
+    auto holder = std::make_shared<std::unique_ptr<Transfer>>(std::move(t));
+    Post([this, holder] {
+        Transfer &ref = **holder;
+        impl_->transfers.emplace(ref.id, std::move(*holder));
+        if (!impl_->Attach(ref))
+            impl_->Finish(ref.id, impl_->Failure(ref, ref.error));
+    });
+    return id;
+}
+
+void TransferLoop::Cancel(std::uint64_t id) {
+    Post([this, id] { impl_->Cancel(id); });
+}
+
+void TransferLoop::CancelAll() {
+    Post([this] {
+        std::vector<std::uint64_t> ids;
+        for (const auto &[id, t] : impl_->transfers)
+            ids.push_back(id);
+        std::sort(ids.begin(), ids.end());
+        for (std::uint64_t id : ids)
+            impl_->Cancel(id);
+    });
+}
+
+void TransferLoop::Run() {
+    CURLM *m = impl_->multi.get();
+    while (!quit_) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto &task : tasks)
+            task();
+
+        const auto now = Clock::now();
+        while (!impl_->timers.empty() && impl_->timers.begin()->first <= now) {
+            auto task = std::move(impl_->timers.begin()->second);
+            impl_->timers.erase(impl_->timers.begin());
+            task();
+        }
+
+        int running = 0;
+        curl_multi_perform(m, &running);
+        int left = 0;
+        while (CURLMsg *msg = curl_multi_info_read(m, &left)) {
+            if (msg->msg != CURLMSG_DONE)
+                continue;
+            Transfer *t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = msg->data.result;
+            if (t)
+                impl_->HopDone(*t, code);
+        }
+
+        long wait = 1000;
+        curl_multi_timeout(m, &wait);
+        if (wait < 0 || wait > 1000)
+            wait = 1000;
+        if (!impl_->timers.empty()) {
+            const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(
+                impl_->timers.begin()->first - Clock::now());
+            wait = std::clamp<long>(static_cast<long>(until.count()), 0, wait);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!tasks_.empty())
+                wait = 0;
+        }
+        if (wait > 0)
+            curl_multi_poll(m, nullptr, 0, static_cast<int>(wait), nullptr);
+    }
+}

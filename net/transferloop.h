@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/httptypes.h"
+
+// Every request of the program goes through one network thread that drives a libcurl multi
+// handle: many requests in flight at once, with no thread per request and one connection
+// cache for all of them. Each session (a website) keeps its own cookies for the loop's life,
+// so two websites on one host never share a login. Redirects are followed here, one hop at a
+// time, by the rules of RedirectDecide; transient failures are tried again when the request
+// asks for it; a connect limit and a stall limit end a request that would wait forever.
+//
+// Start, Cancel, CancelAll and Post may be called from any thread; the done callbacks and
+// posted tasks run on the network thread, in order, and must not block.
+class TransferLoop {
+  public:
+    using Done = std::function<void(HttpResponse)>;
+    using Clock = std::chrono::steady_clock;
+
+    explicit TransferLoop(NetSettings settings = {});
+    ~TransferLoop();
+    TransferLoop(const TransferLoop &) = delete;
+    TransferLoop &operator=(const TransferLoop &) = delete;
+
+    // Applies to the requests started afterwards.
+    void SetSettings(const NetSettings &settings);
+    NetSettings Settings() const;
+
+    // Starts a request with the cookies of session; returns its id. done runs exactly once.
+    std::uint64_t Start(const std::string &session, HttpRequest request, Done done);
+    // Ends a request at once; its done gets cancelled set. No effect on an ended one.
+    void Cancel(std::uint64_t id);
+    // Ends every request under way or waiting to be tried again.
+    void CancelAll();
+
+    // Runs task on the network thread, after the tasks posted before it.
+    void Post(std::function<void()> task);
+    void PostAfter(std::chrono::milliseconds delay, std::function<void()> task);
+    bool OnLoopThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+  private:
+    struct Impl;
+    void Run();
+    void Wake();
+
+    std::unique_ptr<Impl> impl_;
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+    NetSettings settings_;
+    std::atomic<bool> quit_{false};
+    std::atomic<std::uint64_t> nextId_{1};
+    std::thread thread_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What a browser compares and sends of a web address: its origin, its referrer, and the
+// form in which an address may be shown to the user. Built on libcurl's URL parser.
+
+struct WebOrigin {
+    std::string scheme;  // lower case
+    std::string host;    // lower case
+    int port = 0;        // the scheme's default when the address names none
+    bool operator==(const WebOrigin &) const = default;
+    std::string Text() const;  // "https://host" or "http://host:8080"
+};
+
+// The origin of an absolute http or https address; nothing for anything else.
+std::optional<WebOrigin> OriginOf(const std::string &url);
+bool SameOrigin(const std::string &a, const std::string &b);
+bool IsHttps(const std::string &url);
+
+// The address shown in reasons, tool tips and reports: without user name, password, query
+// and fragment, so that no secret and no value sent is ever shown. Text that is no address
+// is cut at its first "?" or "#" and loses anything up to an "@" before the first "/".
+std::string SafeAddress(const std::string &url);
+
+// The Referer a browser sends for a request to target made from the page pageUrl (its
+// default policy, strict-origin-when-cross-origin): the page without fragment and user
+// information when both have one origin, the page's origin alone across origins, nothing
+// from https to http. Empty when nothing is sent.
+std::string RefererFor(const std::string &pageUrl, const std::string &target);

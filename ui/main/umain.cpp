@@ -297,6 +297,10 @@ void TfrmMain::ShowMsg(const QString &text) {
 }
 
 void TfrmMain::LoadNavi() {
+    LoadNavi(TNaviData{});
+}
+
+void TfrmMain::LoadNavi(const TNaviData &keep) {
     {
         const QSignalBlocker blocker(tvNavi);
         tvNavi->clear();
@@ -330,6 +334,15 @@ void TfrmMain::LoadNavi() {
         pick = first->child(0);
     else if (tvNavi->topLevelItemCount() > 1)
         pick = tvNavi->topLevelItem(1);
+    for (int i = 0; i < tvNavi->topLevelItemCount() && keep.pid > 0; ++i) {
+        QTreeWidgetItem *templet = tvNavi->topLevelItem(i);
+        for (int j = 0; j < templet->childCount(); ++j) {
+            if (static_cast<TNaviItem *>(templet->child(j))->data.pid == keep.pid) {
+                pick = templet->child(j);
+                templet->setExpanded(true);
+            }
+        }
+    }
     tvNavi->setCurrentItem(pick);
     // The tree fires no change when the same item object is current again (never the case
     // after a refill), so this covers the first selection too.
@@ -384,61 +397,72 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
     // search through the list: with many rows, a load would take quadratic time. So new rows
     // get all their texts before they join the list, and rows that stay change their texts
     // with the model's notices off, followed by one repaint (fill, declared first, ends
-    // last).
-    TListFill fill(lvSites);
-    if (!keepRows)
-        ClearSiteList();
-    const QSignalBlocker quiet(lvSites->model());
-    if (keepRows) {
-        for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
-            TSiteItem *row = SiteRow(i);
-            row->site.flg = 0;
-            row->setText(colSubmission, {});
-            row->setToolTip(colSubmission, {});
-        }
-    } else {
-        for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
-             !qm.Eof(); qm.Next()) {
-            fill.Add(NewSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1))));
-        }
-    }
-    FCurrent = d;
-    int succ = 0;
-    int fail = 0;
-    const int all = static_cast<int>(FSiteIndex.size());
-    if (FCurrent.pid > 0) {
-        const QString sep = DateSeparator();
-        // The rows of one run share their day: each distinct text is made once and shared.
-        std::unordered_map<std::string, QString> texts;
-        for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
-                     {FCurrent.pid});
-             !qm.Eof(); qm.Next()) {
-            const long long flg = qm.Int(1);
-            if (flg == 1)
-                ++succ;
-            else if (flg == 2)
-                ++fail;
-            if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
-                row->site.flg = static_cast<int>(flg);
-                const std::string dating = qm.Str(2);
-                const std::string key = std::to_string(flg) + ':' + dating;
-                auto text = texts.find(key);
-                if (text == texts.end())
-                    text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
-                row->setText(colSubmission, text->second);
+    // last). The counts are taken once the rows are in the list.
+    {
+        TListFill fill(lvSites);
+        if (!keepRows)
+            ClearSiteList();
+        const QSignalBlocker quiet(lvSites->model());
+        if (keepRows) {
+            for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
+                TSiteItem *row = SiteRow(i);
+                row->site.flg = 0;
+                row->setText(colSubmission, {});
+                row->setToolTip(colSubmission, {});
+            }
+        } else {
+            for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
+                 !qm.Eof(); qm.Next()) {
+                fill.Add(NewSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1))));
             }
         }
-        // The reason of an outcome is the tool tip of its cell.
-        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
-            TSiteItem *row = FindSiteItem(wid);
-            if (row && row->site.flg != 0)
-                row->setToolTip(colSubmission, ReasonTip(reason));
+        FCurrent = d;
+        if (FCurrent.pid > 0) {
+            const QString sep = DateSeparator();
+            // The rows of one run share their day: each distinct text is made once and shared.
+            std::unordered_map<std::string, QString> texts;
+            for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
+                         {FCurrent.pid});
+                 !qm.Eof(); qm.Next()) {
+                const long long flg = qm.Int(1);
+                if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
+                    row->site.flg = static_cast<int>(flg);
+                    const std::string dating = qm.Str(2);
+                    const std::string key = std::to_string(flg) + ':' + dating;
+                    auto text = texts.find(key);
+                    if (text == texts.end())
+                        text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
+                    row->setText(colSubmission, text->second);
+                }
+            }
+            // The reason of an outcome is the tool tip of its cell.
+            for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
+                TSiteItem *row = FindSiteItem(wid);
+                if (row && row->site.flg != 0)
+                    row->setToolTip(colSubmission, ReasonTip(reason));
+            }
         }
     }
     sbPanel1->setText(node->text(0));
-    sbPanel2->setText(FCurrent.pid != 0
-                          ? QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all)
-                          : QString());
+    ShowCounts();
+}
+
+void TfrmMain::ShowCounts() {
+    if (FCurrent.pid == 0) {
+        sbPanel2->clear();
+        return;
+    }
+    int succ = 0;
+    int fail = 0;
+    const int all = lvSites->topLevelItemCount();
+    for (int i = 0; i < all; ++i) {
+        const int flg = SiteRow(i)->site.flg;
+        if (flg == 1)
+            ++succ;
+        else if (flg == 2)
+            ++fail;
+    }
+    sbPanel2->setText(QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all));
 }
 
 TSiteItem *TfrmMain::FindSiteItem(long long wid) const {
@@ -502,11 +526,13 @@ void TfrmMain::miProdClick() {
 
 void TfrmMain::miProdDataClick() {
     TfrmProductData dlg(this);
+    dlg.ShowProductOf(FCurrent.pid);
     dlg.exec();
 }
 
 void TfrmMain::ReloadNaviAfterEditor() {
-    LoadNavi();
+    // The chosen product stays chosen, so that the next run sends what the user chose.
+    LoadNavi(FCurrent);
     if (tvNavi->topLevelItemCount() > 0)
         return;
     // The last product templet is gone: its websites and products must not stay listed, or
@@ -524,10 +550,17 @@ void TfrmMain::miAddSiteClick() {
     dlg.exec();
     if (dlg.SiteID() <= 0)
         return;
+    // The list holds the websites of the chosen templet only: a run sends the chosen
+    // product to every row.
+    if (dlg.Tid() != FCurrent.tid) {
+        ShowMsg("The new website belongs to another templet: choose that templet to see it.");
+        return;
+    }
     AddSiteRow({dlg.SiteID(), dlg.SiteTag(), 0, {}}, DecodeText(dlg.SiteName()));
     TSiteItem *row = SiteRow(lvSites->topLevelItemCount() - 1);
     lvSites->scrollToItem(row);
     lvSites->setCurrentItem(row);
+    ShowCounts();
 }
 
 void TfrmMain::miModifySiteClick() {
@@ -573,6 +606,7 @@ void TfrmMain::miDelSiteClick() {
     if (!selected.empty()) {
         lvSites->clearSelection();
         lvSites->selectionModel()->clearCurrentIndex();
+        ShowCounts();
     }
 }
 

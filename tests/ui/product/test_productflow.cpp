@@ -72,15 +72,17 @@ void NewProduct(TfrmProduct &ed, const QString &name, const QString &templet) {
                                          }));
 }
 
-// Chooses a product and types its values from the first attribute on, each ended by Enter.
+// Chooses a product and types its values from the first attribute on, each ended by Enter,
+// in the field the editor offers (a password's own field for a password).
 void TypeValues(TfrmProductData &ed, const QString &product, const QStringList &values) {
     Pick(ed.cbProducts, product);
     SelectText(ed.lvNvs, ed.lvNvs->topLevelItem(0)->text(0));
     for (const QString &v : values) {
-        ed.mmVal->setFocus();
-        ed.mmVal->selectAll();
-        QTest::keyClicks(ed.mmVal, v);
-        QTest::keyClick(ed.mmVal, Qt::Key_Return);
+        QWidget *field = ed.ValueField();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, v);
+        QTest::keyClick(field, Qt::Key_Return);
     }
 }
 

@@ -201,7 +201,7 @@ void TfrmProductData::UpdateValueField() {
         return;
     // What the user typed so far goes along to the other field.
     const QString text = FieldText();
-    const bool focused = ValueField()->hasFocus();
+    const bool focused = focusWidget() == ValueField();
     secretField_ = secret;
     mmVal->setVisible(!secret);
     edtSecret->setVisible(secret);

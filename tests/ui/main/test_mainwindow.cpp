@@ -233,6 +233,7 @@ TEST(MainWindow, DeleteAsksThenRemovesTheWebsiteWithItsRows) {
         AddLog(p, wid, 1, "2026-01-01");
     }
     TfrmMain frm;
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:2, Fail:0, All:2");
     const char *question =
         "Are you sure to delete selected website?\nThis would also delete all related "
         "data!\nContinue to delete anyway?";
@@ -258,6 +259,8 @@ TEST(MainWindow, DeleteAsksThenRemovesTheWebsiteWithItsRows) {
     }
     EXPECT_EQ(Names(frm), QStringList({"keep"}));
     EXPECT_EQ(frm.FindSiteItem(gone), nullptr);
+    // The counts follow the list at once.
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:1, Fail:0, All:1");
     for (const char *sql : {"select count(*) from logs", "select count(*) from urls",
                             "select count(*) from nves", "select count(*) from opts"})
         EXPECT_EQ(Count(sql), 1) << sql;

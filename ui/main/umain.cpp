@@ -397,50 +397,48 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
     // search through the list: with many rows, a load would take quadratic time. So new rows
     // get all their texts before they join the list, and rows that stay change their texts
     // with the model's notices off, followed by one repaint (fill, declared first, ends
-    // last). The counts are taken once the rows are in the list.
-    {
-        TListFill fill(lvSites);
-        if (!keepRows)
-            ClearSiteList();
-        const QSignalBlocker quiet(lvSites->model());
-        if (keepRows) {
-            for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
-                TSiteItem *row = SiteRow(i);
-                row->site.flg = 0;
-                row->setText(colSubmission, {});
-                row->setToolTip(colSubmission, {});
-            }
-        } else {
-            for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
-                 !qm.Eof(); qm.Next()) {
-                fill.Add(NewSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1))));
+    // last).
+    TListFill fill(lvSites);
+    if (!keepRows)
+        ClearSiteList();
+    const QSignalBlocker quiet(lvSites->model());
+    if (keepRows) {
+        for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
+            TSiteItem *row = SiteRow(i);
+            row->site.flg = 0;
+            row->setText(colSubmission, {});
+            row->setToolTip(colSubmission, {});
+        }
+    } else {
+        for (qm.Open("select wid,nam,url,tag from wsit where tid=? order by wid", {d.tid});
+             !qm.Eof(); qm.Next()) {
+            fill.Add(NewSiteRow({qm.Int(0), qm.Int(3), 0, qm.Str(2)}, DecodeText(qm.Str(1))));
+        }
+    }
+    FCurrent = d;
+    if (FCurrent.pid > 0) {
+        const QString sep = DateSeparator();
+        // The rows of one run share their day: each distinct text is made once and shared.
+        std::unordered_map<std::string, QString> texts;
+        for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
+                     {FCurrent.pid});
+             !qm.Eof(); qm.Next()) {
+            const long long flg = qm.Int(1);
+            if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
+                row->site.flg = static_cast<int>(flg);
+                const std::string dating = qm.Str(2);
+                const std::string key = std::to_string(flg) + ':' + dating;
+                auto text = texts.find(key);
+                if (text == texts.end())
+                    text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
+                row->setText(colSubmission, text->second);
             }
         }
-        FCurrent = d;
-        if (FCurrent.pid > 0) {
-            const QString sep = DateSeparator();
-            // The rows of one run share their day: each distinct text is made once and shared.
-            std::unordered_map<std::string, QString> texts;
-            for (qm.Open("select wid,flg,dating from logs where pid=? and swi=1 order by rowid",
-                         {FCurrent.pid});
-                 !qm.Eof(); qm.Next()) {
-                const long long flg = qm.Int(1);
-                if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
-                    row->site.flg = static_cast<int>(flg);
-                    const std::string dating = qm.Str(2);
-                    const std::string key = std::to_string(flg) + ':' + dating;
-                    auto text = texts.find(key);
-                    if (text == texts.end())
-                        text = texts.emplace(key, LogText(DecodeText(dating), flg, sep)).first;
-                    row->setText(colSubmission, text->second);
-                }
-            }
-            // The reason of an outcome is the tool tip of its cell.
-            for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
-                TSiteItem *row = FindSiteItem(wid);
-                if (row && row->site.flg != 0)
-                    row->setToolTip(colSubmission, ReasonTip(reason));
-            }
+        // The reason of an outcome is the tool tip of its cell.
+        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
+            TSiteItem *row = FindSiteItem(wid);
+            if (row && row->site.flg != 0)
+                row->setToolTip(colSubmission, ReasonTip(reason));
         }
     }
     sbPanel1->setText(node->text(0));
@@ -452,16 +450,16 @@ void TfrmMain::ShowCounts() {
         sbPanel2->clear();
         return;
     }
+    // The index holds the list's rows, also those that a load is about to add.
     int succ = 0;
     int fail = 0;
-    const int all = lvSites->topLevelItemCount();
-    for (int i = 0; i < all; ++i) {
-        const int flg = SiteRow(i)->site.flg;
-        if (flg == 1)
+    for (const auto &[wid, row] : FSiteIndex) {
+        if (row->site.flg == 1)
             ++succ;
-        else if (flg == 2)
+        else if (row->site.flg == 2)
             ++fail;
     }
+    const int all = static_cast<int>(FSiteIndex.size());
     sbPanel2->setText(QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all));
 }
 

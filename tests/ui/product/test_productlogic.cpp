@@ -325,7 +325,7 @@ TEST(ValueText, PasswordAttributesByName) {
         EXPECT_EQ(IsPasswordAttribute(name), password) << name;
 }
 
-// The deletion questions: the spec's question stays as it is, what uses the row follows it.
+// The deletion questions: the question stays as it is, what uses the row follows it.
 TEST(DeleteUse, TheQuestionSaysWhatUsesTheRow) {
     EXPECT_EQ(QuestionWithUse("Delete?", ""), "Delete?");
     EXPECT_EQ(QuestionWithUse("Delete?", "Used."), "Delete?\n\nUsed.");

@@ -301,6 +301,10 @@ void TfrmMain::ShowMsg(const QString &text) {
 }
 
 void TfrmMain::LoadNavi() {
+    LoadNavi(TNaviData{});
+}
+
+void TfrmMain::LoadNavi(const TNaviData &keep) {
     {
         const QSignalBlocker blocker(tvNavi);
         tvNavi->clear();
@@ -334,6 +338,15 @@ void TfrmMain::LoadNavi() {
         pick = first->child(0);
     else if (tvNavi->topLevelItemCount() > 1)
         pick = tvNavi->topLevelItem(1);
+    for (int i = 0; i < tvNavi->topLevelItemCount() && keep.pid > 0; ++i) {
+        QTreeWidgetItem *templet = tvNavi->topLevelItem(i);
+        for (int j = 0; j < templet->childCount(); ++j) {
+            if (static_cast<TNaviItem *>(templet->child(j))->data.pid == keep.pid) {
+                pick = templet->child(j);
+                templet->setExpanded(true);
+            }
+        }
+    }
     tvNavi->setCurrentItem(pick);
     // The tree fires no change when the same item object is current again (never the case
     // after a refill), so this covers the first selection too.
@@ -419,9 +432,6 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         }
     }
     FCurrent = d;
-    int succ = 0;
-    int fail = 0;
-    const int all = static_cast<int>(FSiteIndex.size());
     if (FCurrent.pid > 0) {
         const QString sep = DateSeparator();
         // The rows of one run share their day: each distinct text is made once and shared.
@@ -430,10 +440,6 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
                      {FCurrent.pid});
              !qm.Eof(); qm.Next()) {
             const long long flg = qm.Int(1);
-            if (flg == 1)
-                ++succ;
-            else if (flg == 2)
-                ++fail;
             if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
                 row->site.flg = static_cast<int>(flg);
                 const std::string dating = qm.Str(2);
@@ -456,9 +462,25 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         }
     }
     sbPanel1->setText(node->text(0));
-    sbPanel2->setText(FCurrent.pid != 0
-                          ? QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all)
-                          : QString());
+    ShowCounts();
+}
+
+void TfrmMain::ShowCounts() {
+    if (FCurrent.pid == 0) {
+        sbPanel2->clear();
+        return;
+    }
+    // The index holds the list's rows, also those that a load is about to add.
+    int succ = 0;
+    int fail = 0;
+    for (const auto &[wid, row] : FSiteIndex) {
+        if (row->site.flg == 1)
+            ++succ;
+        else if (row->site.flg == 2)
+            ++fail;
+    }
+    const int all = static_cast<int>(FSiteIndex.size());
+    sbPanel2->setText(QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all));
 }
 
 TSiteItem *TfrmMain::FindSiteItem(long long wid) const {
@@ -522,11 +544,13 @@ void TfrmMain::miProdClick() {
 
 void TfrmMain::miProdDataClick() {
     TfrmProductData dlg(this);
+    dlg.ShowProductOf(FCurrent.pid);
     dlg.exec();
 }
 
 void TfrmMain::ReloadNaviAfterEditor() {
-    LoadNavi();
+    // The chosen product stays chosen, so that the next run sends what the user chose.
+    LoadNavi(FCurrent);
     if (tvNavi->topLevelItemCount() > 0)
         return;
     // The last product templet is gone: its websites and products must not stay listed, or
@@ -544,10 +568,17 @@ void TfrmMain::miAddSiteClick() {
     dlg.exec();
     if (dlg.SiteID() <= 0)
         return;
+    // The list holds the websites of the chosen templet only: a run sends the chosen
+    // product to every row.
+    if (dlg.Tid() != FCurrent.tid) {
+        ShowMsg("The new website belongs to another templet: choose that templet to see it.");
+        return;
+    }
     AddSiteRow({dlg.SiteID(), dlg.SiteTag(), 0, {}}, DecodeText(dlg.SiteName()));
     TSiteItem *row = SiteRow(lvSites->topLevelItemCount() - 1);
     lvSites->scrollToItem(row);
     lvSites->setCurrentItem(row);
+    ShowCounts();
 }
 
 void TfrmMain::miModifySiteClick() {
@@ -593,6 +624,7 @@ void TfrmMain::miDelSiteClick() {
     if (!selected.empty()) {
         lvSites->clearSelection();
         lvSites->selectionModel()->clearCurrentIndex();
+        ShowCounts();
     }
 }
 

@@ -62,8 +62,14 @@ class TfrmMain : public QMainWindow {
     ~TfrmMain() override;
 
     void LoadNavi();
+    // Refills the tree and chooses keep's product again when it still exists; otherwise
+    // chooses as LoadNavi does.
+    void LoadNavi(const TNaviData &keep);
     TSiteItem *FindSiteItem(long long wid) const;
     void ShowMsg(const QString &text);
+    // Panel 2: the chosen product's successes, failures and websites, counted from the list's
+    // rows, so that it always agrees with the list; empty without a chosen product.
+    void ShowCounts();
     void AppHint(const QString &hint);
 
     // Per-row operations of the batch runs.

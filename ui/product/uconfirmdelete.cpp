@@ -3,15 +3,16 @@
 #include "app/msgbox.h"
 #include "ui/product/ureportlist.h"
 
-bool ConfirmDelete(QWidget *owner, const char *question) {
+bool ConfirmDelete(QWidget *owner, const QString &question) {
     return MsgBox(owner, question, "Confirm", QMessageBox::Question,
                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void DeleteSelectedRow(QWidget *owner, QTreeWidget *list, const char *question,
+void DeleteSelectedRow(QWidget *owner, QTreeWidget *list,
+                       const std::function<QString(long long id)> &question,
                        void (*erase)(long long id)) {
     TKeyedItem *row = SelectedRow(list);
-    if (!row || !ConfirmDelete(owner, question))
+    if (!row || !ConfirmDelete(owner, question(row->id)))
         return;
     erase(row->id);
     RemoveRowSelectNeighbour(list, row);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,10 +21,22 @@
 namespace {
 enum { colName = 0, colValue = 1 };
 
-// A list cell holds one line: the value's line breaks are shown as blanks.
-QString CellText(const std::string &val) {
-    QString text = ValueFieldText(val);
+// A list cell holds one line: the value's line breaks are shown as blanks. A password
+// shows as dots.
+QString CellText(const TNvRow &row) {
+    if (IsPasswordAttribute(row.inam) && !row.val.empty())
+        return MaskedValueText();
+    QString text = ValueFieldText(row.val);
     text.replace(QChar('\n'), QChar(' '));
+    return text;
+}
+
+// A text field's text exactly as typed. The field's plain text would turn every
+// non-breaking space into a plain one.
+QString RawText(const QPlainTextEdit *edit) {
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    text.replace(QChar::LineSeparator, QChar('\n'));
     return text;
 }
 }  // namespace
@@ -48,11 +61,20 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
     mmVal->setTabChangesFocus(true);
     mmVal->setFixedHeight(64);
     mmVal->installEventFilter(this);
+    edtSecret = new QLineEdit(this);
+    edtSecret->setObjectName("edtSecret");
+    edtSecret->setEchoMode(QLineEdit::Password);
+    edtSecret->setVisible(false);
+    edtSecret->installEventFilter(this);
     btnSetValue = new QPushButton("Set Value", this);
     btnSetValue->setObjectName("btnSetValue");
     btnSetValue->setDefault(true);
     cbWantReturns = new QCheckBox("Want Returns", this);
     cbWantReturns->setObjectName("cbWantReturns");
+    cbShow = new QCheckBox("Show", this);
+    cbShow->setObjectName("cbShow");
+    cbShow->setToolTip("Show the password in clear");
+    cbShow->setEnabled(false);
     btnOK = new QPushButton("OK", this);
     btnOK->setObjectName("btnOK");
     btnCancel = new QPushButton("Cancel", this);
@@ -63,9 +85,11 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
     auto *valueSide = new QVBoxLayout;
     valueSide->addWidget(btnSetValue);
     valueSide->addWidget(cbWantReturns);
+    valueSide->addWidget(cbShow);
     valueSide->addStretch();
     auto *valueLine = new QHBoxLayout;
     valueLine->addWidget(mmVal, 1);
+    valueLine->addWidget(edtSecret, 1, Qt::AlignTop);
     valueLine->addLayout(valueSide);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
@@ -80,7 +104,8 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons);
     resize(400, 400);
 
-    SetTabChain({cbProducts, lvNvs, mmVal, btnSetValue, cbWantReturns, btnOK, btnCancel, btnHelp});
+    SetTabChain({cbProducts, lvNvs, mmVal, edtSecret, btnSetValue, cbWantReturns, cbShow, btnOK,
+                 btnCancel, btnHelp});
 
     cbProducts->addItem("--- Product Lists ---");
     entries_ = ReadProductEntries();
@@ -90,6 +115,9 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
 
     connect(cbProducts, &QComboBox::activated, this, &TfrmProductData::cbProductsChange);
     connect(lvNvs, &QTreeWidget::itemSelectionChanged, this, &TfrmProductData::lvNvsSelectItem);
+    // A row chosen with the mouse is there to be given a value: typing goes to the field.
+    connect(lvNvs, &QTreeWidget::itemClicked, this, [this] { ValueField()->setFocus(); });
+    connect(cbShow, &QCheckBox::toggled, this, &TfrmProductData::UpdateValueField);
     connect(btnSetValue, &QPushButton::clicked, this, &TfrmProductData::btnSetValueClick);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -129,39 +157,92 @@ void TfrmProductData::ShowProduct(int entry) {
     for (const TNvRow &row : rows_) {
         auto *item = new QTreeWidgetItem;
         item->setText(colName, DecodeText(row.inam));
-        item->setText(colValue, CellText(row.val));
+        item->setText(colValue, CellText(row));
         lvNvs->addTopLevelItem(item);
     }
+    UpdateValueField();
+}
+
+void TfrmProductData::ShowProductOf(long long pid) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].pid == pid) {
+            const int entry = static_cast<int>(i) + 1;
+            cbProducts->setCurrentIndex(entry);
+            cbProductsChange();
+            return;
+        }
+    }
+}
+
+int TfrmProductData::SelectedPos() const {
+    const auto selected = lvNvs->selectedItems();
+    return selected.isEmpty() ? -1 : lvNvs->indexOfTopLevelItem(selected.first());
+}
+
+QWidget *TfrmProductData::ValueField() const {
+    return secretField_ ? static_cast<QWidget *>(edtSecret) : mmVal;
+}
+
+QString TfrmProductData::FieldText() const {
+    return secretField_ ? edtSecret->text() : RawText(mmVal);
+}
+
+void TfrmProductData::SetFieldText(const QString &text) {
+    mmVal->setPlainText(text);
+    edtSecret->setText(text);
+}
+
+void TfrmProductData::UpdateValueField() {
+    const int pos = SelectedPos();
+    const bool password = pos >= 0 && IsPasswordAttribute(rows_[pos].inam);
+    cbShow->setEnabled(password);
+    const bool secret = password && !cbShow->isChecked();
+    if (secret == secretField_)
+        return;
+    // What the user typed so far goes along to the other field.
+    const QString text = FieldText();
+    const bool focused = focusWidget() == ValueField();
+    secretField_ = secret;
+    mmVal->setVisible(!secret);
+    edtSecret->setVisible(secret);
+    SetFieldText(text);
+    if (focused)
+        ValueField()->setFocus();
 }
 
 void TfrmProductData::ShowValue(const std::string &val) {
     fieldBytes_ = val;
     fieldText_ = ValueFieldText(val);
-    mmVal->setPlainText(fieldText_);
+    SetFieldText(fieldText_);
 }
 
 void TfrmProductData::lvNvsSelectItem() {
-    const auto selected = lvNvs->selectedItems();
-    if (selected.isEmpty())
+    const int pos = SelectedPos();
+    if (pos < 0)
         return;
-    ShowValue(rows_[lvNvs->indexOfTopLevelItem(selected.first())].val);
+    UpdateValueField();
+    ShowValue(rows_[pos].val);
+}
+
+void TfrmProductData::GiveValue(int pos) {
+    const QString typed = FieldText();
+    TNvRow &row = rows_[pos];
+    // The stored bytes go back unchanged unless the user edited the text.
+    row.val = typed == fieldText_ ? fieldBytes_ : FieldTextValue(typed);
+    row.changed = true;
+    lvNvs->topLevelItem(pos)->setText(colValue, CellText(row));
+    fieldBytes_ = row.val;
+    fieldText_ = typed;
 }
 
 void TfrmProductData::btnSetValueClick() {
-    const auto selected = lvNvs->selectedItems();
-    if (selected.isEmpty())
+    const int pos = SelectedPos();
+    if (pos < 0)
         return;
-    const int pos = lvNvs->indexOfTopLevelItem(selected.first());
-    const QString typed = mmVal->toPlainText();
-    TNvRow &row = rows_[pos];
-    row.val = typed == fieldText_ ? fieldBytes_ : FieldTextValue(typed);
-    row.changed = true;
-    selected.first()->setText(colValue, CellText(row.val));
-    fieldBytes_ = row.val;
-    fieldText_ = typed;
+    GiveValue(pos);
     if (QTreeWidgetItem *next = lvNvs->topLevelItem(pos + 1)) {
         SelectRow(lvNvs, next);  // shows its value
-        mmVal->setFocus();
+        ValueField()->setFocus();
     }
 }
 
@@ -171,6 +252,10 @@ void TfrmProductData::btnHelpClick() {
 
 void TfrmProductData::done(int result) {
     try {
+        // "OK" keeps what was typed for the selected row as if it had been set.
+        if (const int pos = SelectedPos();
+            result == Accepted && pos >= 0 && FieldText() != fieldText_)
+            GiveValue(pos);
         SaveValues();
     } catch (const std::exception &e) {
         TApplication::ShowException(e);
@@ -180,8 +265,10 @@ void TfrmProductData::done(int result) {
 }
 
 bool TfrmProductData::eventFilter(QObject *watched, QEvent *event) {
-    // Without "Want Returns" the Enter key in the value field belongs to "Set Value".
-    if (watched == mmVal && event->type() == QEvent::KeyPress && !cbWantReturns->isChecked()) {
+    // Without "Want Returns" the Enter key in the value field belongs to "Set Value"; a
+    // password field takes one line.
+    if ((watched == edtSecret || (watched == mmVal && !cbWantReturns->isChecked())) &&
+        event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             btnSetValue->click();

@@ -9,6 +9,7 @@
 #include "app/bytetext.h"
 #include "app/help.h"
 #include "ui/product/uconfirmdelete.h"
+#include "ui/product/udeleteuse.h"
 #include "ui/product/uprodinput.h"
 #include "ui/product/uproductdb.h"
 #include "ui/product/ureportlist.h"
@@ -98,10 +99,15 @@ void TfrmProduct::btnEditClick() {
 }
 
 void TfrmProduct::btnDeleteClick() {
-    DeleteSelectedRow(this, lvProducts,
-                      "Are you sure to delete this product?\nThis would also delete all its "
-                      "data!\nContinue to delete anyway?",
-                      DeleteProduct);
+    DeleteSelectedRow(
+        this, lvProducts,
+        [](long long pid) {
+            return QuestionWithUse(
+                "Are you sure to delete this product?\nThis would also "
+                "delete all its data!\nContinue to delete anyway?",
+                UserOfTempletsText(TempletsNamingUser(pid)));
+        },
+        DeleteProduct);
 }
 
 void TfrmProduct::btnHelpClick() {

@@ -32,12 +32,23 @@ void RenameProduct(long long pid, const std::string &pnam) {
     dm->qryM.Exec("update prds set pnam=? where pid=?", {pnam, pid});
 }
 
+std::vector<std::string> TempletsNamingUser(long long pid) {
+    std::vector<std::string> out;
+    Query &q = dm->qryM;
+    for (q.Open("select tnam from tmps where tag=1 and uid=? order by tid", {pid}); !q.Eof();
+         q.Next())
+        out.push_back(q.Str(0));
+    q.Close();
+    return out;
+}
+
 void DeleteProduct(long long pid) {
     Query &q = dm->qryM;
     Transaction t(dm->conn);
     q.Exec("delete from nvds where pid=?", {pid});
     // Log rows of a deleted product could never be shown again.
     q.Exec("delete from logs where pid=?", {pid});
+    q.Exec("delete from rsns where pid=?", {pid});
     q.Exec("delete from prds where pid=?", {pid});
     t.Commit();
 }

@@ -31,5 +31,8 @@ long long InsertProduct(long long tid, const std::string &pnam);
 // A product's templet is fixed at creation: only its name changes.
 void RenameProduct(long long pid, const std::string &pnam);
 
-// Deletes a product with its values and its submission log rows.
+// The names of the product templets that name a product as their user.
+std::vector<std::string> TempletsNamingUser(long long pid);
+
+// Deletes a product with its values, its submission log rows and their outcome texts.
 void DeleteProduct(long long pid);

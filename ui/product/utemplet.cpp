@@ -14,6 +14,7 @@
 #include "ui/common/utextinput.h"
 #include "ui/product/ucombo.h"
 #include "ui/product/uconfirmdelete.h"
+#include "ui/product/udeleteuse.h"
 #include "ui/product/ureportlist.h"
 #include "ui/product/utempinput.h"
 #include "ui/product/utempletdb.h"
@@ -126,9 +127,10 @@ void TfrmTemplet::btnEditClick() {
 void TfrmTemplet::btnDeleteClick() {
     if (tid_ == 0)
         return;
-    if (!ConfirmDelete(this,
-                       "Are you sure to delete current templet?\nThis would also delete all "
-                       "products using\nthis templet, continue to delete anyway?"))
+    if (!ConfirmDelete(this, QuestionWithUse("Are you sure to delete current templet?\nThis "
+                                             "would also delete all products using\nthis "
+                                             "templet, continue to delete anyway?",
+                                             TempletWebsitesText(CountTempletWebsites(tid_)))))
         return;
     DeleteTemplet(tid_);
     cbTemplets->removeItem(FindId(cbTemplets, tid_));
@@ -162,10 +164,16 @@ void TfrmTemplet::lvItemsDblClick() {
 }
 
 void TfrmTemplet::btnDelItemClick() {
-    DeleteSelectedRow(this, lvItems,
-                      "Delete an attribute of a templet would also\ndelete product data items "
-                      "that related with\nthis items, continue to delete anyway?",
-                      DeleteAttribute);
+    DeleteSelectedRow(
+        this, lvItems,
+        [](long long iid) {
+            return QuestionWithUse(
+                "Delete an attribute of a templet would also\ndelete product "
+                "data items that related with\nthis items, continue to "
+                "delete anyway?",
+                BoundElementsText(CountBoundElements(iid)));
+        },
+        DeleteAttribute);
 }
 
 void TfrmTemplet::btnHelpClick() {

@@ -46,15 +46,46 @@ void UpdateTemplet(long long tid, long long uid, const std::string &tnam) {
     dm->qryM.Exec("update tmps set uid=?, tnam=? where tid=?", {uid, tnam, tid});
 }
 
+namespace {
+long long CountOf(const char *sql, long long key) {
+    Query &q = dm->qryM;
+    q.Open(sql, {key});
+    const long long n = q.Int(0);
+    q.Close();
+    return n;
+}
+}  // namespace
+
+long long CountTempletWebsites(long long tid) {
+    return CountOf("select count(*) from wsit where tid=?", tid);
+}
+
 void DeleteTemplet(long long tid) {
     Query &q = dm->qryM;
     Transaction t(dm->conn);
     q.Exec("delete from logs where pid in (select pid from prds where tid=?)", {tid});
+    q.Exec("delete from rsns where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from nvds where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from prds where tid=?", {tid});
+    // Its websites: no window lists a website without its templet, so none stays behind.
+    q.Exec("delete from logs where wid in (select wid from wsit where tid=?)", {tid});
+    q.Exec("delete from rsns where wid in (select wid from wsit where tid=?)", {tid});
+    q.Exec(
+        "delete from opts where eid in (select eid from nves where uid in (select uid from "
+        "urls where wid in (select wid from wsit where tid=?)))",
+        {tid});
+    q.Exec(
+        "delete from nves where uid in (select uid from urls where wid in (select wid from "
+        "wsit where tid=?))",
+        {tid});
+    q.Exec(
+        "delete from urlchecks where uid in (select uid from urls where wid in (select wid "
+        "from wsit where tid=?))",
+        {tid});
+    q.Exec("delete from urls where wid in (select wid from wsit where tid=?)", {tid});
+    q.Exec("delete from wsit where tid=?", {tid});
     // Unbinding needs the attribute rows, so it runs before they go.
     q.Exec("update nves set iid=0 where iid in (select iid from itms where tid=?)", {tid});
-    q.Exec("update wsit set tid=0 where tid=?", {tid});
     q.Exec("delete from itms where tid=?", {tid});
     q.Exec("delete from tmps where tid=?", {tid});
     t.Commit();
@@ -68,6 +99,10 @@ long long InsertAttribute(long long tid, const std::string &inam) {
 
 void RenameAttribute(long long iid, const std::string &inam) {
     dm->qryM.Exec("update itms set inam=? where iid=?", {inam, iid});
+}
+
+long long CountBoundElements(long long iid) {
+    return CountOf("select count(*) from nves where iid=? and (flg & 32) <> 0", iid);
 }
 
 void DeleteAttribute(long long iid) {

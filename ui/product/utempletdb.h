@@ -48,14 +48,21 @@ long long InsertTemplet(const std::string &tnam, long long utid, long long uid, 
 // A templet's kind and user templet are fixed at creation: only its user and name change.
 void UpdateTemplet(long long tid, long long uid, const std::string &tnam);
 
-// Deletes a templet with its products, their data and log rows and its attributes; elements
-// bound to its attributes are unbound and its websites kept with templet 0.
+// The number of websites that belong to a templet.
+long long CountTempletWebsites(long long tid);
+
+// Deletes a templet with its products (their data, log rows and outcome texts), its websites
+// (their URLs with success checks, elements and options, log rows and outcome texts) and
+// its attributes; elements of other websites bound to its attributes are unbound.
 void DeleteTemplet(long long tid);
 
 // Stores a new attribute of a templet and returns its iid.
 long long InsertAttribute(long long tid, const std::string &inam);
 
 void RenameAttribute(long long iid, const std::string &inam);
+
+// The number of form elements whose value is taken from an attribute.
+long long CountBoundElements(long long iid);
 
 // Deletes an attribute with the product values given to it; elements bound to it are
 // unbound.

@@ -14,3 +14,14 @@ std::string FieldTextValue(const QString &text) {
     joined.replace(QChar('\n'), QStringLiteral("\r\n"));
     return EncodeText(joined);
 }
+
+bool IsPasswordAttribute(const std::string &inam) {
+    const QString name = DecodeText(inam);
+    return name.contains(QStringLiteral("pass"), Qt::CaseInsensitive) ||
+           name.contains(QStringLiteral("pwd"), Qt::CaseInsensitive);
+}
+
+QString MaskedValueText() {
+    // A fixed number of dots, so that the list does not tell the password's length either.
+    return QString(8, QChar(0x25cf));
+}

@@ -11,3 +11,10 @@ QString ValueFieldText(const std::string &val);
 
 // The value that a value field's typed text stands for (UTF-8, lines joined by CR LF).
 std::string FieldTextValue(const QString &text);
+
+// True for an attribute that holds a password: its name contains "pass" or "pwd" in any
+// letter case ("Password", "passwd", "User PWD"). Its values are shown as dots.
+bool IsPasswordAttribute(const std::string &inam);
+
+// What lists show in place of a password value.
+QString MaskedValueText();

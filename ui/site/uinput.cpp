@@ -61,12 +61,17 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     cbLive->setToolTip(
         "Per-session values such as security tokens go stale; the page is read "
         "again right before the form is sent");
+    cbShow = new QCheckBox("Show", this);
+    cbShow->setObjectName("cbShow");
+    cbShow->setToolTip("Show the password in clear");
+    cbShow->setVisible(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblTitOne, 0, 0);
     grid->addWidget(edtNam, 0, 1);
     grid->addWidget(rbCustom, 1, 0);
     grid->addWidget(cbCustom, 1, 1);
+    grid->addWidget(cbShow, 1, 2);
     grid->addWidget(rbPre, 2, 0);
     grid->addWidget(cbPre, 2, 1);
     grid->addWidget(cbImage, 3, 1);
@@ -81,11 +86,13 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SetTabChain({edtNam, rbCustom, cbCustom, rbPre, cbPre, cbImage, cbLive, btnOK, btnCancel});
+    SetTabChain(
+        {edtNam, rbCustom, cbCustom, cbShow, rbPre, cbPre, cbImage, cbLive, btnOK, btnCancel});
 
     connect(rbCustom, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(rbPre, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(cbImage, &QCheckBox::toggled, this, &TfrmInput::cbImageClick);
+    connect(cbShow, &QCheckBox::toggled, this, &TfrmInput::cbShowClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmInput::btnOKClick);
 }
 
@@ -191,6 +198,20 @@ void TfrmInput::SetIsSelect(bool on) {
     isSelect_ = on;
     // An image address is typed, also for a select element.
     cbCustom->setEditable(!on || cbImage->isChecked());
+    cbShowClick();
+}
+
+void TfrmInput::SetIsPassword(bool on) {
+    isPassword_ = on;
+    cbShow->setVisible(on);
+    cbShowClick();
+}
+
+void TfrmInput::cbShowClick() {
+    // The value box makes a new line edit whenever it becomes editable again.
+    if (QLineEdit *edit = cbCustom->lineEdit())
+        edit->setEchoMode(isPassword_ && !cbShow->isChecked() ? QLineEdit::Password
+                                                              : QLineEdit::Normal);
 }
 
 int TfrmInput::AppendEntry(QComboBox *box, const QString &text) {
@@ -245,6 +266,7 @@ void TfrmInput::cbImageClick() {
         if (isSelect_)
             cbCustom->setEditable(false);
     }
+    cbShowClick();
 }
 
 void TfrmInput::btnOKClick() {

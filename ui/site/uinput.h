@@ -44,6 +44,8 @@ class TfrmInput : public QDialog {
     void SetIsLive(bool on);
     bool IsSelect() const { return isSelect_; }
     void SetIsSelect(bool on);
+    // A password element: the typed value shows as dots until "Show" is checked.
+    void SetIsPassword(bool on);
 
     // The attributes of templet tid (nothing when tid is not above 0), on dm->qryN.
     void LoadAttributes(std::int64_t tid);
@@ -61,11 +63,13 @@ class TfrmInput : public QDialog {
     QComboBox *cbPre;
     QCheckBox *cbImage;
     QCheckBox *cbLive;
+    QCheckBox *cbShow;
     QPushButton *btnOK;
     QPushButton *btnCancel;
 
     void rbPreClick();
     void cbImageClick();
+    void cbShowClick();
     void btnOKClick();
 
   private:
@@ -75,6 +79,7 @@ class TfrmInput : public QDialog {
     static int AppendEntry(QComboBox *box, const QString &text);
 
     bool isSelect_ = false;
+    bool isPassword_ = false;
     std::vector<std::string> optVals_;  // parallel to the entries of cbCustom
     TKeptText nam_;
     TKeptText custom_;

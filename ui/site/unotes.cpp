@@ -61,3 +61,19 @@ std::string ElementNotes(const TWElement &element) {
         notes += ", Live";
     return notes;
 }
+
+bool IsSecretValue(const TWElement &element) {
+    return GetBits(element.flg, 1, 5) == kPasswordKind && !GetBit(element.flg, 6) &&
+           !element.val.empty();
+}
+
+const std::string &MaskedValue() {
+    // A fixed number of dots, so that the list does not tell the password's length either.
+    static const std::string dots = [] {
+        std::string s;
+        for (int i = 0; i < 8; ++i)
+            s += "\u25cf";
+        return s;
+    }();
+    return dots;
+}

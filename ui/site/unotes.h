@@ -13,6 +13,14 @@ int KindIndex(const std::string &name);
 
 // The kind of a select element, the only kind that has options.
 constexpr int kSelectKind = 2;
+// The kind of a password input.
+constexpr int kPasswordKind = 5;
+
+// True for a password element with a typed value: lists show it as MaskedValue, never in
+// clear.
+bool IsSecretValue(const TWElement &element);
+// What a list shows in place of a secret value (UTF-8).
+const std::string &MaskedValue();
 
 // "FormSubmit", "RegUser", "UserLogin" or "ClickLink" for the action type, then " Get" or
 // " Post" for methods 1 and 2.

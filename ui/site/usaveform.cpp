@@ -12,12 +12,24 @@ void TfrmSite::SaveWebForm(TUrlItem *row) {
     StoreWebForm(FSiteID, row->url, elements);
 }
 
-void TfrmSite::AskSaveWebForm(TUrlItem *row) {
-    if (MsgBox(this, "WebForm changed, do you want to save it?", "Confirm", QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+bool TfrmSite::AskSaveWebForm(TUrlItem *row, bool canCancel) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (canCancel)
+        buttons |= QMessageBox::Cancel;
+    const auto answer = MsgBox(this, "WebForm changed, do you want to save it?", "Confirm",
+                               QMessageBox::Question, buttons);
+    if (answer == QMessageBox::Yes) {
         SaveWebForm(row);
-        return;
+        return true;
     }
+    // The box's Escape and its close box answer Cancel when it is offered, else No.
+    if (canCancel && answer == QMessageBox::Cancel)
+        return false;
+    DiscardWebForm(row);
+    return true;
+}
+
+void TfrmSite::DiscardWebForm(TUrlItem *row) {
     if (row->url.uid > 0) {
         if (const auto stored = LoadStoredUrl(row->url.uid)) {
             row->url.url = stored->url;
@@ -32,10 +44,12 @@ void TfrmSite::AskSaveWebForm(TUrlItem *row) {
         // The element list shows this row's discarded edits: show what is stored instead,
         // so that a later save cannot store them after all.
         ShowElements(row);
-        return;
+    } else {
+        ClearElements();
+        RemoveUrlRow(row);
     }
-    ClearElements();
-    RemoveUrlRow(row);
+    // The method may be back to Click Link, or the row gone.
+    EnableGetElement();
 }
 
 void TfrmSite::btnSaveFormClick() {

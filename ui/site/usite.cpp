@@ -1,6 +1,7 @@
 #include "ui/site/usite.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "app/application.h"
@@ -26,6 +28,9 @@
 #include "ui/site/uurl.h"
 
 namespace {
+const char *const kNote = "Add/Modify a website. Double click to modify.";
+const char *const kCreateFirst = "Please create a website first!";
+const char *const kDefaultName = "WebSite Name";
 constexpr int kTidRole = Qt::UserRole;
 constexpr int kUtidRole = Qt::UserRole + 1;
 constexpr int kUidRole = Qt::UserRole + 2;
@@ -66,7 +71,13 @@ QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption
 }  // namespace
 
 bool TUrlItem::operator<(const QTreeWidgetItem &other) const {
-    return url.onu < static_cast<const TUrlItem &>(other).url.onu;
+    const TWUrl &o = static_cast<const TUrlItem &>(other).url;
+    if (url.onu != o.onu)
+        return url.onu < o.onu;
+    const auto key = [](long long uid) {
+        return uid > 0 ? uid : std::numeric_limits<long long>::max();
+    };
+    return key(url.uid) < key(o.uid);
 }
 
 bool TElementItem::operator<(const QTreeWidgetItem &other) const {
@@ -83,11 +94,12 @@ TfrmSite::TfrmSite(QWidget *owner) : QDialog(owner), FKindNames(KindNames()) {
 TfrmSite::~TfrmSite() = default;
 
 void TfrmSite::BuildLayout() {
-    lblNote = new QLabel("Add/Modify a website. Double click to modify.", this);
+    lblNote = new QLabel(kNote, this);
     lblNote->setObjectName("lblNote");
     edtName = new QLineEdit(this);
     edtName->setObjectName("edtName");
-    edtName->setText(name_.Set("WebSite Name"));
+    edtName->setText(name_.Set(kDefaultName));
+    edtName->installEventFilter(this);
     cbTemplet = new QComboBox(this);
     cbTemplet->setObjectName("cbTemplet");
     cbTemplet->addItem("--- Templet Lists ---");
@@ -104,6 +116,9 @@ void TfrmSite::BuildLayout() {
     lvNvs->setColumnWidth(colValue, 200);
 
     btnAddForm = NewButton(this, "btnAddForm", "Add Form");
+    // A URL belongs to a stored website: the button waits for "Create".
+    btnAddForm->setEnabled(false);
+    btnAddForm->setToolTip(kCreateFirst);
     btnDelForm = NewButton(this, "btnDelForm", "Delete Form");
     btnUp = NewButton(this, "btnUp", {});
     btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
@@ -179,10 +194,11 @@ void TfrmSite::FormCreate() {
 
 void TfrmSite::SetSiteID(long long wid) {
     FSiteID = wid;
-    FOrderChanged = false;
     if (wid > 0) {
         cbTemplet->setEnabled(false);
         btnCreate->setText("Rename");
+        btnAddForm->setEnabled(true);
+        btnAddForm->setToolTip({});
     }
     if (const auto site = LoadWebsite(wid)) {
         FTid = site->tid;
@@ -212,6 +228,10 @@ void TfrmSite::SelectTemplet(long long tid) {
     }
 }
 
+void TfrmSite::ResetNote() {
+    lblNote->setText(kNote);
+}
+
 bool TfrmSite::CheckSiteInput() {
     if (edtName->text().isEmpty()) {
         edtName->setFocus();
@@ -237,9 +257,11 @@ void TfrmSite::btnCreateClick() {
         FUtid = cbTemplet->itemData(i, kUtidRole).toLongLong();
         FUid = cbTemplet->itemData(i, kUidRole).toLongLong();
         FSiteTag = 0;
-        FOrderChanged = false;
         btnCreate->setText("Rename");
         cbTemplet->setEnabled(false);
+        btnAddForm->setEnabled(true);
+        btnAddForm->setToolTip({});
+        ResetNote();
     } else {
         RenameWebsite(FSiteID, name);
     }
@@ -309,6 +331,8 @@ void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
     row->setText(colElementName, Shown(e.nam));
     if (GetBit(e.flg, 6))
         row->setText(colValue, attrName.empty() ? QString() : "[" + Shown(attrName) + "]");
+    else if (IsSecretValue(e))
+        row->setText(colValue, Shown(MaskedValue()));
     else
         row->setText(colValue, Shown(e.val));
     row->setText(colElementNotes, Shown(ElementNotes(e)));
@@ -328,7 +352,7 @@ void TfrmSite::btnAddFormClick() {
     if (TUrlItem *row = SelectedUrl(); row && row->url.changed)
         AskSaveWebForm(row);
     if (FSiteID <= 0) {
-        lblNote->setText("Please create a website first!");
+        lblNote->setText(kCreateFirst);
         return;
     }
     TfrmURL dlg(this);
@@ -341,9 +365,9 @@ void TfrmSite::btnAddFormClick() {
     u.tag = dlg.ActType();
     u.oktext = dlg.OkText();
     u.failtext = dlg.FailText();
-    // After the end of the list, also when deleted rows left gaps in the numbers, so that
+    // After the last URL, on the stored numbers (deleted rows may have left gaps), so that
     // no two URLs share a place in the order.
-    u.onu = UrlRowCount();
+    u.onu = 0;
     for (int i = 0; i < UrlRowCount(); ++i)
         u.onu = std::max(u.onu, UrlRow(i)->url.onu + 1);
     u.changed = true;
@@ -420,6 +444,8 @@ void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
     }
     ClearElements();
     btnGetElement->setEnabled(row->url.met != 3);
+    // A note about another URL's extraction no longer applies.
+    ResetNote();
     ShowElements(row);
 }
 
@@ -452,15 +478,25 @@ void TfrmSite::MoveItem(QTreeWidget *list, int direction) {
     const int other = direction == 0 ? pos - 1 : pos + 1;
     if (other < 0 || other >= list->topLevelItemCount())
         return;
-    auto *neighbour = static_cast<TUrlItem *>(list->topLevelItem(other));
-    std::swap(row->url.onu, neighbour->url.onu);
+    // The whole website is numbered anew from the top, so that the order holds no gaps or
+    // equal numbers that a run could read differently. The database first: when it fails,
+    // the list keeps the order that is stored.
+    std::vector<TUrlItem *> order;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        order.push_back(static_cast<TUrlItem *>(list->topLevelItem(i)));
+    std::swap(order[static_cast<std::size_t>(pos)], order[static_cast<std::size_t>(other)]);
+    std::vector<long long> uids;
+    for (const TUrlItem *r : order)
+        uids.push_back(r->url.uid);
+    StoreUrlOrder(uids);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k]->url.onu = static_cast<int>(k);
     {
         const QSignalBlocker blocker(list);
         list->sortItems(colUrl, Qt::AscendingOrder);
         list->setCurrentItem(row);
         row->setSelected(true);
     }
-    FOrderChanged = true;
 }
 
 void TfrmSite::btnUpClick() {
@@ -487,11 +523,13 @@ void TfrmSite::btnDelFormClick() {
     else if (pos > 0)
         next = UrlRow(pos - 1);
     RemoveUrlRow(row);
+    ResetNote();
     if (next) {
         SelectUrlRow(next);
     } else {
         // The list shows no URL any more, so no elements either.
         ClearElements();
+        EnableGetElement();
     }
 }
 
@@ -512,6 +550,7 @@ void TfrmSite::lvNvsDblClick() {
     dlg.SetIsValOnImg(GetBit(e.flg, 7));
     dlg.SetIsLive(GetBit(e.flg, 8));
     dlg.SetIsSelect(GetBits(e.flg, 1, 5) == kSelectKind);
+    dlg.SetIsPassword(GetBits(e.flg, 1, 5) == kPasswordKind);
     dlg.LoadAttributes(urlRow->url.tag == FormSubmit ? FTid : FUtid);
     if (dlg.IsSelect()) {
         if (e.eid != 0) {
@@ -565,6 +604,37 @@ void TfrmSite::btnHelpClick() {
     ShowHelpTopic("website.html");
 }
 
+bool TfrmSite::eventFilter(QObject *watched, QEvent *event) {
+    // The default name is selected when the field takes the focus, so that typing replaces
+    // it. A click would put the cursor into it after the focus came: the click's release
+    // selects it then, unless the user dragged over a part of it.
+    if (watched == edtName) {
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                if (edtName->text() == kDefaultName) {
+                    if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                        FSelectNameOnRelease = true;
+                    else
+                        edtName->selectAll();
+                }
+                break;
+            case QEvent::FocusOut:
+                FSelectNameOnRelease = false;
+                break;
+            case QEvent::MouseButtonRelease:
+                if (FSelectNameOnRelease) {
+                    FSelectNameOnRelease = false;
+                    if (!edtName->hasSelectedText())
+                        edtName->selectAll();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmSite::keyPressEvent(QKeyEvent *event) {
     // Escape presses "Close", which ends the dialog with the OK result.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -583,6 +653,11 @@ void TfrmSite::done(int result) {
         return;
     }
     try {
+        // Only the selected URL can hold unsaved edits: leaving it asks already.
+        if (TUrlItem *row = SelectedUrl(); row && row->url.changed) {
+            if (!AskSaveWebForm(row, true))
+                return;
+        }
         FormClose();
     } catch (const std::exception &e) {
         TApplication::ShowException(e);
@@ -594,16 +669,6 @@ void TfrmSite::done(int result) {
 void TfrmSite::FormClose() {
     if (FSiteID <= 0)
         return;
-    int regUser = 0;
-    std::vector<long long> uids;
-    for (int i = 0; i < UrlRowCount(); ++i) {
-        if (UrlRow(i)->url.tag == RegUser)
-            ++regUser;
-        uids.push_back(UrlRow(i)->url.uid);
-    }
-    const long long tag = ClosingSiteTag(FSiteTag, regUser);
-    StoreClosingState(FSiteID, tag != FSiteTag ? std::optional<long long>(tag) : std::nullopt,
-                      FOrderChanged ? std::optional(uids) : std::nullopt);
-    FSiteTag = tag;
-    FOrderChanged = false;
+    // The URLs' order is stored as they move; the membership follows the stored URLs.
+    FSiteTag = StoreClosingTag(FSiteID, FSiteTag);
 }

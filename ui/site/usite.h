@@ -15,7 +15,9 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// A row of the URL list, owning its record; the list is kept in the records' order.
+// A row of the URL list, owning its record; the list is kept in the records' order: by
+// order number, then by key, a URL not yet stored after the stored ones (it gets the
+// highest key when it is saved), as runs order them.
 class TUrlItem : public QTreeWidgetItem {
   public:
     explicit TUrlItem(const TWUrl &u) : url(u) {}
@@ -36,9 +38,10 @@ enum TFormColumn { colUrl = 0, colAction = 1, colUrlNotes = 2 };
 enum TElementColumn { colElementName = 0, colValue = 1, colElementNotes = 2 };
 
 // The website dialog: a website's name and templet, its URLs in order and each URL's
-// elements. Creating, renaming and deleting are stored at once, a URL with its elements when
-// it is saved, the URLs' order and the membership bit when the dialog closes (by any means).
-// Opened for a new website as it is; for a stored one after SetSiteID.
+// elements. Creating, renaming, deleting and moving URLs are stored at once, a URL with its
+// elements when it is saved, the membership bit when the dialog closes (by any means; a
+// changed URL is offered for saving first, and cancelling that question keeps the dialog
+// open). Opened for a new website as it is; for a stored one after SetSiteID.
 class TfrmSite : public QDialog {
     Q_OBJECT
   public:
@@ -114,22 +117,31 @@ class TfrmSite : public QDialog {
 
     // Stores a URL row with the whole element list.
     void SaveWebForm(TUrlItem *row);
-    // Asks whether to save a changed URL row; No restores it (a stored one) or drops it.
-    void AskSaveWebForm(TUrlItem *row);
+    // Asks whether to save a changed URL row; Yes saves it, No restores it (a stored one) or
+    // drops it. With canCancel the question also offers Cancel, which changes nothing;
+    // returns false when it was chosen.
+    bool AskSaveWebForm(TUrlItem *row, bool canCancel = false);
 
-    // Runs the closing work, then ends the dialog; a database error keeps it open. While
-    // "Get Element" is fetching, the fetch is stopped first and the dialog closes as soon as
-    // it has given up.
+    // Offers a changed URL for saving, runs the closing work, then ends the dialog;
+    // cancelling the question or a database error keeps it open. While "Get Element" is
+    // fetching, the fetch is stopped first and the dialog closes as soon as it has given up.
     void done(int result) override;
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void BuildLayout();
     void FormCreate();
     void FormClose();
     void SelectTemplet(long long tid);
+    // The note label's text for the dialog's state: its first text, or what a new website
+    // needs first.
+    void ResetNote();
+    // Undoes a changed URL row's edits: a stored one shows what is stored again, one never
+    // stored leaves the list.
+    void DiscardWebForm(TUrlItem *row);
     bool CheckSiteInput();
     void MoveItem(QTreeWidget *list, int direction);
     void SortUrls();
@@ -150,7 +162,9 @@ class TfrmSite : public QDialog {
     long long FUid = 0;
     long long FSiteTag = 0;
     std::string FSiteName;
-    bool FOrderChanged = false;
+    // The name field took the focus by a click while it showed the default name: the
+    // click's release selects the name, so that typing replaces it.
+    bool FSelectNameOnRelease = false;
     // The URL row whose elements the element list shows while it is selected.
     TUrlItem *FSelUrl = nullptr;
     TKeptText name_;

@@ -45,7 +45,7 @@ std::vector<TWUrl> LoadUrls(long long wid) {
     Query &q = dm->qryM;
     std::vector<TWUrl> urls;
     // Equal order numbers keep the order in which the URLs were stored.
-    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.oktext,c.failtext from urls u "
+    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.oktext,c.failtext,u.onu from urls u "
                 "left join urlchecks c on c.uid=u.uid where u.wid=? order by u.onu,u.uid",
                 {wid});
          !q.Eof(); q.Next()) {
@@ -57,7 +57,7 @@ std::vector<TWUrl> LoadUrls(long long wid) {
         u.tag = static_cast<int>(q.Int(4));
         u.oktext = q.Str(5);
         u.failtext = q.Str(6);
-        u.onu = static_cast<int>(urls.size());
+        u.onu = static_cast<int>(q.Int(7));
         urls.push_back(std::move(u));
     }
     q.Close();
@@ -137,16 +137,25 @@ long long ClosingSiteTag(long long tag, int regUserUrls) {
     return tag;
 }
 
-void StoreClosingState(long long wid, std::optional<long long> tag,
-                       const std::optional<std::vector<long long>> &uidsInOrder) {
+long long StoreClosingTag(long long wid, long long tag) {
+    Query &q = dm->qryM;
+    q.Open("select count(*) from urls where wid=? and tag=?", {wid, Num(RegUser)});
+    const long long regUser = q.Int(0);
+    q.Close();
+    const long long after = ClosingSiteTag(tag, static_cast<int>(regUser));
+    if (after != tag)
+        q.Exec("update wsit set tag=? where wid=?", {after, wid});
+    return after;
+}
+
+void StoreUrlOrder(const std::vector<long long> &uidsInOrder) {
     Transaction tx(dm->conn);
     Query &q = dm->qryM;
-    if (tag)
-        q.Exec("update wsit set tag=? where wid=?", {*tag, wid});
-    if (uidsInOrder) {
-        long long k = 0;
-        for (long long uid : *uidsInOrder)
-            q.Exec("update urls set onu=? where uid=?", {k++, uid});
+    long long k = 0;
+    for (long long uid : uidsInOrder) {
+        if (uid > 0)
+            q.Exec("update urls set onu=? where uid=?", {k, uid});
+        ++k;
     }
     tx.Commit();
 }

@@ -29,8 +29,8 @@ std::optional<TTempletUser> LoadTempletUser(long long tid);
 long long InsertWebsite(long long tid, const std::string &nam);
 void RenameWebsite(long long wid, const std::string &nam);
 
-// The website's URLs with their success checks in their stored order, numbered 0, 1, 2... by their
-// place in it.
+// The website's URLs with their success checks and their stored order numbers, in their
+// order: by number, then by key (the order in which equal numbers were stored).
 std::vector<TWUrl> LoadUrls(long long wid);
 
 // A URL's address, action URL, method, type and success check as stored, or nothing when it is
@@ -55,10 +55,14 @@ void DeleteElements(const std::vector<long long> &eids);
 // registered); the user's marks (bits 3 and 4) and anything else are kept.
 long long ClosingSiteTag(long long tag, int regUserUrls);
 
-// What closing the dialog writes: the state bits when they changed, and the URLs' order
-// (their keys from the top; 0 for a URL never stored) when the user moved any.
-void StoreClosingState(long long wid, std::optional<long long> tag,
-                       const std::optional<std::vector<long long>> &uidsInOrder);
+// What closing the dialog writes: the state bits that follow from the website's stored
+// registration URLs (a URL never saved does not count), when they differ from tag. Returns
+// the bits the website has afterwards.
+long long StoreClosingTag(long long wid, long long tag);
+
+// Numbers the stored URLs 0, 1, 2... in the order given (keys from the top; a URL not yet
+// stored, key 0, keeps its place in the count but matches no row). All or nothing.
+void StoreUrlOrder(const std::vector<long long> &uidsInOrder);
 
 // Stores a URL of website wid with its success check (no row when both texts are empty)
 // and its whole element list (in the list's order); element flags are stored whole. A list whose

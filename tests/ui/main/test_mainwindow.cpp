@@ -104,7 +104,7 @@ TEST(MainWindow, SameTempletKeepsRowsOtherTempletReloads) {
     const long long d = AddSite(music, "d");
     AddLog(novel, a, 1, "2026-03-07");
     AddLog(novel, b, 2, "2026-11-20");
-    AddLog(novel, 999, 1, "2026-01-01");  // a website not in the list: counted only
+    AddLog(novel, 999, 1, "2026-01-01");  // a website not in the list: not counted
     AddLog(atlas, c, 1, "2026-05-04");
     const QString sep = DateSeparator();
 
@@ -117,7 +117,8 @@ TEST(MainWindow, SameTempletKeepsRowsOtherTempletReloads) {
     EXPECT_EQ(Cell(frm, b, colSubmission), "11" + sep + "20: Fail!");
     EXPECT_EQ(Cell(frm, c, colSubmission), "");
     EXPECT_EQ(frm.FindSiteItem(b)->site.flg, 2);
-    EXPECT_EQ(frm.sbPanel2->text(), "Succ:2, Fail:1, All:3");
+    // The counts are the list's: they agree with its rows.
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:1, Fail:1, All:3");
     TSiteItem *rowA = frm.FindSiteItem(a);
 
     Choose(frm, "Books");
@@ -232,6 +233,7 @@ TEST(MainWindow, DeleteAsksThenRemovesTheWebsiteWithItsRows) {
         AddLog(p, wid, 1, "2026-01-01");
     }
     TfrmMain frm;
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:2, Fail:0, All:2");
     const char *question =
         "Are you sure to delete selected website?\nThis would also delete all related "
         "data!\nContinue to delete anyway?";
@@ -257,6 +259,8 @@ TEST(MainWindow, DeleteAsksThenRemovesTheWebsiteWithItsRows) {
     }
     EXPECT_EQ(Names(frm), QStringList({"keep"}));
     EXPECT_EQ(frm.FindSiteItem(gone), nullptr);
+    // The counts follow the list at once.
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:1, Fail:0, All:1");
     for (const char *sql : {"select count(*) from logs", "select count(*) from urls",
                             "select count(*) from nves", "select count(*) from opts"})
         EXPECT_EQ(Count(sql), 1) << sql;

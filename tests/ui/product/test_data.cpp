@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -67,9 +68,11 @@ TEST_F(Data, ValuesAreTypedOneAfterAnotherEachEndedByEnter) {
         EXPECT_EQ(Column(dlg.lvNvs, 1), (QStringList{"War", "", ""}));
         EXPECT_TRUE(dlg.lvNvs->selectedItems().isEmpty());
 
+        // A row chosen with the mouse takes what is typed next.
         const QRect r = dlg.lvNvs->visualItemRect(dlg.lvNvs->topLevelItem(0));
         QTest::mouseClick(dlg.lvNvs->viewport(), Qt::LeftButton, {}, r.center());
         EXPECT_EQ(dlg.mmVal->toPlainText(), "War");
+        EXPECT_EQ(dlg.focusWidget(), dlg.mmVal);
         Type(dlg, "Peace");
         EXPECT_EQ(Selected(dlg.lvNvs), "author");
         EXPECT_EQ(dlg.focusWidget(), dlg.mmVal);
@@ -143,12 +146,13 @@ TEST_F(Data, ChangingTheProductAndEveryWayOfClosingSave) {
     struct Case {
         const char *name;
         std::function<void(TfrmProductData &)> close;
+        const char *typed;  // what the text typed but never set leaves stored
     };
     const Case cases[] = {
-        {"OK", [](TfrmProductData &d) { Click(d.btnOK); }},
-        {"Cancel", [](TfrmProductData &d) { Click(d.btnCancel); }},
-        {"Escape", [](TfrmProductData &d) { Press(d, Qt::Key_Escape); }},
-        {"close box", [](TfrmProductData &d) { d.close(); }},
+        {"OK", [](TfrmProductData &d) { Click(d.btnOK); }, "typed only"},
+        {"Cancel", [](TfrmProductData &d) { Click(d.btnCancel); }, "<none>"},
+        {"Escape", [](TfrmProductData &d) { Press(d, Qt::Key_Escape); }, "<none>"},
+        {"close box", [](TfrmProductData &d) { d.close(); }, "<none>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,14 +165,15 @@ TEST_F(Data, ChangingTheProductAndEveryWayOfClosingSave) {
             EXPECT_EQ(dlg.ShownProduct(), atlas);
             EXPECT_EQ(Column(dlg.lvNvs, 1).value(1), "");  // Atlas has no author
             SetRow(dlg, "year", c.name);
-            // Text typed but never set is not saved.
+            // Text typed but never set is kept by "OK" only.
             SelectText(dlg.lvNvs, "title");
             dlg.mmVal->setPlainText("typed only");
             c.close(dlg);
         });
         EXPECT_TRUE(result.has_value());
         EXPECT_EQ(Stored(atlas, year), c.name);
-        EXPECT_EQ(Stored(atlas, title), "<none>");
+        EXPECT_EQ(Stored(atlas, title), c.typed);
+        dm->qryM.Exec("delete from nvds where pid=? and iid=?", {atlas, title});
     }
     EXPECT_EQ(Count("select count(*) from nvds where pid=? and iid=?", {novel, author}), 1);
     EXPECT_EQ(Count("select count(*) from nvds where pid=? and iid=?", {atlas, year}), 1);
@@ -184,6 +189,80 @@ TEST_F(Data, ChangingTheProductAndEveryWayOfClosingSave) {
     Pick(dlg.cbProducts, "alice");
     EXPECT_EQ(dlg.lvNvs->topLevelItemCount(), 0);
     EXPECT_EQ(dlg.ShownProduct(), alice);
+}
+
+TEST_F(Data, OpensOnTheProductAskedFor) {
+    TfrmProductData dlg;
+    dlg.ShowProductOf(novel);
+    EXPECT_EQ(dlg.cbProducts->currentText(), "Novel");
+    EXPECT_EQ(dlg.ShownProduct(), novel);
+    EXPECT_EQ(Column(dlg.lvNvs, 1), (QStringList{"War", "", ""}));
+    dlg.ShowProductOf(999);  // no such product: nothing changes
+    EXPECT_EQ(dlg.ShownProduct(), novel);
+}
+
+// A non-breaking space stays one, whether the value is set again unchanged or edited.
+TEST_F(Data, ANonBreakingSpaceSurvivesSettingTheValue) {
+    const std::string nbsp =
+        "War\xc2\xa0"
+        "and\xc2\xa0"
+        "Peace";
+    dm->qryM.Exec("update nvds set val=? where pid=? and iid=?", {nbsp, novel, title});
+    SetValue(novel, author, "Leo\xc2\xa0Tolstoy");
+    TfrmProductData dlg;
+    RunModal(dlg, [&] {
+        Pick(dlg.cbProducts, "Novel");
+        SelectText(dlg.lvNvs, "title");
+        Click(dlg.btnSetValue);  // unchanged
+        // Edited around the space: typed at the end of the field.
+        EXPECT_EQ(Selected(dlg.lvNvs), "author");
+        dlg.mmVal->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dlg.mmVal, "!");
+        Click(dlg.btnSetValue);
+        Click(dlg.btnOK);
+    });
+    EXPECT_EQ(Stored(novel, title), nbsp);
+    EXPECT_EQ(Stored(novel, author), "Leo\xc2\xa0Tolstoy!");
+}
+
+// A password shows as dots in the list and in its own field; "Show" shows it in the value
+// field, keeping what was typed, and the value is stored as typed.
+TEST_F(Data, APasswordIsShownOnlyWhenAsked) {
+    const long long pass = AddAttribute(books, "Password");
+    SetValue(novel, pass, "s3cret");
+    TfrmProductData dlg;
+    RunModal(dlg, [&] {
+        Pick(dlg.cbProducts, "Novel");
+        const QStringList cells = Column(dlg.lvNvs, 1);
+        EXPECT_FALSE(cells.join(' ').contains("s3cret"));
+        EXPECT_EQ(cells.value(3), QString(8, QChar(0x25cf)));
+        EXPECT_FALSE(dlg.cbShow->isEnabled());
+
+        SelectText(dlg.lvNvs, "Password");
+        EXPECT_EQ(dlg.ValueField(), dlg.edtSecret);
+        EXPECT_TRUE(dlg.edtSecret->isVisible());
+        EXPECT_FALSE(dlg.mmVal->isVisible());
+        EXPECT_EQ(dlg.edtSecret->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(dlg.edtSecret->text(), "s3cret");
+        dlg.edtSecret->setFocus();
+        QTest::keyClicks(dlg.edtSecret, "!");
+
+        dlg.cbShow->click();
+        EXPECT_EQ(dlg.ValueField(), dlg.mmVal);
+        EXPECT_TRUE(dlg.mmVal->isVisible());
+        EXPECT_EQ(dlg.mmVal->toPlainText(), "s3cret!");
+        EXPECT_EQ(dlg.focusWidget(), dlg.mmVal);
+        dlg.cbShow->click();
+        QTest::keyClick(dlg.edtSecret, Qt::Key_Return);  // "Set Value"
+        EXPECT_EQ(Column(dlg.lvNvs, 1).value(3), QString(8, QChar(0x25cf)));
+
+        // Any other row is edited in the value field.
+        SelectText(dlg.lvNvs, "title");
+        EXPECT_EQ(dlg.ValueField(), dlg.mmVal);
+        EXPECT_FALSE(dlg.cbShow->isEnabled());
+        Click(dlg.btnOK);
+    });
+    EXPECT_EQ(Stored(novel, pass), "s3cret!");
 }
 
 // A refused write part-way keeps everything: the database, the shown product with its

@@ -214,6 +214,20 @@ TEST_F(Editor, DeleteAsksAndRemovesTheProductWithItsDataAndLog) {
     EXPECT_EQ(Count("select count(*) from logs where pid=?", {novel}), 1);
 }
 
+// Deleting a user says which product templets register and log in with it.
+TEST_F(Editor, DeletingAUserSaysWhichTempletsUseIt) {
+    AddTemplet("Music", 1, users, alice);
+    TfrmProduct ed;
+    ed.show();
+    SelectText(ed.lvProducts, "alice");
+    Click(ed.btnDelete);  // answered No
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectConfirmAsked("Are you sure to delete this product?\nThis would also delete all its "
+                           "data!\nContinue to delete anyway?\n\nThe product templets Books, "
+                           "Music register and log in with this user."));
+    EXPECT_EQ(Count("select count(*) from prds where pid=?", {alice}), 1);
+}
+
 TEST_F(Editor, AFailedDeletionKeepsTheListAndTheDatabase) {
     SetValue(novel, 1, "v");
     TfrmProduct ed;

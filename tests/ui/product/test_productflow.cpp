@@ -72,15 +72,17 @@ void NewProduct(TfrmProduct &ed, const QString &name, const QString &templet) {
                                          }));
 }
 
-// Chooses a product and types its values from the first attribute on, each ended by Enter.
+// Chooses a product and types its values from the first attribute on, each ended by Enter,
+// in the field the editor offers (a password's own field for a password).
 void TypeValues(TfrmProductData &ed, const QString &product, const QStringList &values) {
     Pick(ed.cbProducts, product);
     SelectText(ed.lvNvs, ed.lvNvs->topLevelItem(0)->text(0));
     for (const QString &v : values) {
-        ed.mmVal->setFocus();
-        ed.mmVal->selectAll();
-        QTest::keyClicks(ed.mmVal, v);
-        QTest::keyClick(ed.mmVal, Qt::Key_Return);
+        QWidget *field = ed.ValueField();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, v);
+        QTest::keyClick(field, Qt::Key_Return);
     }
 }
 
@@ -141,8 +143,11 @@ TEST(ProductFlow, FromAnEmptyDatabaseToASubmission) {
     InEditor<TfrmProduct>(frm.miProd, [](TfrmProduct &ed) { NewProduct(ed, "Novel", "Books"); });
     EXPECT_EQ(Tree(frm), (QStringList{"Books", "  Novel"}));
     EXPECT_EQ(frm.tvNavi->currentItem()->text(0), "Novel");
-    InEditor<TfrmProductData>(
-        frm.miProdData, [](TfrmProductData &ed) { TypeValues(ed, "Novel", {"War & Peace"}); });
+    InEditor<TfrmProductData>(frm.miProdData, [](TfrmProductData &ed) {
+        // The editor opens on the product chosen in the main window.
+        EXPECT_EQ(ed.cbProducts->currentText(), "Novel");
+        TypeValues(ed, "Novel", {"War & Peace"});
+    });
 
     frm.miSubmit->trigger();
     const auto requests = server.Requests();
@@ -180,6 +185,52 @@ TEST(ProductFlow, DeletingTheLastProductTempletEmptiesTheMainWindow) {
     EXPECT_EQ(frm.Current().tid, 0);
     EXPECT_EQ(frm.sbPanel1->text(), "");
     EXPECT_EQ(frm.sbPanel2->text(), "");
+}
+
+// The editors leave the chosen product chosen while it exists, so that the next run sends
+// what the user chose; a deleted one gives way to the first product.
+TEST(ProductFlow, ClosingAnEditorKeepsTheChosenProduct) {
+    TestDatabase db;
+    MsgBoxTesting::TakeShown();
+    const long long users = AddTemplet("Users", 2);
+    const long long alice = AddProduct(users, "alice");
+    const long long books = AddTemplet("Books", 1, users, alice);
+    const long long music = AddTemplet("Music", 1, users, alice);
+    AddProduct(books, "Novel");
+    AddProduct(music, "Album");
+    const long long single = AddProduct(music, "Single");
+    AddLog(single, AddSite(music, "records"), 1, "2026-01-02");
+    TfrmMain frm;
+    ASSERT_EQ(frm.tvNavi->currentItem()->text(0), "Novel");
+    const auto found = frm.tvNavi->findItems("Single", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    frm.tvNavi->setCurrentItem(found.first());
+    ASSERT_EQ(frm.Current().pid, single);
+
+    InEditor<TfrmTemplet>(frm.miProdTemp, [](TfrmTemplet &) {});
+    EXPECT_EQ(frm.Current().pid, single);
+    EXPECT_EQ(frm.tvNavi->currentItem()->text(0), "Single");
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:1, Fail:0, All:1");
+
+    InEditor<TfrmProduct>(frm.miProd, [](TfrmProduct &ed) {
+        // Renaming it keeps it chosen too.
+        SelectText(ed.lvProducts, "Single");
+        ASSERT_TRUE(DriveNext<TfrmProdInput>([&] { Click(ed.btnEdit); },
+                                             [](TfrmProdInput &d) {
+                                                 d.edtPName->setText("Single B-side");
+                                                 Click(d.btnOK);
+                                             }));
+    });
+    EXPECT_EQ(frm.Current().pid, single);
+    EXPECT_EQ(frm.sbPanel1->text(), "Single B-side");
+
+    InEditor<TfrmProduct>(frm.miProd, [](TfrmProduct &ed) {
+        SelectText(ed.lvProducts, "Single B-side");
+        MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+        Click(ed.btnDelete);
+    });
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+    EXPECT_EQ(frm.tvNavi->currentItem()->text(0), "Novel");
 }
 
 TEST(ProductFlow, HelpOpensEachEditorsTopic) {

@@ -8,6 +8,7 @@
 #include "tests/support/dbfixture.h"
 #include "tests/ui/product/productfixture.h"
 #include "ui/product/udatadb.h"
+#include "ui/product/udeleteuse.h"
 #include "ui/product/uproductdb.h"
 #include "ui/product/utempletdb.h"
 #include "ui/product/uvaluetext.h"
@@ -38,7 +39,7 @@ class TwoTemplets : public ::testing::Test {
         SetValue(album, genre, "Jazz");
         bookSite = AddSite(books, "bookshop");
         musicSite = AddSite(music, "records");
-        const long long bookUrl = AddUrl(bookSite, 1, "http://b/");
+        bookUrl = AddUrl(bookSite, 1, "http://b/");
         const long long musicUrl = AddUrl(musicSite, 1, "http://m/");
         titleElement = AddElement(bookUrl, "t", "", kBound, title);
         fixedElement = AddElement(bookUrl, "f", "x");
@@ -47,35 +48,79 @@ class TwoTemplets : public ::testing::Test {
         AddLog(novel, bookSite, 1, "2026-01-02");
         AddLog(atlas, bookSite, 2, "2026-01-03");
         AddLog(album, musicSite, 1, "2026-01-04");
+        for (long long uid : {bookUrl, musicUrl})
+            Insert("insert into urlchecks (uid,oktext,failtext) values (?,'ok','')", {uid});
+        Insert("insert into rsns (pid,wid,url,txt) values (?,?,'http://b/','refused')",
+               {atlas, bookSite});
+        Insert("insert into rsns (pid,wid,url,txt) values (?,?,'http://m/','')",
+               {album, musicSite});
+        // A submission of Music's product to Books' website, as an earlier version could
+        // list it.
+        AddLog(album, bookSite, 2, "2026-01-05");
     }
 
     TestDatabase db;
     long long users = 0, alice = 0, books = 0, music = 0, title = 0, author = 0, genre = 0;
     long long novel = 0, atlas = 0, album = 0, bookSite = 0, musicSite = 0;
-    long long titleElement = 0, fixedElement = 0, genreElement = 0;
+    long long titleElement = 0, fixedElement = 0, genreElement = 0, bookUrl = 0;
 };
 
-TEST_F(TwoTemplets, DeletingATempletRemovesExactlyItsRows) {
+// The rows that refer to a row that no longer exists, named by the reference; none in a
+// sound database.
+std::vector<std::string> Orphans() {
+    const std::pair<const char *, const char *> refs[] = {
+        {"itms.tid", "select count(*) from itms where tid not in (select tid from tmps)"},
+        {"prds.tid", "select count(*) from prds where tid not in (select tid from tmps)"},
+        {"nvds.pid", "select count(*) from nvds where pid not in (select pid from prds)"},
+        {"nvds.iid", "select count(*) from nvds where iid not in (select iid from itms)"},
+        {"wsit.tid", "select count(*) from wsit where tid not in (select tid from tmps)"},
+        {"urls.wid", "select count(*) from urls where wid not in (select wid from wsit)"},
+        {"urlchecks.uid", "select count(*) from urlchecks where uid not in (select uid from urls)"},
+        {"nves.uid", "select count(*) from nves where uid not in (select uid from urls)"},
+        {"nves.iid",
+         "select count(*) from nves where iid<>0 and iid not in (select iid from itms)"},
+        {"opts.eid", "select count(*) from opts where eid not in (select eid from nves)"},
+        {"logs.pid", "select count(*) from logs where pid not in (select pid from prds)"},
+        {"logs.wid", "select count(*) from logs where wid not in (select wid from wsit)"},
+        {"rsns.pid", "select count(*) from rsns where pid not in (select pid from prds)"},
+        {"rsns.wid", "select count(*) from rsns where wid not in (select wid from wsit)"},
+    };
+    std::vector<std::string> out;
+    for (const auto &[ref, sql] : refs) {
+        if (Count(sql) > 0)
+            out.push_back(ref);
+    }
+    return out;
+}
+
+TEST_F(TwoTemplets, DeletingATempletRemovesExactlyItsRowsAndLeavesNoOrphans) {
+    ASSERT_EQ(Orphans(), std::vector<std::string>{});
+    EXPECT_EQ(CountTempletWebsites(books), 1);
     DeleteTemplet(books);
 
+    EXPECT_EQ(Orphans(), std::vector<std::string>{});
     EXPECT_EQ(Count("select count(*) from tmps where tid=?", {books}), 0);
     EXPECT_EQ(Count("select count(*) from itms where tid=?", {books}), 0);
     EXPECT_EQ(Count("select count(*) from prds where tid=?", {books}), 0);
     EXPECT_EQ(Count("select count(*) from nvds where pid in (?,?)", {novel, atlas}), 0);
-    EXPECT_EQ(Count("select count(*) from logs where pid in (?,?)", {novel, atlas}), 0);
-    // Its website stays with its URL, elements and options, unbound and without templet.
-    EXPECT_EQ(Text("select tid from wsit where wid=?", {bookSite}), "0");
-    EXPECT_EQ(Count("select count(*) from urls where wid=?", {bookSite}), 1);
-    EXPECT_EQ(Text("select iid from nves where eid=?", {titleElement}), "0");
-    EXPECT_EQ(Text("select flg from nves where eid=?", {titleElement}), "32");
-    EXPECT_EQ(Count("select count(*) from opts where eid=?", {fixedElement}), 1);
+    // Its website goes with everything of it: no window could reach it any more.
+    EXPECT_EQ(Count("select count(*) from wsit where wid=?", {bookSite}), 0);
+    EXPECT_EQ(Count("select count(*) from urls where wid=?", {bookSite}), 0);
+    EXPECT_EQ(Count("select count(*) from urlchecks where uid=?", {bookUrl}), 0);
+    EXPECT_EQ(Count("select count(*) from nves where eid in (?,?)", {titleElement, fixedElement}),
+              0);
+    EXPECT_EQ(Count("select count(*) from opts"), 0);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {bookSite}), 0);
+    EXPECT_EQ(Count("select count(*) from rsns where wid=?", {bookSite}), 0);
     // Nothing of the other templets changes.
     EXPECT_EQ(Count("select count(*) from tmps"), 2);
     EXPECT_EQ(Count("select count(*) from itms"), 1);
     EXPECT_EQ(Count("select count(*) from prds"), 2);
     EXPECT_EQ(Text("select val from nvds where pid=?", {album}), "Jazz");
     EXPECT_EQ(Count("select count(*) from logs where pid=?", {album}), 1);
+    EXPECT_EQ(Count("select count(*) from rsns where pid=?", {album}), 1);
     EXPECT_EQ(Text("select tid from wsit where wid=?", {musicSite}), std::to_string(music));
+    EXPECT_EQ(Count("select count(*) from urlchecks"), 1);
     EXPECT_EQ(Text("select iid from nves where eid=?", {genreElement}), std::to_string(genre));
 }
 
@@ -87,6 +132,10 @@ TEST_F(TwoTemplets, DeletingAUserTempletLeavesTheProductTempletsThatNameIt) {
 }
 
 TEST_F(TwoTemplets, DeletingAnAttributeUnbindsItsElementsAndRemovesItsValues) {
+    // A custom element that once named the attribute is not bound to it.
+    AddElement(bookUrl, "stale", "x", 1, title);
+    EXPECT_EQ(CountBoundElements(title), 1);
+    EXPECT_EQ(CountBoundElements(author), 0);
     DeleteAttribute(title);
     EXPECT_EQ(Count("select count(*) from itms where iid=?", {title}), 0);
     EXPECT_EQ(Count("select count(*) from nvds where iid=?", {title}), 0);
@@ -96,12 +145,19 @@ TEST_F(TwoTemplets, DeletingAnAttributeUnbindsItsElementsAndRemovesItsValues) {
 }
 
 TEST_F(TwoTemplets, DeletingAProductRemovesItsValuesAndLogRows) {
-    DeleteProduct(novel);
-    EXPECT_EQ(Count("select count(*) from prds where pid=?", {novel}), 0);
-    EXPECT_EQ(Count("select count(*) from nvds where pid=?", {novel}), 0);
-    EXPECT_EQ(Count("select count(*) from logs where pid=?", {novel}), 0);
+    DeleteProduct(atlas);
+    EXPECT_EQ(Count("select count(*) from prds where pid=?", {atlas}), 0);
+    EXPECT_EQ(Count("select count(*) from nvds where pid=?", {atlas}), 0);
+    EXPECT_EQ(Count("select count(*) from logs where pid=?", {atlas}), 0);
+    EXPECT_EQ(Count("select count(*) from rsns where pid=?", {atlas}), 0);
     EXPECT_EQ(Count("select count(*) from nvds"), 2);
-    EXPECT_EQ(Count("select count(*) from logs"), 2);
+    EXPECT_EQ(Count("select count(*) from logs"), 3);
+    EXPECT_EQ(Count("select count(*) from rsns"), 1);
+}
+
+TEST_F(TwoTemplets, TheTempletsThatNameAUser) {
+    EXPECT_EQ(TempletsNamingUser(alice), (std::vector<std::string>{"Books", "Music"}));
+    EXPECT_EQ(TempletsNamingUser(novel), std::vector<std::string>{});
 }
 
 // A refusal at the last statement of each deletion leaves every table as it was.
@@ -258,6 +314,37 @@ TEST(ValueText, LineBreaksAreCrLfInStoreAndPlainInTheField) {
         EXPECT_EQ(FieldTextValue(c.shown), c.stored);
     }
     EXPECT_EQ(ValueFieldText("Caf\xe9"), QString::fromUtf8("Caf\xc3\xa9"));  // Latin-1 shown
+}
+
+TEST(ValueText, PasswordAttributesByName) {
+    const std::pair<const char *, bool> cases[] = {
+        {"Password", true}, {"passwd", true},  {"User PWD", true}, {"pass", true},
+        {"PassCode", true}, {"user", false},   {"title", false},   {"", false},
+        {"pw", false},      {"p-a-s-s", false}};
+    for (const auto &[name, password] : cases)
+        EXPECT_EQ(IsPasswordAttribute(name), password) << name;
+}
+
+// The deletion questions: the question stays as it is, what uses the row follows it.
+TEST(DeleteUse, TheQuestionSaysWhatUsesTheRow) {
+    EXPECT_EQ(QuestionWithUse("Delete?", ""), "Delete?");
+    EXPECT_EQ(QuestionWithUse("Delete?", "Used."), "Delete?\n\nUsed.");
+    EXPECT_EQ(TempletWebsitesText(0), "");
+    EXPECT_EQ(TempletWebsitesText(1),
+              "1 website belongs to this templet; it would be deleted "
+              "with its URLs, elements and logs.");
+    EXPECT_EQ(TempletWebsitesText(3),
+              "3 websites belong to this templet; they would be deleted "
+              "with their URLs, elements and logs.");
+    EXPECT_EQ(BoundElementsText(0), "");
+    EXPECT_EQ(BoundElementsText(1), "1 form element is bound to this attribute.");
+    EXPECT_EQ(BoundElementsText(2), "2 form elements are bound to this attribute.");
+    EXPECT_EQ(UserOfTempletsText({}), "");
+    EXPECT_EQ(UserOfTempletsText({"Books"}),
+              "The product templet Books registers and logs in with this user.");
+    EXPECT_EQ(UserOfTempletsText({"Books", "Caf\xc3\xa9"}),
+              QString::fromUtf8("The product templets Books, Caf\xc3\xa9 register and log in with "
+                                "this user."));
 }
 
 }  // namespace

@@ -320,15 +320,18 @@ TEST_F(Editor, CommandsWithoutATempletOrARowDoNothing) {
 TEST_F(Editor, DeleteAsksAndRemovesTheTemplet) {
     const long long novel = AddProduct(books, "Novel");
     const long long site = AddSite(books, "bookshop");
+    AddSite(books, "second shop");
     TfrmTemplet ed;
     ed.show();
     Pick(ed.cbTemplets, "Books (alice)");
     const std::string before = Snapshot();
 
+    // The question says how many websites go with the templet.
     Click(ed.btnDelete);  // answered No
     ASSERT_NO_FATAL_FAILURE(ExpectConfirmAsked(
         "Are you sure to delete current templet?\nThis would also delete all products "
-        "using\nthis templet, continue to delete anyway?"));
+        "using\nthis templet, continue to delete anyway?\n\n2 websites belong to this "
+        "templet; they would be deleted with their URLs, elements and logs."));
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(ed.CurrentTemplet(), books);
 
@@ -337,7 +340,8 @@ TEST_F(Editor, DeleteAsksAndRemovesTheTemplet) {
     EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
     EXPECT_EQ(Count("select count(*) from tmps where tid=?", {books}), 0);
     EXPECT_EQ(Count("select count(*) from prds where pid=?", {novel}), 0);
-    EXPECT_EQ(Text("select tid from wsit where wid=?", {site}), "0");
+    EXPECT_EQ(Count("select count(*) from wsit where wid=?", {site}), 0);
+    EXPECT_EQ(Count("select count(*) from wsit"), 0);
     EXPECT_EQ(Entries(ed.cbTemplets),
               (QStringList{"--- Templet Lists ---", "Users", "Empty", "Films"}));
     EXPECT_EQ(ed.cbTemplets->currentIndex(), 0);
@@ -387,25 +391,30 @@ TEST_F(Editor, AttributesAreAddedRenamedAndDeleted) {
     SetValue(novel, colourIid, "red");
     const long long element =
         AddElement(AddUrl(AddSite(books, "s"), 1, "http://x/"), "c", "", 32, colourIid);
+    const std::string question =
+        "Delete an attribute of a templet would also\ndelete product data items that "
+        "related with\nthis items, continue to delete anyway?";
     struct Case {
         const char *row;
+        const char *use;  // what the question adds
         const char *selectedAfter;
         QStringList rowsAfter;
     };
     const Case cases[] = {
-        {"color", "year", {"title", "year", "it's"}},
-        {"it's", "year", {"title", "year"}},
-        {"title", "year", {"year"}},
-        {"year", "", {}},
+        {"color",
+         "\n\n1 form element is bound to this attribute.",
+         "year",
+         {"title", "year", "it's"}},
+        {"it's", "", "year", {"title", "year"}},
+        {"title", "", "year", {"year"}},
+        {"year", "", "", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
         SelectText(ed.lvItems, c.row);
         MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
         Click(ed.btnDelItem);
-        ASSERT_NO_FATAL_FAILURE(ExpectConfirmAsked(
-            "Delete an attribute of a templet would also\ndelete product data items that "
-            "related with\nthis items, continue to delete anyway?"));
+        ASSERT_NO_FATAL_FAILURE(ExpectConfirmAsked((question + c.use).c_str()));
         EXPECT_EQ(Column(ed.lvItems), c.rowsAfter);
         EXPECT_EQ(Selected(ed.lvItems), c.selectedAfter);
         EXPECT_EQ(ReadNames().size(), static_cast<size_t>(c.rowsAfter.size()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/udm.h"
+#include "app/upublic.h"
 #include "store/dberror.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
@@ -248,11 +249,23 @@ TEST_F(WebForm, DeletesAndClosingState) {
     EXPECT_EQ(Count("select count(*) from nves"), 1);
     EXPECT_EQ(Options(), std::vector<std::string>{std::to_string(eb[0].eid) + "|Y|y"});
 
-    StoreClosingState(wid, 13, std::vector<long long>{0, b.uid});
-    EXPECT_EQ(SiteTag(wid), 13);
+    // A URL not yet stored keeps its place in the numbering.
+    StoreUrlOrder({0, b.uid});
     EXPECT_EQ(Rows("select onu from urls"), std::vector<std::string>{"1"});
-    StoreClosingState(wid, std::nullopt, std::nullopt);
+}
+
+// The membership bit follows the registration URLs that are stored, whatever the dialog's
+// rows hold; the marks stay.
+TEST_F(WebForm, ClosingTagCountsStoredRegistrationUrls) {
+    dm->qryM.Exec("update wsit set tag=12 where wid=?", {wid});
+    EXPECT_EQ(StoreClosingTag(wid, 12), 12);
+    const long long reg = AddUrl(wid, RegUser, "http://h/reg");
+    EXPECT_EQ(StoreClosingTag(wid, 12), 13);
     EXPECT_EQ(SiteTag(wid), 13);
+    EXPECT_EQ(StoreClosingTag(wid, 15), 15);
+    DeleteUrl(reg);
+    EXPECT_EQ(StoreClosingTag(wid, 15), 12);
+    EXPECT_EQ(SiteTag(wid), 12);
 }
 
 }  // namespace

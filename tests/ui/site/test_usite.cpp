@@ -16,7 +16,10 @@
 
 #include "app/msgbox.h"
 #include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/upublic.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/testserver.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
@@ -82,6 +85,9 @@ class SiteDialog : public ::testing::Test {
     }
     void TearDown() override { MsgBoxTesting::TakeShown(); }
 
+    // For the tests that run: started by them. Before the database, so that the client
+    // closes its connections before the server stops.
+    TestServer server;
     TestDatabase db;
     long long users = 0, user = 0, books = 0, music = 0;
 };
@@ -146,7 +152,7 @@ TEST_F(SiteDialog, RenamesAWebsiteWhoseTempletIsGone) {
     EXPECT_EQ(Text("select nam from wsit where wid=?", {wid}), "kept");
 }
 
-TEST_F(SiteDialog, LoadsInStoredOrderAndWritesTheMovedOrderOnClose) {
+TEST_F(SiteDialog, LoadsInStoredOrderAndStoresAMoveAtOnce) {
     const long long wid = AddSite(books, "s");
     AddUrl(wid, 1, "http://h/a", 2, 3);
     AddUrl(wid, 1, "http://h/c", 0, 12);
@@ -162,8 +168,11 @@ TEST_F(SiteDialog, LoadsInStoredOrderAndWritesTheMovedOrderOnClose) {
                   QStringList({"http://h/a", "http://h/b", "http://h/c"}));
         EXPECT_EQ(Column(dlg.lvForms, colUrlNotes),
                   QStringList({"FormSubmit Post", "UserLogin Get", "FormSubmit"}));
+        // The stored numbers are kept, gaps and all.
+        std::vector<int> shown;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(dlg.UrlRow(i)->url.onu, i);
+            shown.push_back(dlg.UrlRow(i)->url.onu);
+        EXPECT_EQ(shown, (std::vector<int>{3, 7, 12}));
         EXPECT_EQ(dlg.SelectedUrl(), nullptr);
         // The top row cannot move up: nothing is written on closing.
         dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
@@ -177,13 +186,126 @@ TEST_F(SiteDialog, LoadsInStoredOrderAndWritesTheMovedOrderOnClose) {
     dlg.btnUpClick();
     EXPECT_EQ(Column(dlg.lvForms, colUrl), QStringList({"http://h/a", "http://h/c", "http://h/b"}));
     EXPECT_EQ(dlg.SelectedUrl()->text(colUrl), "http://h/c");
+    // The website is numbered anew from the top, in the database at once.
+    EXPECT_EQ(Onus(wid), (std::vector<long long>{0, 1, 2}));
     dlg.btnDownClick();
     dlg.btnDownClick();  // already at the bottom
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
     dlg.btnDownClick();
     EXPECT_EQ(Column(dlg.lvForms, colUrl), QStringList({"http://h/b", "http://h/a", "http://h/c"}));
-    dlg.reject();  // the close box writes the order too
     EXPECT_EQ(Onus(wid), (std::vector<long long>{1, 2, 0}));
+
+    // A refused write leaves the order as stored, in the list and in the database.
+    dm->conn.ExecScript(
+        "create trigger refuse before update of onu on urls "
+        "begin select raise(abort,'refused'); end");
+    QTest::mouseClick(dlg.btnDown, Qt::LeftButton);
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("refused"));
+    EXPECT_EQ(Column(dlg.lvForms, colUrl), QStringList({"http://h/b", "http://h/a", "http://h/c"}));
+    EXPECT_EQ(Onus(wid), (std::vector<long long>{1, 2, 0}));
+    dm->conn.ExecScript("drop trigger refuse");
+    dlg.reject();
+    EXPECT_EQ(Onus(wid), (std::vector<long long>{1, 2, 0}));
+}
+
+// Stored numbers with gaps, as "Delete Form" leaves them: after a reload, a save and an added
+// URL, a run sends the URLs in the order the dialog showed, and shows again.
+TEST_F(SiteDialog, ARunSendsTheUrlsInTheShownOrder) {
+    server.Get(R"(/p\d)", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    const long long wid = AddSite(books, "gaps");
+    AddUrl(wid, FormSubmit, server.Url("/p1"), 1, 0);
+    AddUrl(wid, FormSubmit, server.Url("/p2"), 1, 2);
+    AddUrl(wid, FormSubmit, server.Url("/p3"), 1, 5);
+    QStringList shown;
+    {
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        // The second URL gets an element and is saved, with its number.
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+        dlg.AddElementRow({0, "x", "1", 0, 1, {}});
+        dlg.SelectedUrl()->url.changed = true;
+        dlg.btnSaveFormClick();
+        // A link added after the last URL, saved when leaving it.
+        OnNextDialog<TfrmURL>([this](TfrmURL &url) {
+            url.edtURL->setText(QString::fromStdString(server.Url("/p4")));
+            url.cbMethod->setCurrentIndex(1);  // Click Link
+            url.SetActType(FormSubmit);
+            url.btnOK->click();
+        });
+        dlg.btnAddFormClick();
+        MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        shown = Column(dlg.lvForms, colUrl);
+        dlg.btnClose->click();
+    }
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(Count("select count(*) from urls where wid=?", {wid}), 4);
+    TfrmSite again;
+    again.SetSiteID(wid);
+    EXPECT_EQ(Column(again.lvForms, colUrl), shown);
+
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+    EXPECT_EQ(RunSiteUrls(nullptr, 0, wid, FormSubmit), 1);
+    dm->http.SetEventPump(nullptr);
+    QStringList sent;
+    for (const auto &r : server.Requests()) {
+        const std::string path = r.target.substr(0, r.target.find('?'));
+        sent << QString::fromStdString(server.Url(path));
+    }
+    EXPECT_EQ(sent, shown);
+    Shown();
+}
+
+// Closing (by "Close", Escape or the close box) with a changed URL asks to save it: Yes
+// saves, No discards, Cancel keeps the dialog open with the edits.
+TEST_F(SiteDialog, ClosingWithAChangedUrlAsks) {
+    const std::pair<const char *, std::function<void(TfrmSite &)>> ways[] = {
+        {"Close", [](TfrmSite &d) { d.btnClose->click(); }},
+        {"Escape", [](TfrmSite &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TfrmSite &d) { d.close(); }},
+    };
+    const QMessageBox::StandardButton answers[] = {QMessageBox::Yes, QMessageBox::No,
+                                                   QMessageBox::Cancel};
+    for (const auto &[way, close] : ways) {
+        for (const auto answer : answers) {
+            SCOPED_TRACE(std::string(way) + " / " + std::to_string(answer));
+            const long long wid = AddSite(books, way);
+            const long long uid = AddUrl(wid, 1, "http://h/old", 2, 0);
+            AddElement(uid, "x", "stored");
+            TfrmSite dlg;
+            dlg.SetSiteID(wid);
+            dlg.show();
+            dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+            dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+            OnNextDialog<TfrmInput>([](TfrmInput &in) {
+                in.cbCustom->setEditText("edited");
+                in.btnOK->click();
+            });
+            dlg.lvNvsDblClick();
+            // A new URL that was never saved is only a row; a close that goes ahead drops it.
+            MsgBoxTesting::QueueAnswer(answer);
+            close(dlg);
+            const auto asked = MsgBoxTesting::TakeShown();
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].text, "WebForm changed, do you want to save it?");
+            EXPECT_EQ(asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            EXPECT_EQ(dlg.isVisible(), answer == QMessageBox::Cancel);
+            EXPECT_EQ(Text("select val from nves where uid=?", {uid}),
+                      answer == QMessageBox::Yes ? "edited" : "stored");
+            if (answer == QMessageBox::Cancel) {
+                EXPECT_TRUE(dlg.SelectedUrl()->url.changed);
+                EXPECT_EQ(dlg.ElementRow(0)->text(colValue), "edited");
+                dlg.SelectedUrl()->url.changed = false;
+                dlg.close();
+                EXPECT_FALSE(dlg.isVisible());
+            }
+        }
+    }
 }
 
 TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
@@ -461,29 +583,145 @@ TEST_F(SiteDialog, ClickLinkRowsDisableGetElement) {
     EXPECT_FALSE(dlg.btnGetElement->isEnabled());
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
     EXPECT_TRUE(dlg.btnGetElement->isEnabled());
+
+    // Made a form, then "No" to saving it: a link again, so nothing to extract.
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
+    OnNextDialog<TfrmURL>([](TfrmURL &url) {
+        url.cbMethod->setCurrentIndex(0);
+        url.btnOK->click();
+    });
+    dlg.lvFormsDblClick();
+    EXPECT_TRUE(dlg.btnGetElement->isEnabled());
+    MsgBoxTesting::QueueAnswer(QMessageBox::No);
+    OnNextDialog<TfrmURL>([](TfrmURL &url) { url.reject(); });
+    dlg.btnAddFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"WebForm changed, do you want to save it?"});
+    EXPECT_EQ(dlg.SelectedUrl(), dlg.UrlRow(1));
+    EXPECT_EQ(dlg.SelectedUrl()->url.met, 3);
+    EXPECT_FALSE(dlg.btnGetElement->isEnabled());
+}
+
+// The default name is selected when the field takes the focus, so typing replaces it; a
+// name of the user's own is not.
+TEST_F(SiteDialog, TypingReplacesTheDefaultName) {
+    TfrmSite dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const QPoint middle = dlg.edtName->rect().center();
+    dlg.btnCreate->setFocus();
+    QTest::mouseClick(dlg.edtName, Qt::LeftButton, {}, middle);
+    QTest::keyClicks(dlg.edtName, "Tent");
+    EXPECT_EQ(dlg.edtName->text(), "Tent");
+
+    dlg.btnCreate->setFocus();
+    QTest::mouseClick(dlg.edtName, Qt::LeftButton, {}, middle);
+    EXPECT_FALSE(dlg.edtName->hasSelectedText());
+    dlg.close();
+}
+
+// "Add Form" waits for "Create"; the note says the dialog's state, never an old one.
+TEST_F(SiteDialog, AddFormWaitsForTheWebsiteAndTheNoteStaysCurrent) {
+    const QString first = "Add/Modify a website. Double click to modify.";
+    TfrmSite dlg;
+    EXPECT_FALSE(dlg.btnAddForm->isEnabled());
+    EXPECT_EQ(dlg.btnAddForm->toolTip(), "Please create a website first!");
+    dlg.btnAddFormClick();
+    EXPECT_EQ(dlg.lblNote->text(), "Please create a website first!");
+    dlg.cbTemplet->setCurrentIndex(1);
+    dlg.btnCreateClick();
+    EXPECT_TRUE(dlg.btnAddForm->isEnabled());
+    EXPECT_EQ(dlg.lblNote->text(), first);
+
+    AddForm(dlg, "http://h/a");
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    AddForm(dlg, "http://h/b");
+    dlg.lblNote->setText("Extract completed.");  // as extraction leaves it for b
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    EXPECT_EQ(dlg.lblNote->text(), first);
+    dlg.lblNote->setText("Extract completed.");
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnDelFormClick();
+    EXPECT_EQ(dlg.lblNote->text(), first);
+    Shown();
+
+    // An existing website takes URLs at once.
+    TfrmSite stored;
+    stored.SetSiteID(dlg.SiteID());
+    EXPECT_TRUE(stored.btnAddForm->isEnabled());
+}
+
+// A password typed for an element shows as dots in the list; the element dialog shows it
+// only when asked.
+TEST_F(SiteDialog, PasswordValuesShowAsDots) {
+    const long long wid = AddSite(books, "s");
+    const long long pass = Insert("insert into itms (tid,inam) values (?,?)", {users, "pass"});
+    const long long uid = AddUrl(wid, UserLogin, "http://h/login", 2, 0);
+    AddElement(uid, "pw", "s3cret", 5);
+    AddElement(uid, "pw2", "", 5 | 32, pass);
+    AddElement(uid, "pw3", "", 5);
+    AddElement(uid, "user", "me", 1);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    const QString dots(8, QChar(0x25cf));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({dots, "[pass]", "", "me"}));
+
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_FALSE(in.cbShow->isHidden());
+        EXPECT_EQ(in.cbCustom->lineEdit()->echoMode(), QLineEdit::Password);
+        in.cbShow->click();
+        EXPECT_EQ(in.cbCustom->lineEdit()->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(in.cbCustom->currentText(), "s3cret");
+        in.cbCustom->setEditText("n3w");
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    EXPECT_EQ(dlg.ElementRow(0)->text(colValue), dots);
+    EXPECT_EQ(dlg.ElementRow(0)->element.val, "n3w");
+
+    // Other elements have no "Show".
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(3));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_TRUE(in.cbShow->isHidden());
+        EXPECT_EQ(in.cbCustom->lineEdit()->echoMode(), QLineEdit::Normal);
+        in.reject();
+    });
+    dlg.lvNvsDblClick();
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnClose->click();
+    EXPECT_EQ(Text("select val from nves where uid=? and nam='pw'", {uid}), "n3w");
 }
 
 // The main window's commands.
 class SiteCommands : public SiteDialog {};
 
-TEST_F(SiteCommands, AddWebsiteAddsARowOnlyForACreatedWebsite) {
+// A created website joins the list, and the counts, when it belongs to the templet shown.
+TEST_F(SiteCommands, AddWebsiteAddsARowOnlyForACreatedWebsiteOfTheShownTemplet) {
+    AddProduct(books, "Novel");
+    AddSite(books, "old");
     struct Case {
         const char *what;
-        bool create;
+        int templet;  // the entry chosen before "Create", 0 for no "Create"
         bool closeBox;
+        bool listed;
     };
-    const Case cases[] = {{"Close without Create", false, false},
-                          {"Create, then Close", true, false},
-                          {"Create, then the close box", true, true}};
+    const Case cases[] = {{"Close without Create", 0, false, false},
+                          {"Create, then Close", 1, false, true},
+                          {"Create, then the close box", 1, true, true},
+                          {"Create for another templet", 2, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TfrmMain frm;
+        ASSERT_EQ(frm.Current().tid, books);
         const int before = frm.lvSites->topLevelItemCount();
         long long wid = -1;
         OnNextDialog<TfrmSite>([&](TfrmSite &dlg) {
-            if (c.create) {
+            if (c.templet > 0) {
                 dlg.edtName->setText("New site");
-                dlg.cbTemplet->setCurrentIndex(1);
+                dlg.cbTemplet->setCurrentIndex(c.templet);
                 dlg.btnCreateClick();
             }
             wid = dlg.SiteID();
@@ -494,13 +732,62 @@ TEST_F(SiteCommands, AddWebsiteAddsARowOnlyForACreatedWebsite) {
             EXPECT_FALSE(dlg.isVisible());
         });
         frm.miAddSite->trigger();
-        EXPECT_EQ(wid > 0, c.create);
-        EXPECT_EQ(frm.lvSites->topLevelItemCount(), before + (c.create ? 1 : 0));
-        if (c.create) {
+        EXPECT_EQ(wid > 0, c.templet > 0);
+        const int rows = before + (c.listed ? 1 : 0);
+        EXPECT_EQ(frm.lvSites->topLevelItemCount(), rows);
+        EXPECT_EQ(frm.sbPanel2->text(), QString("Succ:0, Fail:0, All:%1").arg(rows));
+        if (c.listed) {
             EXPECT_EQ(Cell(frm, wid, colName), "New site");
             EXPECT_EQ(frm.SelectedSite(), frm.FindSiteItem(wid));
+        } else if (wid > 0) {
+            EXPECT_EQ(frm.FindSiteItem(wid), nullptr);
+            EXPECT_EQ(frm.sbPanel3->text(),
+                      "The new website belongs to another templet: choose that templet to see "
+                      "it.");
         }
     }
+}
+
+// A website added for another templet is not listed, so "Submit Now" sends the chosen
+// product to the listed websites only.
+TEST_F(SiteCommands, SubmitNowSendsNothingToAWebsiteOfAnotherTemplet) {
+    server.Get(R"(/(own|other))", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    AddProduct(books, "Novel");
+    TfrmMain frm;
+    ASSERT_EQ(frm.Current().tid, books);
+    for (const auto &[name, templet] : {std::pair{"other", 2}, std::pair{"own", 1}}) {
+        OnNextDialog<TfrmSite>([&, name = name, templet = templet](TfrmSite &dlg) {
+            dlg.edtName->setText(name);
+            dlg.cbTemplet->setCurrentIndex(templet);
+            dlg.btnCreateClick();
+            OnNextDialog<TfrmURL>([&](TfrmURL &url) {
+                url.edtURL->setText(QString::fromStdString(server.Url(std::string("/") + name)));
+                url.cbMethod->setCurrentIndex(1);  // Click Link
+                url.SetActType(FormSubmit);
+                url.btnOK->click();
+            });
+            dlg.btnAddFormClick();
+            MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // saved on closing
+            dlg.btnClose->click();
+        });
+        frm.miAddSite->trigger();
+    }
+    EXPECT_EQ(Names(frm), QStringList({"own"}));
+    EXPECT_EQ(Count("select count(*) from urls"), 2);
+
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+    frm.miSubmit->trigger();
+    dm->http.SetEventPump(nullptr);
+    std::vector<std::string> sent;
+    for (const auto &r : server.Requests())
+        sent.push_back(r.target.substr(0, r.target.find('?')));
+    EXPECT_EQ(sent, std::vector<std::string>{"/own"});
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+    EXPECT_EQ(Count("select count(*) from logs"), 1);
+    Shown();
 }
 
 TEST_F(SiteCommands, ModifyAsksForARowFirst) {
@@ -524,8 +811,19 @@ TEST_F(SiteCommands, ClosingKeepsMembershipInStepWithRegistrationUrls) {
         const char *member;
     };
     const Case cases[] = {
-        {"first RegUser URL added", 12, false, [](TfrmSite &d) { AddForm(d, "http://h/reg", 2); },
+        {"first RegUser URL added and saved", 12, false,
+         [](TfrmSite &d) {
+             AddForm(d, "http://h/reg", 2);
+             MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+         },
          13, "Unregistered"},
+        // Only stored URLs count: one dropped on closing sets nothing.
+        {"first RegUser URL added, not saved", 12, false,
+         [](TfrmSite &d) {
+             AddForm(d, "http://h/reg", 2);
+             MsgBoxTesting::QueueAnswer(QMessageBox::No);
+         },
+         12, ""},
         {"last RegUser URL deleted", 15, true,
          [](TfrmSite &d) {
              d.lvForms->setCurrentItem(d.UrlRow(1));

@@ -23,6 +23,9 @@ int main(int argc, char *argv[]) {
         dm->conn.Open(argv[1]);
         dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
         TfrmMain frm;
+        RunOptions options = frm.Options();
+        options.atATime = 1;
+        frm.SetRunOptions(options);
         frm.show();
         frm.miSubmitClick();
     } catch (const std::exception &e) {

@@ -44,6 +44,13 @@ namespace {
 
 constexpr long long kBound = 32;  // element flag: the value comes from a templet attribute
 
+// The run sends one website after the other, as it always did with this setting.
+void OneAtATime(TfrmMain &frm) {
+    RunOptions options = frm.Options();
+    options.atATime = 1;
+    frm.SetRunOptions(options);
+}
+
 // A database with a product templet "Books" whose user is "alice" (user templet "Users")
 // and one product "Novel"; one attribute (iid) holds "alice" for the user and "widget" for
 // the product. Paths under /ok answer 200, under /fail 500, /slow waits for the gate.
@@ -145,6 +152,7 @@ TEST_F(RunTest, SubmitsOnlyTheFreshWebsiteAndSkipsItOnTheNextRun) {
         Site("fresh", 0, {{UserLogin, "/ok/fresh-login"}, {FormSubmit, "/ok/fresh"}});
     AddLog(pid, earlier, 1, "2026-01-02");
     TfrmMain frm;
+    OneAtATime(frm);
     ASSERT_EQ(frm.Current().pid, pid);
 
     frm.miSubmit->trigger();
@@ -177,6 +185,7 @@ TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
     Insert("insert into urlchecks (uid,failtext) values ((select uid from urls where wid=?),?)",
            {text, std::string("^o.$")});
     TfrmMain frm;
+    OneAtATime(frm);
     ASSERT_EQ(frm.Current().pid, pid);
 
     frm.miSubmit->trigger();
@@ -230,6 +239,7 @@ TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
 TEST_F(RunTest, ExportRunReportRefusals) {
     Site("good", 0, {{FormSubmit, "/ok/g"}});
     TfrmMain frm;
+    OneAtATime(frm);
     TempFolder folder;
     int asked = 0;
     QString answer;
@@ -264,6 +274,7 @@ TEST_F(RunTest, LoginOnlyWebsiteIsLeftOutAndAFailedLoginLogsAFailure) {
     const long long badLogin =
         Site("badlogin", 0, {{UserLogin, "/fail/bl-login"}, {FormSubmit, "/ok/bl"}});
     TfrmMain frm;
+    OneAtATime(frm);
 
     frm.miSubmit->trigger();
     EXPECT_EQ(Targets(),
@@ -280,6 +291,7 @@ TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
     const long long slow = Site("slow", 0, {{FormSubmit, "/slow"}});
     const long long last = Site("last", 0, {{FormSubmit, "/ok/3"}});
     TfrmMain frm;
+    OneAtATime(frm);
 
     // Chooses "Stop!" once the slow request waits on the server; records what the window
     // offered at that moment.
@@ -324,6 +336,7 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsItAndClosesAfterwards) {
     const long long slow = Site("slow", 0, {{FormSubmit, "/slow"}});
     const long long last = Site("last", 0, {{FormSubmit, "/ok/3"}});
     TfrmMain frm;
+    OneAtATime(frm);
     frm.show();
     bool closeRefused = false;
     QTimer poll;
@@ -344,16 +357,17 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsItAndClosesAfterwards) {
     EXPECT_FALSE(frm.isVisible());
 }
 
-// While a request waits, the run holds one read transaction; another connection reads
-// meanwhile without waiting, and writes once the run is over.
-TEST_F(RunTest, OthersReadDuringARequestAndWriteAfterTheRun) {
+// While a request waits, the run holds no transaction: another connection reads and writes
+// meanwhile without waiting.
+TEST_F(RunTest, OthersReadAndWriteDuringARequest) {
     const long long slow = Site("slow", 0, {{UserLogin, "/ok/login"}, {FormSubmit, "/slow"}});
     TfrmMain frm;
+    OneAtATime(frm);
     Connection other;
     other.Open(db.Path());
     sqlite3_busy_timeout(other.Handle(), 0);  // waiting would be a failure here
     Query q(other);
-    bool inTransaction = false;
+    bool inTransaction = true;
     long long sitesSeen = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
@@ -368,22 +382,22 @@ TEST_F(RunTest, OthersReadDuringARequestAndWriteAfterTheRun) {
         q.Open("select count(*) from wsit");
         sitesSeen = q.Int(0);
         q.Close();
+        q.Exec("insert into wsit (tid,nam) values (?,'added')", {tid});
     });
     poll.start(0);
     frm.miSubmit->trigger();
 
-    EXPECT_TRUE(inTransaction);
+    EXPECT_FALSE(inTransaction);
     EXPECT_EQ(sitesSeen, 1);
     EXPECT_EQ(Logs(slow, 1), 1);
-    q.Exec("insert into wsit (tid,nam) values (?,'added')", {tid});
-    q.Open("select count(*) from logs where wid=?", {slow});
-    EXPECT_EQ(q.Int(0), 1);
-    q.Close();
+    EXPECT_EQ(Count("select count(*) from wsit where nam='added'"), 1);
     ExpectIdle(frm);
 }
 
 // A run killed hard (as by a crash or a power cut of the process) while a request waits
-// keeps a complete log row for each website it finished, and the file stays sound.
+// keeps a complete log row for each website it finished and the mark of the one it was
+// sending, and the file stays sound. Started again, the program shows that website in
+// doubt and a new run does not contact it.
 TEST_F(RunTest, ARunKilledHardKeepsTheLogRowsOfTheWebsitesItFinished) {
     std::vector<long long> finished;
     for (const char *name : {"a", "b", "c"}) {
@@ -391,7 +405,7 @@ TEST_F(RunTest, ARunKilledHardKeepsTheLogRowsOfTheWebsitesItFinished) {
                                 {{UserLogin, std::string("/ok/login-") + name},
                                  {FormSubmit, std::string("/ok/") + name}}));
     }
-    Site("slow", 0, {{FormSubmit, "/slow"}});
+    const long long slow = Site("slow", 0, {{FormSubmit, "/slow"}});
     Site("never", 0, {{FormSubmit, "/ok/never"}});
 
     QProcess child;
@@ -415,17 +429,35 @@ TEST_F(RunTest, ARunKilledHardKeepsTheLogRowsOfTheWebsitesItFinished) {
     q.Open("pragma integrity_check");
     EXPECT_EQ(q.Str(0), "ok");
     q.Open("select pid,wid,swi,flg,dating=date('now','localtime') from logs order by rowid");
-    for (long long wid : finished) {
+    std::vector<long long> logged = finished;
+    logged.push_back(slow);
+    for (long long wid : logged) {
         ASSERT_FALSE(q.Eof());
         EXPECT_EQ(q.Int(0), pid);
         EXPECT_EQ(q.Int(1), wid);
         EXPECT_EQ(q.Int(2), 1);
-        EXPECT_EQ(q.Int(3), 1);
+        EXPECT_EQ(q.Int(3), wid == slow ? 3 : 1);  // 3: being sent
         EXPECT_EQ(q.Int(4), 1);
         q.Next();
     }
     EXPECT_TRUE(q.Eof());
     q.Close();
+
+    server.ClearRequests();
+    gate.Open();
+    TfrmMain frm;
+    OneAtATime(frm);
+    EXPECT_EQ(Cell(frm, slow, colSubmission), Today(": Sent?"));
+    EXPECT_NE(frm.FindSiteItem(slow)->toolTip(colSubmission).indexOf("being sent"), -1);
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/never?v=widget"}));
+    EXPECT_EQ(Cell(frm, slow, colSubmission), Today(": Sent?"));
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:4, All:5");
+    // Reset clears the doubt, and the website is sent again.
+    frm.lvSites->setCurrentItem(frm.FindSiteItem(slow));
+    frm.pmiReset->trigger();
+    frm.pmiSubmit->trigger();
+    EXPECT_EQ(Logs(slow, 1), 1);
 }
 
 // Websites that send nothing (the user cancels each one's image prompt) run without any
@@ -438,6 +470,7 @@ TEST_F(RunTest, StopReachesTheRunBetweenWebsitesWithoutRequests) {
         AddElement(AddUrl(wid, FormSubmit, Url("/ok/never")), "code", Url("/img"), 64);
     }
     TfrmMain frm;
+    OneAtATime(frm);
     int prompts = 0;
     dm->imgValPrompt = [&](QWidget *, HttpClient &, const std::string &,
                            const std::string &) -> std::optional<std::string> {
@@ -473,6 +506,7 @@ TEST_F(RunTest, EveryRowShowsItsFinalTextWhenTheRunEnds) {
         expected << Today(ok ? ": Succ!" : ": Fail!");
     }
     TfrmMain frm;
+    OneAtATime(frm);
     frm.show();
     frm.miSubmit->trigger();
     EXPECT_EQ(SubmissionColumn(frm), expected);
@@ -481,19 +515,23 @@ TEST_F(RunTest, EveryRowShowsItsFinalTextWhenTheRunEnds) {
     ExpectIdle(frm);
 }
 
+// A mark that cannot be written sends nothing: the run stops and says why, with commands
+// enabled again.
 TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
-    Site("site", 0, {{FormSubmit, "/ok/1"}});
+    const long long site = Site("site", 0, {{FormSubmit, "/ok/1"}});
     TfrmMain frm;
+    OneAtATime(frm);
     dm->qryM.Exec("drop table logs");
     MsgBoxTesting::TakeShown();
-    // Chosen from the menu: the command runs from the event loop, whose error box shows
-    // the failing statement's error to the user.
-    QTimer::singleShot(0, frm.miSubmit, &QAction::trigger);
-    QCoreApplication::processEvents();
+    frm.miSubmit->trigger();
     const auto shown = MsgBoxTesting::TakeShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.startsWith("no such table: logs")) << shown[0].text.toStdString();
-    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/1?v=widget"}));
+    EXPECT_TRUE(shown[0].text.startsWith("The run stopped: the database could not be written."))
+        << shown[0].text.toStdString();
+    EXPECT_NE(shown[0].text.indexOf("Nothing was sent to:\n    site"), -1);
+    EXPECT_TRUE(shown[0].detail.startsWith("no such table: logs")) << shown[0].detail.toStdString();
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(frm.FindSiteItem(site)->site.flg, 0);  // the next run tries it again
     EXPECT_NE(frm.sbPanel3->text().left(5), "Done!");
     ExpectIdle(frm);
 }
@@ -503,6 +541,7 @@ TEST_F(RunTest, DatabaseErrorEndsTheRunWithCommandsEnabledAgain) {
 TEST_F(RunTest, EngineDatabaseErrorRollsTheReadTransactionBack) {
     Site("site", 0, {{FormSubmit, "/ok/1"}});
     TfrmMain frm;
+    OneAtATime(frm);
     dm->qryM.Exec("drop table urls");
     EXPECT_ANY_THROW(frm.miSubmitClick());
     EXPECT_TRUE(Targets().empty());
@@ -518,6 +557,7 @@ TEST_F(RunTest, RegistrationRun) {
     // Membership applies but there is no registration URL: nothing is sent.
     const long long noUrl = Site("nourl", 1, {{UserLogin, "/ok/login"}});
     TfrmMain frm;
+    OneAtATime(frm);
     Choose(frm, "Books");  // a templet node is enough
     ASSERT_EQ(frm.Current().pid, 0);
 
@@ -539,6 +579,7 @@ TEST_F(RunTest, RegistrationWithoutMembershipAnywhere) {
     for (const char *name : {"a", "b", "c"})
         Site(name, 0, {{RegUser, std::string("/ok/") + name}});
     TfrmMain frm;
+    OneAtATime(frm);
     frm.miRegister->trigger();
     EXPECT_TRUE(Targets().empty());
     EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail:3, All:3");
@@ -554,6 +595,7 @@ TEST_F(RunTest, SingleWebsiteCommands) {
     AddLog(pid, failed, 2, "2026-01-02");
     AddLog(pid, done, 1, "2026-01-02");
     TfrmMain frm;
+    OneAtATime(frm);
     struct Step {
         long long wid;
         QAction *TfrmMain::*item;
@@ -596,6 +638,7 @@ TEST_F(RunTest, SingleWebsiteCommands) {
 TEST_F(RunTest, StopEndsASingleWebsiteCommand) {
     const long long slow = Site("slow", 1, {{FormSubmit, "/slow"}, {RegUser, "/slow"}});
     TfrmMain frm;
+    OneAtATime(frm);
     frm.show();
     struct Step {
         QAction *TfrmMain::*item;
@@ -652,6 +695,7 @@ class ImageRunTest : public RunTest {
 TEST_F(ImageRunTest, TheRunAsksWithTheImageDialogAndSendsWhatWasTyped) {
     const long long first = ImageSite("first");
     TfrmMain frm;
+    OneAtATime(frm);
     ConnectServices();
     frm.show();
     bool answered = false, ownerFree = false;
@@ -683,6 +727,7 @@ TEST_F(ImageRunTest, ClosingTheWindowCancelsTheDialogAndStopsTheRun) {
     const long long first = ImageSite("first");
     const long long second = ImageSite("second");
     TfrmMain frm;
+    OneAtATime(frm);
     ConnectServices();
     frm.show();
     bool dialogClosed = false;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
@@ -111,8 +112,8 @@ void TfrmSite::BuildLayout() {
                       QAbstractItemView::SingleSelection);
     // Addresses of one site differ at their end: a long one keeps its start and its end.
     lvForms->setTextElideMode(Qt::ElideMiddle);
-    lvForms->setColumnWidth(colUrl, 320);
-    lvForms->setColumnWidth(colAction, 320);
+    lvForms->setColumnWidth(colUrl, 260);
+    lvForms->setColumnWidth(colAction, 260);
     lvNvs = NewList(this, "lvNvs", {"WebForm Element Name", "Value", "Notes"},
                     QAbstractItemView::ExtendedSelection);
     lvNvs->setColumnWidth(colElementName, 200);
@@ -649,6 +650,17 @@ bool TfrmSite::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSite::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || FColumnsFitted)
+        return;
+    FColumnsFitted = true;
+    constexpr int kNotesWidth = 130;
+    const int address = std::max(160, (lvForms->viewport()->width() - kNotesWidth) / 2);
+    lvForms->setColumnWidth(colUrl, address);
+    lvForms->setColumnWidth(colAction, address);
 }
 
 void TfrmSite::keyPressEvent(QKeyEvent *event) {

@@ -16,6 +16,7 @@
 #include <QStatusTipEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/bytetext.h"
 #include "app/help.h"
@@ -39,7 +40,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     setObjectName("frmMain");
     setWindowTitle("Quillmate");
     setFont(QFont("Arial", 8));
-    openUrl = [this](const QUrl &url) { OpenAddress(this, url); };
+    // The About box opens addresses too: a message about one stands over the box.
+    openUrl = [this](const QUrl &url) {
+        QWidget *modal = QApplication::activeModalWidget();
+        OpenAddress(modal ? modal : this, url);
+    };
     askReportFile = [this] {
         return QFileDialog::getSaveFileName(this, "Export Run Report", "run-report.csv",
                                             "CSV files (*.csv);;All files (*)");
@@ -67,7 +72,7 @@ void TfrmMain::RestoreWindowState() {
     if (!restoreGeometry(settings->value("geometry").toByteArray())) {
         resize(FirstMainWindowSize(screen()->availableGeometry().size()));
         CentreOnScreen();
-        const int left = std::max(209, width() / 4);
+        const int left = std::clamp(width() / 4, 209, 300);
         spV->setSizes({left, width() - left});
     }
     spV->restoreState(settings->value("splitter").toByteArray());

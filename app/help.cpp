@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
 
 #include "app/apppath.h"
+#include "app/helpwindow.h"
 
 std::string HelpTopicPath(const std::string &topic) {
     std::string lower = topic;
@@ -17,57 +19,53 @@ std::string HelpTopicPath(const std::string &topic) {
     return HelpFolder(AppPath) + lower;
 }
 
-namespace {
-// The open help window, if any: the next topic is shown in it.
-QTextBrowser *OpenHelpWindow() {
+QWidget *HelpWindow() {
+    // Also while it belongs to a modal dialog: every window counts as top-level here.
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == "helpWindow")
-            return qobject_cast<QTextBrowser *>(w);
+            return w;
     }
     return nullptr;
 }
 
-QTextBrowser *NewHelpWindow() {
-    // No owner: the help window stays open on its own while the program runs.
-    auto *browser = new QTextBrowser;
-    browser->setAttribute(Qt::WA_DeleteOnClose);
-    // Closing the main window ends the program even while the help window is open.
-    browser->setAttribute(Qt::WA_QuitOnClose, false);
-    browser->setObjectName("helpWindow");
-    browser->setWindowTitle("Quillmate Help");
-    browser->setOpenExternalLinks(true);
-    // Wide enough for the pictures of the main window and the website dialog.
-    browser->resize(800, 640);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, browser, &QObject::deleteLater);
-    return browser;
+QTextBrowser *HelpBrowser() {
+    auto *window = dynamic_cast<THelpWindow *>(HelpWindow());
+    return window ? window->browser : nullptr;
 }
 
+void AddHelpKey(QWidget *window, const std::function<void()> &showTopic) {
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, showTopic);
+}
+
+namespace {
 // Places the help window as a window of its own (owner nullptr) or of a modal dialog,
 // keeping where it stands on the screen and whether it is shown.
-void SetOwner(QTextBrowser *browser, QWidget *owner) {
-    if (browser->parentWidget() == owner)
+void SetOwner(QWidget *help, QWidget *owner) {
+    if (help->parentWidget() == owner)
         return;
-    const QRect place = browser->geometry();
-    const bool shown = browser->isVisible();
-    browser->setParent(owner, Qt::Window);
+    const QRect place = help->geometry();
+    const bool shown = help->isVisible();
+    help->setParent(owner, Qt::Window);
     if (shown) {
-        browser->setGeometry(place);
-        browser->show();
+        help->setGeometry(place);
+        help->show();
     }
 }
 
 // While a modal dialog runs, every other window is blocked, so help opened from a dialog
 // could not be scrolled or followed. The help window therefore belongs to the running
 // modal dialog, and goes on to the next one down (or stands alone) when that dialog ends.
-void FollowModalDialog(QTextBrowser *browser) {
+void FollowModalDialog(QWidget *help) {
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal == browser || (modal && browser->isAncestorOf(modal)))
+    if (modal == help || (modal && help->isAncestorOf(modal)))
         modal = nullptr;
-    SetOwner(browser, modal);
+    SetOwner(help, modal);
     if (auto *dialog = qobject_cast<QDialog *>(modal)) {
         // Finished is sent once the dialog is hidden, so the next modal one is active then.
         QObject::connect(
-            dialog, &QDialog::finished, browser, [browser] { FollowModalDialog(browser); },
+            dialog, &QDialog::finished, help, [help] { FollowModalDialog(help); },
             Qt::SingleShotConnection);
     }
 }
@@ -75,18 +73,18 @@ void FollowModalDialog(QTextBrowser *browser) {
 
 void ShowHelpTopic(const std::string &topic) {
     const QString path = QString::fromStdString(HelpTopicPath(topic));
-    QTextBrowser *browser = OpenHelpWindow();
-    if (!browser)
-        browser = NewHelpWindow();
+    auto *help = dynamic_cast<THelpWindow *>(HelpWindow());
+    if (!help)
+        help = new THelpWindow;  // no owner: it stays open on its own while the program runs
     if (QFile::exists(path)) {
-        browser->setSource(QUrl::fromLocalFile(path));
+        help->browser->setSource(QUrl::fromLocalFile(path));
     } else {
-        browser->setSource(QUrl());
-        browser->setPlainText("The help topic could not be found:\n" + path);
+        help->browser->setSource(QUrl());
+        help->browser->setPlainText("The help topic could not be found:\n" + path);
     }
-    FollowModalDialog(browser);
-    browser->setWindowState(browser->windowState() & ~Qt::WindowMinimized);
-    browser->show();
-    browser->raise();
-    browser->activateWindow();
+    FollowModalDialog(help);
+    help->setWindowState(help->windowState() & ~Qt::WindowMinimized);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -222,6 +223,9 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "quillmate-helpshots: no temp folder\n");
         return 1;
     }
+
+    // The pictures show the windows as they first open, never as a user left them.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path());
 
     DemoSite site;
     SharedServices services;

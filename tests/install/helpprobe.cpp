@@ -31,7 +31,8 @@ void Poll(int triesLeft) {
         Finish("result=timeout\n", 3);
         return;
     }
-    auto *help = qobject_cast<QTextBrowser *>(TopLevel("helpWindow"));
+    QWidget *window = TopLevel("helpWindow");
+    auto *help = window ? window->findChild<QTextBrowser *>() : nullptr;
     if (help) {
         Finish("result=help\nsource=" + help->source().toLocalFile() +
                    "\ntitle=" + help->documentTitle() + "\n",

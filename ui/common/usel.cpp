@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "ui/common/ucreampanel.h"
 
 namespace {
@@ -45,14 +46,17 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     btnCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(panel);
+    layout->addWidget(panel, 1);
     layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    panel->setFixedWidth(320);
-    lbItems->setFixedHeight(140);
+    // Long entries (a form's address and fields) can be read by making the dialog larger.
+    panel->setMinimumWidth(320);
+    lbItems->setMinimumHeight(140);
+    setSizeGripEnabled(true);
+    resize(sizeHint().expandedTo(QSize(360, 240)));
 
     SetTabChain({lbItems, btnOK, btnCancel});
     lbItems->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("dialogs.html"); });
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmSel::btnOKClick);
     // Ctrl+click would clear the selection; one item stays chosen while the list has any.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "ui/common/ucreampanel.h"
 
 TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
@@ -52,6 +53,7 @@ TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
 
     SetTabChain({edtTxt, btnOK, btnCancel});
     edtTxt->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("dialogs.html"); });
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmTextInput::btnOKClick);
 }

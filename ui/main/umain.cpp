@@ -2,19 +2,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/bytetext.h"
 #include "app/help.h"
@@ -23,6 +25,9 @@
 #include "app/upublic.h"
 #include "engine/runlog.h"
 #include "ui/common/uabout.h"
+#include "ui/common/uelidedlabel.h"
+#include "ui/common/uopenaddress.h"
+#include "ui/common/uwindowsize.h"
 #include "ui/main/uimages.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
@@ -35,22 +40,52 @@
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     setObjectName("frmMain");
     setWindowTitle("Quillmate");
-    resize(696, 480);
     setFont(QFont("Arial", 8));
-    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // The About box opens addresses too: a message about one stands over the box.
+    openUrl = [this](const QUrl &url) {
+        QWidget *modal = QApplication::activeModalWidget();
+        OpenAddress(modal ? modal : this, url);
+    };
     askReportFile = [this] {
         return QFileDialog::getSaveFileName(this, "Export Run Report", "run-report.csv",
                                             "CSV files (*.csv);;All files (*)");
     };
     BuildLayout();
     BuildMenus();
-    CentreOnScreen();
+    BuildKeys();
+    RestoreWindowState();
     FormCreate();
 }
 
 void TfrmMain::CentreOnScreen() {
     const QRect area = screen()->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+namespace {
+const char *const kStateGroup = "MainWindow";
+}  // namespace
+
+void TfrmMain::RestoreWindowState() {
+    const auto settings = UserSettings();
+    settings->beginGroup(kStateGroup);
+    // A place on a screen that is gone is moved onto the screen there is.
+    if (!restoreGeometry(settings->value("geometry").toByteArray())) {
+        resize(FirstMainWindowSize(screen()->availableGeometry().size()));
+        CentreOnScreen();
+        const int left = std::clamp(width() / 4, 209, 300);
+        spV->setSizes({left, width() - left});
+    }
+    spV->restoreState(settings->value("splitter").toByteArray());
+    lvSites->header()->restoreState(settings->value("columns").toByteArray());
+}
+
+void TfrmMain::SaveWindowState() const {
+    const auto settings = UserSettings();
+    settings->beginGroup(kStateGroup);
+    settings->setValue("geometry", saveGeometry());
+    settings->setValue("splitter", spV->saveState());
+    settings->setValue("columns", lvSites->header()->saveState());
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -102,9 +137,9 @@ void TfrmMain::BuildLayout() {
     lvSites->setSelectionMode(QAbstractItemView::SingleSelection);
     lvSites->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvSites->setHeaderLabels({"WebSite Name", "Member", "Submission", "Notes"});
-    lvSites->setColumnWidth(colName, 150);
-    lvSites->setColumnWidth(colMember, 90);
-    lvSites->setColumnWidth(colSubmission, 90);
+    lvSites->setColumnWidth(colName, 180);
+    lvSites->setColumnWidth(colMember, 100);
+    lvSites->setColumnWidth(colSubmission, 110);
     lvSites->setColumnWidth(colNotes, 120);
     QPalette lpal = lvSites->palette();
     lpal.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -127,9 +162,8 @@ void TfrmMain::BuildLayout() {
     sbPanel2 = new QLabel(this);
     sbPanel2->setObjectName("sbPanel2");
     sbPanel2->setFixedWidth(160);
-    sbPanel3 = new QLabel(this);
     // Messages may quote a web page: shown as written, never as markup.
-    sbPanel3->setTextFormat(Qt::PlainText);
+    sbPanel3 = new TElidedLabel(this);
     sbPanel3->setObjectName("sbPanel3");
     pbRun = new QProgressBar(this);
     pbRun->setObjectName("pbRun");
@@ -172,60 +206,63 @@ void TfrmMain::BuildMenus() {
 
     QMenu *file = AddMenu(bar, "&File", {});
     miExportReport =
-        AddItem(file, "miExportReport", "Export Run Report...",
+        AddItem(file, "miExportReport", "&Export Run Report...",
                 "Save the chosen product's submissions with their reasons as a CSV file");
     file->addSeparator();
     miExit = AddItem(file, "miExit", "E&xit", "Close", QKeySequence("Ctrl+W"));
+    // The desktop's usual key for ending a program ends this one as well.
+    miExit->setShortcuts({QKeySequence("Ctrl+W"), QKeySequence("Ctrl+Q")});
 
-    QMenu *prod = AddMenu(bar, "Product", "Data to be submitted");
-    miProdTemp = AddItem(prod, "miProdTemp", "Templet...",
+    QMenu *prod = AddMenu(bar, "&Product", "Data to be submitted");
+    miProdTemp = AddItem(prod, "miProdTemp", "&Templet...",
                          "Product Templet defines attributes of a product");
-    miProd = AddItem(prod, "miProd", "Product...", "Create product by product templet");
-    miProdData = AddItem(prod, "miProdData", "Product Data...", "Filling product data");
+    miProd = AddItem(prod, "miProd", "&Product...", "Create product by product templet");
+    miProdData = AddItem(prod, "miProdData", "Product &Data...", "Filling product data");
 
-    QMenu *site = AddMenu(bar, "Website", "Website to submit");
-    miAddSite = AddItem(site, "miAddSite", "Add Website...", "Add a submission website",
+    QMenu *site = AddMenu(bar, "&Website", "Website to submit");
+    miAddSite = AddItem(site, "miAddSite", "&Add Website...", "Add a submission website",
                         QKeySequence(Qt::Key_Insert));
-    miModifySite = AddItem(site, "miModifySite", "Modify WebSite...",
+    miModifySite = AddItem(site, "miModifySite", "&Modify WebSite...",
                            "Edit webforms and webform elements", QKeySequence(Qt::Key_F2));
-    miDelSite = AddItem(site, "miDelSite", "Delete Selected", "Delete all checked website",
+    miDelSite = AddItem(site, "miDelSite", "&Delete Selected", "Delete all checked website",
                         QKeySequence(Qt::Key_Delete));
 
-    QMenu *action = AddMenu(bar, "Action", "Action submit data to website");
+    QMenu *action = AddMenu(bar, "&Action", "Action submit data to website");
     miSubmit =
-        AddItem(action, "miSubmit", "Submit Now", "Submit checked if any, otherwise submit all");
+        AddItem(action, "miSubmit", "&Submit Now", "Submit checked if any, otherwise submit all");
     action->addSeparator();
-    miRegister = AddItem(action, "miRegister", "Register As Member",
+    miRegister = AddItem(action, "miRegister", "&Register As Member",
                          "Register as website member if include registry URL");
-    miResetRegState = AddItem(action, "miResetRegState", "Reset Registry State", {});
-    miResetSubmitFlg = AddItem(action, "miResetSubmitFlg", "Reset Submission State",
+    miResetRegState = AddItem(action, "miResetRegState", "Reset Re&gistry State", {});
+    miResetSubmitFlg = AddItem(action, "miResetSubmitFlg", "Reset Su&bmission State",
                                "Reset submission state to re-submit again");
 
-    QMenu *help = AddMenu(bar, "Help", {});
-    miTopic = AddItem(help, "miTopic", "Help Topic", "Open help file");
-    miStepByStep = AddItem(help, "miStepByStep", "Step By Step", "Learn Quillmate step by step");
+    QMenu *help = AddMenu(bar, "&Help", {});
+    miTopic = AddItem(help, "miTopic", "Help &Topic", "Open help file");
+    miStepByStep = AddItem(help, "miStepByStep", "&Step By Step", "Learn Quillmate step by step");
     help->addSeparator();
-    miHome = AddItem(help, "miHome", "Product Home", "Goto product home page");
+    miHome = AddItem(help, "miHome", "Product &Home", "Goto product home page");
     help->addSeparator();
-    miAbout = AddItem(help, "miAbout", "About", "About Quillmate");
+    miAbout = AddItem(help, "miAbout", "&About", "About Quillmate");
 
-    miStop = bar->addAction("Stop!");
+    miStop = bar->addAction("&Stop!");
     miStop->setObjectName("miStop");
     miStop->setEnabled(false);
 
     pmSites = new QMenu(this);
     pmSites->setObjectName("pmSites");
-    pmiOpenWebsite = AddItem(pmSites, "pmiOpenWebsite", "Open Website", "Open selected website");
-    pmiSubmit = AddItem(pmSites, "pmiSubmit", "Submit This One", "Submit current website");
-    pmiRegister = AddItem(pmSites, "pmiRegister", "Register As Member", "Register to this website");
+    pmiOpenWebsite = AddItem(pmSites, "pmiOpenWebsite", "&Open Website", "Open selected website");
+    pmiSubmit = AddItem(pmSites, "pmiSubmit", "&Submit This One", "Submit current website");
+    pmiRegister =
+        AddItem(pmSites, "pmiRegister", "&Register As Member", "Register to this website");
     pmSites->addSeparator();
-    pmiResetRegState = AddItem(pmSites, "pmiResetRegState", "Reset Registry State",
+    pmiResetRegState = AddItem(pmSites, "pmiResetRegState", "Reset Re&gistry State",
                                "Reset registry state of current website");
-    pmiReset = AddItem(pmSites, "pmiReset", "Reset Submission Flag",
+    pmiReset = AddItem(pmSites, "pmiReset", "Reset Submission &Flag",
                        "Reset current website's submission flag");
     pmiByHand =
-        AddItem(pmSites, "pmiByHand", "Mark Process By Hand", "Mark this website precess by hand");
-    pmiUnavailable = AddItem(pmSites, "pmiUnavailable", "Mark As Unavailable",
+        AddItem(pmSites, "pmiByHand", "Mark Process By &Hand", "Mark this website precess by hand");
+    pmiUnavailable = AddItem(pmSites, "pmiUnavailable", "Mark As &Unavailable",
                              "Ignore this website while submission");
 
     const std::pair<QAction *, void (TfrmMain::*)()> handlers[] = {
@@ -268,6 +305,19 @@ void TfrmMain::BuildMenus() {
         connect(act, &QAction::triggered, this, slot);
         if (act != miStop)
             FCommands.push_back(act);
+    }
+}
+
+void TfrmMain::BuildKeys() {
+    AddHelpKey(this, [] { ShowHelpTopic("main.html"); });
+    // Enter on a website row opens it, as F2 and a double-click do.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *open = new QShortcut(QKeySequence(key), lvSites);
+        open->setContext(Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this, [this] {
+            if (!FRunning && SelectedSite())
+                miModifySiteClick();
+        });
     }
 }
 
@@ -517,6 +567,7 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    SaveWindowState();
     QMainWindow::closeEvent(event);
 }
 
@@ -549,10 +600,15 @@ void TfrmMain::miProdDataClick() {
 }
 
 void TfrmMain::ReloadNaviAfterEditor() {
+    const long long selectedWid = SelectedSite() ? SelectedSite()->site.wid : 0;
     // The chosen product stays chosen, so that the next run sends what the user chose.
     LoadNavi(FCurrent);
-    if (tvNavi->topLevelItemCount() > 0)
+    if (tvNavi->topLevelItemCount() > 0) {
+        if (QTreeWidgetItem *node = tvNavi->currentItem())
+            tvNavi->scrollToItem(node);
+        KeepSiteRowInView(FindSiteItem(selectedWid));
         return;
+    }
     // The last product templet is gone: its websites and products must not stay listed, or
     // a run would still act on them.
     ClearSiteList();
@@ -575,9 +631,7 @@ void TfrmMain::miAddSiteClick() {
         return;
     }
     AddSiteRow({dlg.SiteID(), dlg.SiteTag(), 0, {}}, DecodeText(dlg.SiteName()));
-    TSiteItem *row = SiteRow(lvSites->topLevelItemCount() - 1);
-    lvSites->scrollToItem(row);
-    lvSites->setCurrentItem(row);
+    KeepSiteRowInView(SiteRow(lvSites->topLevelItemCount() - 1));
     ShowCounts();
 }
 
@@ -598,6 +652,15 @@ void TfrmMain::EditSite(TSiteItem *row) {
     row->site.tag = dlg.SiteTag();
     row->setText(colMember, MemberText(row->site.tag));
     row->setText(colNotes, NotesText(row->site.tag));
+    KeepSiteRowInView(row);
+}
+
+void TfrmMain::KeepSiteRowInView(TSiteItem *row) {
+    if (!row)
+        return;
+    lvSites->setCurrentItem(row);
+    row->setSelected(true);
+    lvSites->scrollToItem(row);
 }
 
 void TfrmMain::miDelSiteClick() {

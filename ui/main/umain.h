@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/runoptions.h"
+#include "ui/common/uelidedlabel.h"
 
 class QAction;
 class QLabel;
@@ -54,7 +55,9 @@ class TSiteItem : public QTreeWidgetItem {
 // Columns of the website list.
 enum TSiteColumn { colName = 0, colMember = 1, colSubmission = 2, colNotes = 3 };
 
-// The program's main window; closing it ends the program.
+// The program's main window; closing it ends the program. It opens where the user left it
+// (size, place, splitter and column widths are kept per user), the first time at a size
+// that shows the website list's columns, centred on the screen.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
@@ -87,7 +90,8 @@ class TfrmMain : public QMainWindow {
     const TNaviData &Current() const { return FCurrent; }
     bool Running() const { return FRunning; }
 
-    // Hands an address to the desktop; tests replace it to see what would be opened.
+    // Hands an address to the desktop, with a message box when no program could be started
+    // for it; tests replace it to see what would be opened.
     std::function<void(const QUrl &)> openUrl;
     // Asks where to save the run report; empty when the user cancelled. Tests replace it.
     std::function<QString()> askReportFile;
@@ -103,7 +107,8 @@ class TfrmMain : public QMainWindow {
     QTreeWidget *lvSites;
     QLabel *sbPanel1;
     QLabel *sbPanel2;
-    QLabel *sbPanel3;
+    // The message panel: a text too long for it is cut short, and whole in its tool tip.
+    TElidedLabel *sbPanel3;
     QProgressBar *pbRun;
     QMenu *pmSites;
 
@@ -169,7 +174,14 @@ class TfrmMain : public QMainWindow {
     void FormCreate();
     void BuildLayout();
     void BuildMenus();
+    // Keys beside the menus: F1 for this window's help, Enter on a website row.
+    void BuildKeys();
     void CentreOnScreen();
+    // The size, place, splitter and column widths that the user left, or the first ones.
+    void RestoreWindowState();
+    void SaveWindowState() const;
+    // After a dialog: the website row it edited stays the selected row, in view.
+    void KeepSiteRowInView(TSiteItem *row);
     void lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos);
     void lvSitesDblClick();
     void ToggleMark(int bit);

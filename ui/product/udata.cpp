@@ -79,6 +79,9 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
     btnOK->setObjectName("btnOK");
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
+    btnCancel->setToolTip(
+        "Closes the editor. Values given with Set Value are saved all the same; text typed "
+        "and not yet given with Set Value is dropped.");
     btnHelp = new QPushButton("Help", this);
     btnHelp->setObjectName("btnHelp");
 
@@ -102,7 +105,10 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
     layout->addWidget(lvNvs, 1);
     layout->addLayout(valueLine);
     layout->addLayout(buttons);
-    resize(400, 400);
+    setSizeGripEnabled(true);
+    resize(440, 420);
+    AddHelpKey(this, [this] { btnHelpClick(); });
+    cbProducts->setFocus();
 
     SetTabChain({cbProducts, lvNvs, mmVal, edtSecret, btnSetValue, cbWantReturns, cbShow, btnOK,
                  btnCancel, btnHelp});
@@ -169,6 +175,11 @@ void TfrmProductData::ShowProductOf(long long pid) {
             const int entry = static_cast<int>(i) + 1;
             cbProducts->setCurrentIndex(entry);
             cbProductsChange();
+            // The product is chosen already: the first value is what comes next.
+            if (QTreeWidgetItem *first = lvNvs->topLevelItem(0)) {
+                SelectRow(lvNvs, first);
+                ValueField()->setFocus();
+            }
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "ui/product/ucombo.h"
 #include "ui/product/uproductdb.h"
 
@@ -54,6 +55,7 @@ TfrmProdInput::TfrmProdInput(QWidget *owner) : QDialog(owner) {
 
     SetTabChain({edtPName, cbTemplet, btnOK, btnCancel});
     edtPName->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("product.html"); });
 
     for (const TNamedKey &t : ReadAllTemplets())
         AppendEntry(cbTemplet, t.name, t.id);

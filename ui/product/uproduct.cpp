@@ -52,7 +52,7 @@ TfrmProduct::TfrmProduct(QWidget *owner) : QDialog(owner) {
 
     auto *left = new QVBoxLayout;
     left->addWidget(lblNote);
-    left->addWidget(lvProducts);
+    left->addWidget(lvProducts, 1);
     auto *right = new QVBoxLayout;
     right->addSpacing(lblNote->sizeHint().height());
     for (QPushButton *b : {btnNew, btnEdit, btnDelete})
@@ -63,7 +63,10 @@ TfrmProduct::TfrmProduct(QWidget *owner) : QDialog(owner) {
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
+    setSizeGripEnabled(true);
     resize(420, 320);
+    AddHelpKey(this, [this] { btnHelpClick(); });
+    lvProducts->setFocus();
 
     for (const TProductRow &p : ReadProductRows())
         AddProductRow(lvProducts, p);

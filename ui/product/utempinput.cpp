@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "ui/product/ucombo.h"
 #include "ui/product/uproductdb.h"
 #include "ui/product/utempletdb.h"
@@ -56,6 +57,7 @@ TfrmTempInput::TfrmTempInput(QWidget *owner) : QDialog(owner) {
 
     SetTabChain({edtTNam, cbIsUserTemplet, cbUser, cbTemplet, btnOK, btnCancel});
     edtTNam->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("templet.html"); });
 
     for (const TNamedKey &t : ReadUserTemplets())
         AppendEntry(cbTemplet, t.name, t.id);

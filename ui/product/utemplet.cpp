@@ -50,7 +50,7 @@ TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
     auto *left = new QVBoxLayout;
     left->addWidget(lblNote);
     left->addWidget(cbTemplets);
-    left->addWidget(lvItems);
+    left->addWidget(lvItems, 1);
     auto *right = new QVBoxLayout;
     for (QPushButton *b : {btnNew, btnEdit, btnDelete})
         right->addWidget(b);
@@ -63,7 +63,10 @@ TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
+    setSizeGripEnabled(true);
     resize(420, 340);
+    AddHelpKey(this, [this] { btnHelpClick(); });
+    cbTemplets->setFocus();
 
     cbTemplets->addItem("--- Templet Lists ---", QVariant::fromValue<qlonglong>(0));
     for (const TTempletEntry &t : ReadTempletEntries())

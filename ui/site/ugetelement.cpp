@@ -142,8 +142,10 @@ void TfrmSite::GetElement(TUrlItem *row) {
         // Closed by the user meanwhile: there is nobody left to tell.
         if (FCloseAsked)
             return;
-        MsgBox(this, "Times out, please check the URL\nwait minutes and try again.", "Error",
-               QMessageBox::Warning, QMessageBox::Ok, DecodeText(e.what()));
+        // The cause is the box's second line; the whole text is behind "Show Details...".
+        const QString cause = DecodeText(e.what());
+        MsgBoxWithCause(this, "Times out, please check the URL\nwait minutes and try again.", cause,
+                        "Error", QMessageBox::Warning, QMessageBox::Ok, cause);
         lblNote->setText(kStopped);
         return;
     }

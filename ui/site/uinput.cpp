@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "app/regex.h"
 #include "app/udm.h"
 
@@ -88,6 +90,7 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
 
     SetTabChain(
         {edtNam, rbCustom, cbCustom, cbShow, rbPre, cbPre, cbImage, cbLive, btnOK, btnCancel});
+    AddHelpKey(this, [] { ShowHelpTopic("element.html"); });
 
     connect(rbCustom, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(rbPre, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
@@ -247,6 +250,12 @@ void TfrmInput::LoadOptions(std::int64_t eid) {
 void TfrmInput::AddOption(const std::string &onam, const std::string &oval) {
     AppendEntry(cbCustom, DecodeText(onam));
     optVals_.push_back(oval);
+}
+
+void TfrmInput::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        (rbPre->isChecked() ? cbPre : cbCustom)->setFocus();
 }
 
 void TfrmInput::rbPreClick() {

@@ -72,6 +72,10 @@ class TfrmInput : public QDialog {
     void cbShowClick();
     void btnOKClick();
 
+  protected:
+    // The value's field takes the focus: the name is only shown.
+    void showEvent(QShowEvent *event) override;
+
   private:
     // The chosen option, when the box shows it as it is listed.
     int ChosenOption() const;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "ui/common/uwindowsize.h"
 #include "ui/site/uinput.h"
 #include "ui/site/unotes.h"
 #include "ui/site/usitestore.h"
@@ -108,8 +110,10 @@ void TfrmSite::BuildLayout() {
 
     lvForms = NewList(this, "lvForms", {"WebForm URL", "Action", "Notes"},
                       QAbstractItemView::SingleSelection);
+    // Addresses of one site differ at their end: a long one keeps its start and its end.
+    lvForms->setTextElideMode(Qt::ElideMiddle);
     lvForms->setColumnWidth(colUrl, 260);
-    lvForms->setColumnWidth(colAction, 200);
+    lvForms->setColumnWidth(colAction, 260);
     lvNvs = NewList(this, "lvNvs", {"WebForm Element Name", "Value", "Notes"},
                     QAbstractItemView::ExtendedSelection);
     lvNvs->setColumnWidth(colElementName, 200);
@@ -157,12 +161,20 @@ void TfrmSite::BuildLayout() {
     grid->addLayout(formButtons, 0, 1);
     grid->addWidget(lvNvs, 1, 0);
     grid->addLayout(elementButtons, 1, 1);
+    // The lists take what the dialog grows by.
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 2);
+    grid->setRowStretch(1, 3);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblNote);
     layout->addLayout(site);
-    layout->addLayout(grid);
-    setFixedSize(720, 520);
+    layout->addLayout(grid, 1);
+    setSizeGripEnabled(true);
+    ResizeToScreen(this, QSize(900, 600));
+    AddHelpKey(this, [this] { btnHelpClick(); });
+    // A new website starts with its name.
+    edtName->setFocus();
 
     connect(btnCreate, &QPushButton::clicked, this, &TfrmSite::btnCreateClick);
     connect(btnAddForm, &QPushButton::clicked, this, &TfrmSite::btnAddFormClick);
@@ -199,6 +211,8 @@ void TfrmSite::SetSiteID(long long wid) {
         btnCreate->setText("Rename");
         btnAddForm->setEnabled(true);
         btnAddForm->setToolTip({});
+        // A stored website is worked on through its URLs.
+        lvForms->setFocus();
     }
     if (const auto site = LoadWebsite(wid)) {
         FTid = site->tid;
@@ -292,6 +306,9 @@ int TfrmSite::ElementRowCount() const {
 void TfrmSite::UpdateUrlRow(TUrlItem *row) {
     row->setText(colUrl, Shown(row->url.url));
     row->setText(colAction, Shown(row->url.act));
+    // A cut address is shown whole in its tool tip.
+    row->setToolTip(colUrl, row->text(colUrl));
+    row->setToolTip(colAction, row->text(colAction));
     row->setText(colUrlNotes, Shown(UrlNotes(row->url)));
 }
 
@@ -633,6 +650,17 @@ bool TfrmSite::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSite::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || FColumnsFitted)
+        return;
+    FColumnsFitted = true;
+    constexpr int kNotesWidth = 130;
+    const int address = std::max(160, (lvForms->viewport()->width() - kNotesWidth) / 2);
+    lvForms->setColumnWidth(colUrl, address);
+    lvForms->setColumnWidth(colAction, address);
 }
 
 void TfrmSite::keyPressEvent(QKeyEvent *event) {

@@ -129,6 +129,8 @@ class TfrmSite : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The URL list's two address columns share its width when the dialog first shows.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -171,4 +173,5 @@ class TfrmSite : public QDialog {
     // "Get Element" is fetching (a login or the page); a close asked meanwhile waits here.
     bool FFetching = false;
     std::optional<int> FCloseAsked;
+    bool FColumnsFitted = false;
 };

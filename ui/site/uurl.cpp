@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "app/regex.h"
 
 namespace {
@@ -97,6 +98,7 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
 
     SetTabChain({edtURL, cbMethod, cbActType, edtOkText, edtFailText, btnOK, btnCancel, cbAction});
     edtURL->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("url.html"); });
 
     connect(cbAction, &QCheckBox::toggled, this, &TfrmURL::cbActionClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmURL::btnOKClick);

@@ -7,9 +7,12 @@
 #include <QTest>
 #include <string>
 
+#include "app/msgbox.h"
 #include "tests/ui/common/modal.h"
+#include "ui/common/uopenaddress.h"
 #include "ui/common/usel.h"
 #include "ui/common/utextinput.h"
+#include "ui/common/uwindowsize.h"
 
 namespace {
 
@@ -145,6 +148,56 @@ TEST(TfrmTextInput, PresetTextIsShownAndComesBackUnlessEdited) {
                 ending == Typed ? (c.shown + "s").toUtf8().toStdString() : c.preset;
             EXPECT_EQ(callerData, expected);
         }
+    }
+}
+
+// The main window's first size: 70% of the screen's room, within 900x600 .. 1600x1000, and
+// never more than the room.
+TEST(WindowSize, FirstMainWindowSizeFollowsTheScreen) {
+    const std::pair<QSize, QSize> cases[] = {
+        {QSize(1920, 1040), QSize(1344, 728)},  {QSize(1366, 728), QSize(956, 600)},
+        {QSize(1024, 600), QSize(900, 600)},    {QSize(800, 600), QSize(800, 600)},
+        {QSize(3840, 2120), QSize(1600, 1000)},
+    };
+    for (const auto &[room, size] : cases)
+        EXPECT_EQ(FirstMainWindowSize(room), size) << room.width() << "x" << room.height();
+}
+
+// When the desktop starts nothing for an address, a box says so and names the address,
+// without the password that it may hold.
+TEST(OpenAddress, SaysSoWhenNoProgramCouldBeStarted) {
+    struct Case {
+        const char *url;
+        bool started;
+        const char *text;  // "" when no box is shown
+    };
+    const Case cases[] = {
+        {"https://www.example.org/", true, ""},
+        {"https://www.example.org/", false,
+         "No web browser could be started to open:\nhttps://www.example.org/"},
+        {"http://user:secret@example.org/form?q=1", false,
+         "No web browser could be started to open:\nhttp://example.org/form?q=1"},
+        {"mailto:support@example.org", false,
+         "No mail program could be started to write to:\nsupport@example.org"},
+    };
+    MsgBoxTesting::TakeShown();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        std::vector<QUrl> handed;
+        const bool opened = OpenAddress(nullptr, QUrl(c.url), [&](const QUrl &url) {
+            handed.push_back(url);
+            return c.started;
+        });
+        EXPECT_EQ(opened, c.started);
+        EXPECT_EQ(handed, std::vector<QUrl>{QUrl(c.url)});
+        const auto shown = MsgBoxTesting::TakeShown();
+        if (c.started) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.toStdString(), c.text);
+        EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSettings>
 #include <QTreeWidget>
 #include <ostream>
 
+#include "ui/common/uwindowsize.h"
 #include "ui/main/umain.h"
 
 // Small helpers for driving the main window in tests.
@@ -24,6 +26,11 @@ inline void SelectRow(TfrmMain &frm, long long wid) {
 inline QString Cell(TfrmMain &frm, long long wid, int column) {
     TSiteItem *row = frm.FindSiteItem(wid);
     return row ? row->text(column) : QStringLiteral("<no row>");
+}
+
+// The next main window opens as on a first start.
+inline void ForgetWindowState() {
+    UserSettings()->clear();
 }
 
 inline QStringList Names(TfrmMain &frm) {

@@ -154,16 +154,17 @@ TEST(MainWindow, MenuItemsShowTheirHintsInTheMessagePanel) {
     };
     const Case cases[] = {
         {frm.miExit, "E&xit", "Close", QKeySequence("Ctrl+W")},
-        {frm.miProdTemp, "Templet...", "Product Templet defines attributes of a product", {}},
-        {frm.miAddSite, "Add Website...", "Add a submission website", QKeySequence(Qt::Key_Insert)},
-        {frm.miModifySite, "Modify WebSite...", "Edit webforms and webform elements",
+        {frm.miProdTemp, "&Templet...", "Product Templet defines attributes of a product", {}},
+        {frm.miAddSite, "&Add Website...", "Add a submission website",
+         QKeySequence(Qt::Key_Insert)},
+        {frm.miModifySite, "&Modify WebSite...", "Edit webforms and webform elements",
          QKeySequence(Qt::Key_F2)},
-        {frm.miDelSite, "Delete Selected", "Delete all checked website",
+        {frm.miDelSite, "&Delete Selected", "Delete all checked website",
          QKeySequence(Qt::Key_Delete)},
-        {frm.miSubmit, "Submit Now", "Submit checked if any, otherwise submit all", {}},
-        {frm.miStepByStep, "Step By Step", "Learn Quillmate step by step", {}},
-        {frm.pmiByHand, "Mark Process By Hand", "Mark this website precess by hand", {}},
-        {frm.pmiReset, "Reset Submission Flag", "Reset current website's submission flag", {}},
+        {frm.miSubmit, "&Submit Now", "Submit checked if any, otherwise submit all", {}},
+        {frm.miStepByStep, "&Step By Step", "Learn Quillmate step by step", {}},
+        {frm.pmiByHand, "Mark Process By &Hand", "Mark this website precess by hand", {}},
+        {frm.pmiReset, "Reset Submission &Flag", "Reset current website's submission flag", {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.item->text(), c.caption);
@@ -194,7 +195,7 @@ TEST(MainWindow, MenuItemsShowTheirHintsInTheMessagePanel) {
         menu->hide();
         EXPECT_EQ(frm.sbPanel3->text(), "") << menu->objectName().toStdString();
     }
-    EXPECT_EQ(frm.miStop->text(), "Stop!");
+    EXPECT_EQ(frm.miStop->text(), "&Stop!");
     EXPECT_FALSE(frm.miStop->isEnabled());
 }
 
@@ -290,6 +291,7 @@ TEST(MainWindow, DeleteLeavesNoRowSelected) {
 
 TEST(MainWindow, IsCentredOnTheScreen) {
     TestDatabase db;
+    ForgetWindowState();
     TfrmMain frm;
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
@@ -430,15 +432,12 @@ TEST(MainWindow, HelpCommandsOpenTheirTopicsAndTheHomePage) {
     };
     for (const auto &[item, topic] : cases) {
         item->trigger();
-        QTextBrowser *help = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "helpWindow" && w->isVisible())
-                help = qobject_cast<QTextBrowser *>(w);
-        }
+        QTextBrowser *help = HelpBrowser();
         ASSERT_NE(help, nullptr) << topic;
+        EXPECT_TRUE(help->window()->isVisible());
         EXPECT_EQ(help->source().toLocalFile().toStdString(), HelpTopicPath(topic));
         EXPECT_FALSE(help->toPlainText().isEmpty());
-        delete help;
+        delete help->window();
     }
     frm.miHome->trigger();
     ASSERT_EQ(seen.size(), 1u);

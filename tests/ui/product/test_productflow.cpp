@@ -253,15 +253,12 @@ TEST(ProductFlow, HelpOpensEachEditorsTopic) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.topic);
         c.help();
-        QTextBrowser *help = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "helpWindow" && w->isVisible())
-                help = qobject_cast<QTextBrowser *>(w);
-        }
+        QTextBrowser *help = HelpBrowser();
         ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->window()->isVisible());
         EXPECT_EQ(help->source().toLocalFile().toStdString(), HelpTopicPath(c.topic));
         EXPECT_FALSE(help->toPlainText().isEmpty());
-        delete help;
+        delete help->window();
     }
 }
 

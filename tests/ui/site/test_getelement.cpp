@@ -240,9 +240,10 @@ TEST_F(GetElement, AFailedFetchShowsTheCauseAndKeepsTheRows) {
         const char *what;
         std::string url;
         const char *cause;
+        bool wholeLine;  // the visible cause line is exactly the cause
     };
-    const Case cases[] = {{"404", server.Url("/missing"), "HTTP status 404"},
-                          {"unreachable port", unreachable, "connect"}};
+    const Case cases[] = {{"404", server.Url("/missing"), "HTTP status 404", true},
+                          {"unreachable port", unreachable, "connect", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const long long wid = AddSite(books, c.what);
@@ -262,6 +263,12 @@ TEST_F(GetElement, AFailedFetchShowsTheCauseAndKeepsTheRows) {
         EXPECT_EQ(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_TRUE(shown[0].detail.contains(c.cause, Qt::CaseInsensitive))
             << shown[0].detail.toStdString();
+        // The cause is the box's visible second line, not only behind "Show Details...".
+        if (c.wholeLine)
+            EXPECT_EQ(shown[0].cause, c.cause);
+        else
+            EXPECT_TRUE(shown[0].cause.contains(c.cause, Qt::CaseInsensitive))
+                << shown[0].cause.toStdString();
         EXPECT_EQ(dlg.lblNote->text(), kStopped);
         EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
         EXPECT_EQ(row->url.act, c.url);

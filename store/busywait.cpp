@@ -11,7 +11,7 @@ int BusyWait::Callback(void *self, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0)
         wait->start_ = now;
-    else if (now - wait->start_ >= kLimit)
+    else if (now - wait->start_ >= wait->limit_)
         return 0;
     sqlite3_sleep(kSleepMs);
     if (wait->pump_ && !wait->waiting_) {

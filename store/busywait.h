@@ -17,6 +17,8 @@ class BusyWait {
     void Install(sqlite3 *db);
 
     void SetEventPump(std::function<void()> pump) { pump_ = std::move(pump); }
+    // How long a statement waits (kLimit unless a test wants a failure sooner).
+    void SetLimit(std::chrono::milliseconds limit) { limit_ = limit; }
     // True while the pump runs inside a wait: a statement started then would re-enter the
     // waiting connection.
     bool Waiting() const { return waiting_; }
@@ -25,6 +27,7 @@ class BusyWait {
     static int Callback(void *self, int count);
 
     std::function<void()> pump_;
+    std::chrono::milliseconds limit_ = kLimit;
     std::chrono::steady_clock::time_point start_;
     bool waiting_ = false;
 };

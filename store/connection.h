@@ -33,6 +33,7 @@ class Connection {
 
     // Runs while a statement waits for another program's lock (window events).
     void SetEventPump(std::function<void()> pump) { busy_.SetEventPump(std::move(pump)); }
+    void SetBusyLimit(std::chrono::milliseconds limit) { busy_.SetLimit(limit); }
     // True while window events run inside such a wait; no statement may start then.
     bool BusyWaiting() const { return busy_.Waiting(); }
 

@@ -1,0 +1,238 @@
+// The network thread against local servers: redirects that would move the user's data,
+// time limits, tries again, sessions and a proxy.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "net/transferloop.h"
+#include "tests/support/gate.h"
+#include "tests/support/testserver.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+HttpResponse Fetch(TransferLoop &loop, HttpRequest request, const std::string &session = "s") {
+    std::promise<HttpResponse> done;
+    auto answer = done.get_future();
+    loop.Start(session, std::move(request), [&done](HttpResponse r) { done.set_value(std::move(r)); });
+    return answer.get();
+}
+
+HttpRequest Get(const std::string &url) {
+    HttpRequest r;
+    r.url = url;
+    return r;
+}
+
+HttpRequest Post(const std::string &url, const std::string &body) {
+    HttpRequest r;
+    r.method = HttpMethod::Post;
+    r.url = url;
+    r.body = body;
+    r.contentType = "application/x-www-form-urlencoded";
+    return r;
+}
+
+void Text(httplib::Response &res, const std::string &text) {
+    res.set_content(text, "text/html");
+}
+
+TEST(TransferLoop, RedirectsNeverCarryTheDataElsewhere) {
+    TestServer other;
+    other.Post("/in", [](const httplib::Request &, httplib::Response &res) { Text(res, "got"); });
+    other.Get("/in", [](const httplib::Request &, httplib::Response &res) { Text(res, "page"); });
+    other.Start();
+    TestServer site;
+    site.Post("/keep", [&](const httplib::Request &, httplib::Response &res) {
+        res.status = 307;
+        res.set_header("Location", "/done");
+    });
+    site.Post("/done", [](const httplib::Request &req, httplib::Response &res) {
+        Text(res, "done " + req.body);
+    });
+    site.Post("/away", [&](const httplib::Request &, httplib::Response &res) {
+        res.status = 308;
+        res.set_header("Location", other.Url("/in?t=1"));
+    });
+    site.Post("/see", [&](const httplib::Request &, httplib::Response &res) {
+        res.status = 303;
+        res.set_header("Location", other.Url("/in"));
+    });
+    site.Start();
+    TransferLoop loop;
+
+    // Within its origin a 307 keeps the POST and its body.
+    HttpResponse r = Fetch(loop, Post(site.Url("/keep"), "a=1"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.body, "done a=1");
+    EXPECT_EQ(r.finalUrl, site.Url("/done"));
+
+    // To another origin it is not followed: nothing reaches the other server.
+    r = Fetch(loop, Post(site.Url("/away"), "secret=1"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "the site tried to send the data on to " + other.Url("/in") +
+                           "; not followed");
+    EXPECT_TRUE(other.Requests().empty());
+
+    // A 303 goes on as a GET without the body.
+    r = Fetch(loop, Post(site.Url("/see"), "secret=1"));
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(other.Requests().size(), 1u);
+    EXPECT_EQ(other.Requests()[0].method, "GET");
+    EXPECT_EQ(other.Requests()[0].body, "");
+    EXPECT_EQ(other.Requests()[0].Header("Content-Type"), "");
+}
+
+TEST(TransferLoop, NothingGoesFromHttpsToPlainHttp) {
+    TestServer plain;
+    plain.Get("/x", [](const httplib::Request &, httplib::Response &res) { Text(res, "x"); });
+    plain.Start();
+    TestServer tls(TestServer::Cert::Trusted);
+    tls.Get("/down", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(plain.Url("/x"));
+    });
+    tls.Start();
+    NetSettings settings;
+    settings.caFile = TestServer::CaFile();
+    TransferLoop loop(settings);
+    const HttpResponse r = Fetch(loop, Get(tls.Url("/down")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("from https to plain http"), std::string::npos) << r.error;
+    EXPECT_TRUE(plain.Requests().empty());
+}
+
+TEST(TransferLoop, AStalledAnswerEndsAtTheStallLimit) {
+    Gate gate;
+    TestServer server;
+    server.Get("/stall", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/html", [&](std::size_t, httplib::DataSink &sink) {
+            sink.write("<html>", 6);
+            gate.Wait();  // and then nothing more
+            sink.done();
+            return true;
+        });
+    });
+    server.Start();
+    NetSettings settings;
+    settings.limits.stall = 300ms;
+    TransferLoop loop(settings);
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse r = Fetch(loop, Get(server.Url("/stall")));
+    gate.Open();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "no answer for 300 ms");
+    // Not a timing assertion: it only shows that the answer did not wait for the gate.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
+}
+
+TEST(TransferLoop, TransientFailuresAreTriedAgainUnlessAPostWentOut) {
+    std::atomic<int> gets{0}, posts{0};
+    TestServer server;
+    server.Get("/busy", [&](const httplib::Request &, httplib::Response &res) {
+        if (++gets == 1)
+            res.status = 503;
+        else
+            Text(res, "fine");
+    });
+    server.Post("/busy", [&](const httplib::Request &, httplib::Response &res) {
+        ++posts;
+        res.status = 503;
+    });
+    server.Start();
+    NetSettings settings;
+    settings.retry.delays = {10ms, 10ms};
+    TransferLoop loop(settings);
+
+    HttpRequest get = Get(server.Url("/busy"));
+    get.retry = true;
+    HttpResponse r = Fetch(loop, get);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.tries, 2);
+    EXPECT_EQ(gets, 2);
+
+    // The POST reached the server: sending it again could submit twice.
+    HttpRequest post = Post(server.Url("/busy"), "a=1");
+    post.retry = true;
+    r = Fetch(loop, post);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "HTTP status 503");
+    EXPECT_EQ(posts, 1);
+
+    // A refused connection sent nothing: tried again, each try said in the reason.
+    post.url = "http://127.0.0.1:1/closed";
+    r = Fetch(loop, post);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.tries, 3);
+    EXPECT_NE(r.error.find("(try 1: "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("; try 2: "), std::string::npos) << r.error;
+}
+
+TEST(TransferLoop, EachSessionKeepsItsOwnCookies) {
+    TestServer server;
+    server.Get(R"(/login/(\w+))", [](const httplib::Request &req, httplib::Response &res) {
+        res.set_header("Set-Cookie", "sid=" + req.matches[1].str() + "; Path=/");
+        Text(res, "in");
+    });
+    server.Get("/who", [](const httplib::Request &req, httplib::Response &res) {
+        Text(res, req.get_header_value("Cookie"));
+    });
+    server.Start();
+    TransferLoop loop;
+    Fetch(loop, Get(server.Url("/login/ann")), "site:1");
+    Fetch(loop, Get(server.Url("/login/bob")), "site:2");
+    EXPECT_EQ(Fetch(loop, Get(server.Url("/who")), "site:1").body, "sid=ann");
+    EXPECT_EQ(Fetch(loop, Get(server.Url("/who")), "site:2").body, "sid=bob");
+    EXPECT_EQ(Fetch(loop, Get(server.Url("/who")), "site:3").body, "");
+}
+
+TEST(TransferLoop, RequestsGoThroughTheProxyWhenOneIsSet) {
+    TestServer proxy;
+    // A proxy receives the whole address as the request's target.
+    proxy.Get(".*", [](const httplib::Request &, httplib::Response &res) { Text(res, "proxied"); });
+    proxy.Start();
+    NetSettings settings;
+    settings.proxy = proxy.Url("");
+    TransferLoop loop(settings);
+    const HttpResponse r = Fetch(loop, Get("http://site.invalid/page?q=1"));
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "proxied");
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].target, "http://site.invalid/page?q=1");
+}
+
+TEST(TransferLoop, CancelEndsEveryRequestAtOnce) {
+    Gate gate;
+    std::atomic<int> waiting{0};
+    TestServer server;
+    server.Get("/slow", [&](const httplib::Request &, httplib::Response &res) {
+        ++waiting;
+        gate.Wait();
+        Text(res, "late");
+    });
+    server.Start();
+    TransferLoop loop;
+    std::vector<std::future<HttpResponse>> answers;
+    std::vector<std::shared_ptr<std::promise<HttpResponse>>> promises;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_shared<std::promise<HttpResponse>>();
+        answers.push_back(p->get_future());
+        loop.Start("s" + std::to_string(i), Get(server.Url("/slow")),
+                   [p](HttpResponse r) { p->set_value(std::move(r)); });
+        promises.push_back(p);
+    }
+    while (waiting < 4)
+        std::this_thread::sleep_for(1ms);
+    loop.CancelAll();
+    for (auto &a : answers) {
+        const HttpResponse r = a.get();  // the gate is still closed: none waited for it
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.error, kCancelledText);
+    }
+    gate.Open();
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// Runs with several websites in flight, through the main window against local servers: each
+// website's requests in its own order with its own cookies, the per-host limit, queued image
+// prompts, Stop!, stalled servers and a database that cannot record an outcome.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/runlog.h"
+#include "tests/support/dbfixture.h"
+#include "tests/support/gate.h"
+#include "tests/support/testserver.h"
+#include "tests/ui/main/mainfixture.h"
+#include "tests/ui/main/mainwindow.h"
+#include "ui/main/umain.h"
+
+using namespace mainfixture;
+using namespace mainwindow;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr long long kBound = 32;
+constexpr long long kOnImage = 64;
+
+// How many requests a server holds at once, at most.
+class InFlight {
+  public:
+    void Enter() {
+        std::lock_guard lock(m_);
+        ++now_;
+        most_ = std::max(most_, now_);
+    }
+    void Leave() {
+        std::lock_guard lock(m_);
+        --now_;
+    }
+    int Most() const {
+        std::lock_guard lock(m_);
+        return most_;
+    }
+    int Now() const {
+        std::lock_guard lock(m_);
+        return now_;
+    }
+
+  private:
+    mutable std::mutex m_;
+    int now_ = 0;
+    int most_ = 0;
+};
+
+// A website server: "/login/NAME" sets the cookie sid=NAME; "POST /post/NAME" answers 200 only
+// with that cookie; "/slow" waits for the gate. Each answer takes a little while, so that
+// websites overlap.
+struct SiteServer {
+    SiteServer(Gate &gate, InFlight &all) : all(all) {
+        server.Get(R"(/login/(\w+))", [this](const httplib::Request &req, httplib::Response &res) {
+            Enter();
+            std::this_thread::sleep_for(20ms);
+            res.set_header("Set-Cookie", "sid=" + req.matches[1].str() + "; Path=/");
+            res.set_content("in", "text/html");
+            Leave();
+        });
+        server.Post(R"(/post/(\w+))", [this](const httplib::Request &req, httplib::Response &res) {
+            Enter();
+            std::this_thread::sleep_for(20ms);
+            if (req.get_header_value("Cookie") != "sid=" + req.matches[1].str())
+                res.status = 403;
+            else
+                res.set_content("posted", "text/html");
+            Leave();
+        });
+        server.Get("/slow", [this, &gate](const httplib::Request &, httplib::Response &res) {
+            flight.Enter();
+            gate.Wait();
+            res.set_content("late", "text/html");
+            flight.Leave();
+        });
+        server.Post(R"(/open/(\w+))", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("posted", "text/html");
+        });
+        server.Get("/img.png", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("not an image", "image/png");
+        });
+        server.Start();
+    }
+    void Enter() {
+        flight.Enter();
+        all.Enter();
+    }
+    void Leave() {
+        flight.Leave();
+        all.Leave();
+    }
+    TestServer server;
+    InFlight flight;
+    InFlight &all;
+};
+
+class ParallelRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+        const long long users = AddTemplet("Users", 2);
+        user = AddProduct(users, "alice");
+        tid = AddTemplet("Books", 1, users, user);
+        pid = AddProduct(tid, "Novel");
+        for (int i = 0; i < 4; ++i)
+            servers.push_back(std::make_unique<SiteServer>(gate, all));
+    }
+    void TearDown() override { gate.Open(); }
+
+    // A website that logs in and posts with its own name, on server s.
+    long long LoginAndPost(const std::string &name, int s) {
+        const long long wid = AddSite(tid, name);
+        AddUrl(wid, UserLogin, servers[s]->server.Url("/login/" + name), 1, 0);
+        const long long post =
+            AddUrl(wid, FormSubmit, servers[s]->server.Url("/post/" + name), 2, 1);
+        AddElement(post, "n", name);
+        return wid;
+    }
+
+    long long Slow(const std::string &name, int s) {
+        const long long wid = AddSite(tid, name);
+        AddUrl(wid, FormSubmit, servers[s]->server.Url("/slow"), 1, 0);
+        return wid;
+    }
+
+    static void AtATime(TfrmMain &frm, int n) {
+        RunOptions options = frm.Options();
+        options.atATime = n;
+        frm.SetRunOptions(options);
+    }
+
+    long long Logged(long long flg) {
+        return Count("select count(*) from logs where pid=? and swi=1 and flg=?", {pid, flg});
+    }
+
+    // Destroyed in reverse order: the database with the client first, then the servers,
+    // then the gate they may wait on.
+    Gate gate;
+    InFlight all;  // requests held by every server together
+    std::vector<std::unique_ptr<SiteServer>> servers;
+    TestDatabase db;
+    long long user = 0, tid = 0, pid = 0;
+};
+
+TEST_F(ParallelRunTest, EachWebsiteKeepsItsOrderAndItsCookies) {
+    for (int i = 0; i < 20; ++i)
+        LoginAndPost("site" + std::to_string(i), i % 4);
+    TfrmMain frm;
+    AtATime(frm, 4);
+    frm.miSubmit->trigger();
+
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:20, Fail/Ignore:0, All:20");
+    EXPECT_EQ(Logged(1), 20);
+    EXPECT_EQ(Count("select count(*) from logs"), 20);  // no mark left behind
+    for (const auto &s : servers) {
+        // Login before post for every website; the post carried the website's own cookie
+        // (else the server would have answered 403, and the run logged a failure).
+        std::map<std::string, std::vector<std::string>> perSite;
+        for (const auto &r : s->server.Requests()) {
+            const std::string path = r.target.substr(0, r.target.find('?'));
+            const std::string name = path.substr(path.rfind('/') + 1);
+            perSite[name].push_back(r.method);
+        }
+        EXPECT_EQ(perSite.size(), 5u);
+        for (const auto &[name, methods] : perSite)
+            EXPECT_EQ(methods, (std::vector<std::string>{"GET", "POST"})) << name;
+    }
+    // Websites overlapped, four at a time at most.
+    EXPECT_GT(all.Most(), 1);
+    EXPECT_LE(all.Most(), 4);
+}
+
+TEST_F(ParallelRunTest, AtMostTwoWebsitesOfOneHostAtOnce) {
+    for (int i = 0; i < 6; ++i)
+        LoginAndPost("s" + std::to_string(i), 0);
+    TfrmMain frm;
+    AtATime(frm, 8);
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Logged(1), 6);
+    EXPECT_EQ(servers[0]->flight.Most(), 2);
+}
+
+TEST_F(ParallelRunTest, OneAtATimeSendsInTheRowsOrder) {
+    for (int i = 0; i < 3; ++i)
+        LoginAndPost("s" + std::to_string(i), 0);
+    TfrmMain frm;
+    AtATime(frm, 1);
+    frm.miSubmit->trigger();
+    std::vector<std::string> targets;
+    for (const auto &r : servers[0]->server.Requests())
+        targets.push_back(r.target.substr(0, r.target.find('?')));
+    EXPECT_EQ(targets, (std::vector<std::string>{"/login/s0", "/post/s0", "/login/s1",
+                                                 "/post/s1", "/login/s2", "/post/s2"}));
+    EXPECT_EQ(servers[0]->flight.Most(), 1);
+}
+
+TEST_F(ParallelRunTest, ImagePromptsQueueAndACancelFailsOnlyItsWebsite) {
+    std::vector<long long> sites;
+    for (int i = 0; i < 3; ++i) {
+        const long long wid = AddSite(tid, "img" + std::to_string(i));
+        const long long uid =
+            AddUrl(wid, FormSubmit, servers[i]->server.Url("/open/img" + std::to_string(i)), 2);
+        AddElement(uid, "code", servers[i]->server.Url("/img.png"), kOnImage);
+        sites.push_back(wid);
+    }
+    TfrmMain frm;
+    AtATime(frm, 8);
+    int open = 0, mostOpen = 0, asked = 0;
+    std::vector<std::string> order;
+    dm->imgValPrompt = [&](QWidget *, HttpClient &client, const std::string &logUrl,
+                           const std::string &) -> std::optional<std::string> {
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        order.push_back(client.Session());
+        // While a prompt is open, events run (the others go on).
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(5ms);
+        }
+        --open;
+        ++asked;
+        if (logUrl.find("img1") != std::string::npos)
+            return std::nullopt;
+        return std::string("abc");
+    };
+    frm.miSubmit->trigger();
+    dm->imgValPrompt = nullptr;
+
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(mostOpen, 1);  // one dialog at a time
+    // In the order their websites started.
+    EXPECT_EQ(order, (std::vector<std::string>{SiteSession(sites[0]), SiteSession(sites[1]),
+                                               SiteSession(sites[2])}));
+    EXPECT_EQ(Count("select flg from logs where wid=?", {sites[0]}), 1);
+    EXPECT_EQ(Count("select flg from logs where wid=?", {sites[1]}), 2);
+    EXPECT_EQ(Count("select flg from logs where wid=?", {sites[2]}), 1);
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:2, Fail/Ignore:1, All:3");
+}
+
+TEST_F(ParallelRunTest, StopWithEightInFlightLogsNoSuccess) {
+    for (int i = 0; i < 8; ++i)
+        Slow("slow" + std::to_string(i), i % 4);
+    for (int i = 0; i < 4; ++i)
+        LoginAndPost("later" + std::to_string(i), i);
+    TfrmMain frm;
+    AtATime(frm, 8);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        int waiting = 0;
+        for (const auto &s : servers)
+            waiting += s->flight.Now();
+        if (waiting < 8)
+            return;
+        poll.stop();
+        frm.miStop->trigger();
+    });
+    poll.start(1);
+    frm.miSubmit->trigger();
+    gate.Open();
+
+    EXPECT_EQ(Logged(1), 0);
+    EXPECT_EQ(Logged(2), 8);
+    EXPECT_EQ(Count("select count(*) from rsns where txt='Stop!'"), 8);
+    EXPECT_EQ(Logged(kLogSending), 0);
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:8, All:8");
+    EXPECT_FALSE(frm.Running());
+}
+
+TEST_F(ParallelRunTest, AStalledWebsiteFailsAtTheStallLimitAndTheRunGoesOn) {
+    // The first website's server sends the start of its answer and then nothing more.
+    TestServer staller;
+    staller.Get("/stall", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/html", [&](std::size_t, httplib::DataSink &sink) {
+            sink.write("<html>", 6);
+            gate.Wait();
+            sink.done();
+            return true;
+        });
+    });
+    staller.Start();
+    const long long stalled = AddSite(tid, "stalled");
+    AddUrl(stalled, FormSubmit, staller.Url("/stall"), 1);
+    const long long next = LoginAndPost("next", 0);
+    NetSettings settings = dm->net.Settings();
+    settings.limits.stall = 300ms;
+    dm->net.SetSettings(settings);
+    TfrmMain frm;
+    AtATime(frm, 1);
+    frm.miSubmit->trigger();
+    gate.Open();
+
+    EXPECT_EQ(Count("select flg from logs where wid=?", {stalled}), 2);
+    EXPECT_EQ(Count("select flg from logs where wid=?", {next}), 1);
+    dm->qryM.Open("select txt from rsns where wid=?", {stalled});
+    EXPECT_EQ(dm->qryM.Str(0), "GET " + staller.Url("/stall") + ": no answer for 300 ms");
+    dm->qryM.Close();
+}
+
+// Another program holds the database while a website's outcome is written: the run stops,
+// names the website that was sent but not recorded, and keeps its mark, so no later run
+// sends it again until the user resets it.
+TEST_F(ParallelRunTest, AnOutcomeThatCannotBeWrittenStopsTheRunAndKeepsTheMark) {
+    const long long held = Slow("held", 0);
+    const long long after = LoginAndPost("after", 1);
+    dm->conn.SetBusyLimit(50ms);
+    Connection other;
+    other.Open(db.Path());
+    TfrmMain frm;
+    AtATime(frm, 1);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (servers[0]->flight.Now() == 0)
+            return;
+        poll.stop();
+        other.ExecScript("begin immediate");  // a writer that does not let go
+        gate.Open();
+    });
+    poll.start(1);
+    MsgBoxTesting::TakeShown();
+    frm.miSubmit->trigger();
+    const auto shown = MsgBoxTesting::TakeShown();
+    other.ExecScript("rollback");
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.indexOf("were sent, but their outcome could not be recorded"), -1);
+    EXPECT_NE(shown[0].text.indexOf("\n    held"), -1) << shown[0].text.toStdString();
+    EXPECT_EQ(Count("select flg from logs where wid=?", {held}), kLogSending);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {after}), 0);
+    EXPECT_TRUE(servers[1]->server.Requests().empty());
+
+    // The next run sends the other website, but not the one in doubt.
+    servers[0]->server.ClearRequests();
+    frm.miSubmit->trigger();
+    EXPECT_TRUE(servers[0]->server.Requests().empty());
+    EXPECT_EQ(Count("select flg from logs where wid=?", {after}), 1);
+    EXPECT_EQ(frm.FindSiteItem(held)->site.flg, kLogSending);
+}
+
+}  // namespace

@@ -41,10 +41,11 @@ std::string RunOptions::CheckProxy(const std::string &proxy) {
         return {};
     const QUrl url(QString::fromStdString(proxy), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
+    if (proxy.find("://") == std::string::npos ||
+        (scheme != "http" && scheme != "https" && scheme != "socks5" && scheme != "socks5h"))
+        return "The proxy must start with http://, https:// or socks5://.";
     if (!url.isValid() || url.host().isEmpty())
         return "The proxy must be an address such as http://proxy.example:3128.";
-    if (scheme != "http" && scheme != "https" && scheme != "socks5" && scheme != "socks5h")
-        return "The proxy must start with http://, https:// or socks5://.";
     if (!url.userInfo().isEmpty())
         return "Give the proxy's user and password in their own fields.";
     return {};

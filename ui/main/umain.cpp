@@ -236,6 +236,9 @@ void TfrmMain::BuildMenus() {
     miResetRegState = AddItem(action, "miResetRegState", "Reset Re&gistry State", {});
     miResetSubmitFlg = AddItem(action, "miResetSubmitFlg", "Reset Su&bmission State",
                                "Reset submission state to re-submit again");
+    action->addSeparator();
+    miRunOptions = AddItem(action, "miRunOptions", "Run &Options...",
+                           "Websites at a time, a proxy, and tries again of failed connections");
 
     QMenu *help = AddMenu(bar, "&Help", {});
     miTopic = AddItem(help, "miTopic", "Help &Topic", "Open help file");
@@ -278,6 +281,7 @@ void TfrmMain::BuildMenus() {
         {miRegister, &TfrmMain::miRegisterClick},
         {miResetRegState, &TfrmMain::miResetRegStateClick},
         {miResetSubmitFlg, &TfrmMain::miResetSubmitFlgClick},
+        {miRunOptions, &TfrmMain::miRunOptionsClick},
         {miTopic, &TfrmMain::miTopicClick},
         {miStepByStep, &TfrmMain::miStepByStepClick},
         {miHome, &TfrmMain::miHomeClick},

@@ -124,6 +124,7 @@ class TfrmMain : public QMainWindow {
     QAction *miRegister;
     QAction *miResetRegState;
     QAction *miResetSubmitFlg;
+    QAction *miRunOptions;
     QAction *miTopic;
     QAction *miStepByStep;
     QAction *miHome;
@@ -154,6 +155,7 @@ class TfrmMain : public QMainWindow {
     void miRegisterClick();
     void miResetRegStateClick();
     void miResetSubmitFlgClick();
+    void miRunOptionsClick();
     void miStopClick();
     void pmiSubmitClick();
     void pmiRegisterClick();

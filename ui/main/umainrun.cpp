@@ -20,6 +20,7 @@
 #include "ui/main/urepaint.h"
 #include "ui/main/ureport.h"
 #include "ui/main/urunjobs.h"
+#include "ui/main/urunoptions.h"
 #include "ui/main/uthrottle.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
@@ -111,6 +112,14 @@ bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
 
 void TfrmMain::SetRunOptions(const RunOptions &options) {
     FOptions = options;
+}
+
+void TfrmMain::miRunOptionsClick() {
+    TfrmRunOptions dlg(FOptions, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    FOptions = dlg.Options();
+    FOptions.Save();
 }
 
 int TfrmMain::SubmitSite(TSiteItem *row) {
@@ -206,12 +215,15 @@ void TfrmMain::miResetSubmitFlgClick() {
         return;
     for (int i = 0; i < lvSites->topLevelItemCount(); ++i)
         ResetSubmitFlg(SiteRow(i));
+    ShowCounts();
 }
 
 void TfrmMain::pmiResetClick() {
     TSiteItem *row = SelectedSite();
-    if (FCurrent.pid > 0 && row)
+    if (FCurrent.pid > 0 && row) {
         ResetSubmitFlg(row);
+        ShowCounts();
+    }
 }
 
 void TfrmMain::ResetRegState(TSiteItem *row) {

@@ -512,6 +512,14 @@ TEST_F(RunTest, EveryRowShowsItsFinalTextWhenTheRunEnds) {
     EXPECT_EQ(SubmissionColumn(frm), expected);
     EXPECT_EQ(frm.lvSites->currentItem(), frm.SiteRow(39));
     EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:26, Fail/Ignore:14, All:40");
+    // The status bar's counts agree with the list after the run, and after resets.
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:26, Fail:14, All:40");
+    frm.lvSites->setCurrentItem(frm.SiteRow(0));
+    frm.pmiReset->trigger();
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:26, Fail:13, All:40");
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    frm.miResetSubmitFlg->trigger();
+    EXPECT_EQ(frm.sbPanel2->text(), "Succ:0, Fail:0, All:40");
     ExpectIdle(frm);
 }
 

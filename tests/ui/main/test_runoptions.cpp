@@ -1,0 +1,67 @@
+// "Action > Run Options...": the settings a run takes, kept per user, the password never.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "tests/support/dbfixture.h"
+#include "ui/main/umain.h"
+#include "ui/main/urunoptions.h"
+
+namespace {
+
+// Runs test on the dialog once it is open.
+void WithDialog(const std::function<void(TfrmRunOptions *)> &test) {
+    QTimer::singleShot(0, [test] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *dlg = qobject_cast<TfrmRunOptions *>(w); dlg && dlg->isVisible()) {
+                test(dlg);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Run Options dialog";
+    });
+}
+
+TEST(RunOptions, ChosenInTheDialogKeptPerUserWithoutThePassword) {
+    TestDatabase db;
+    QSettings().remove("run");
+    TfrmMain frm;
+    EXPECT_EQ(frm.Options().atATime, 8);
+
+    // A proxy that is no address is refused in the dialog's note.
+    WithDialog([](TfrmRunOptions *dlg) {
+        dlg->edtProxy->setText("proxy.example:3128");
+        dlg->findChild<QPushButton *>("btnOK")->click();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_NE(dlg->lblNote->text().indexOf("must start with"), -1)
+            << dlg->lblNote->text().toStdString();
+        dlg->spAtATime->setValue(3);
+        dlg->edtProxy->setText("http://proxy.example:3128");
+        dlg->edtProxyUser->setText("me");
+        dlg->edtProxyPassword->setText("s3cret");
+        dlg->spRetries->setValue(1);
+        dlg->findChild<QPushButton *>("btnOK")->click();
+    });
+    frm.miRunOptions->trigger();
+
+    EXPECT_EQ(frm.Options().atATime, 3);
+    EXPECT_EQ(frm.Options().ProxyAddress(), "http://me:s3cret@proxy.example:3128");
+    const RunOptions saved = RunOptions::Load();
+    EXPECT_EQ(saved.atATime, 3);
+    EXPECT_EQ(saved.proxy, "http://proxy.example:3128");
+    EXPECT_EQ(saved.proxyUser, "me");
+    EXPECT_EQ(saved.proxyPassword, "");
+    EXPECT_EQ(saved.retries, 1);
+    EXPECT_EQ(saved.Apply({}).retry.delays.size(), 1u);
+    for (const QString &key : QSettings().allKeys())
+        EXPECT_EQ(QSettings().value(key).toString().indexOf("s3cret"), -1) << key.toStdString();
+    QSettings().remove("run");
+}
+
+}  // namespace

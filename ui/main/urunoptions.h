@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+#include "engine/runoptions.h"
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// "Action > Run Options...": how many websites a run keeps in flight, a proxy, and how
+// transient failures are tried again. The caller keeps the options (and saves them).
+class TfrmRunOptions : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmRunOptions(const RunOptions &options, QWidget *owner = nullptr);
+
+    RunOptions Options() const;
+
+    QLabel *lblNote;
+    QSpinBox *spAtATime;
+    QLineEdit *edtProxy;
+    QLineEdit *edtProxyUser;
+    QLineEdit *edtProxyPassword;
+    QSpinBox *spRetries;
+    QSpinBox *spFirstDelay;
+    QSpinBox *spLaterDelay;
+
+  private:
+    void btnOKClick();
+
+    RunOptions options_;
+};

@@ -1,132 +1,475 @@
 #include "extract/formscan.h"
 
-#include "extract/attrmatch.h"
-#include "extract/charref.h"
-#include "extract/textscan.h"
-#include "extract/urlbase.h"
+#include <optional>
+#include <unordered_map>
+
+#include "app/elementflags.h"
+#include "extract/charset.h"
+#include "extract/inputvalue.h"
+#include "extract/urlresolve.h"
 
 namespace {
 
-// Takes an attribute's decoded value into out; false when the tag has none.
-bool TakeAttr(std::string_view attrs, std::string_view word, std::string &out) {
-    const auto value = MatchAttr(attrs, word);
-    if (!value)
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
         return false;
-    out = DecodeCharRefs(*value);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
     return true;
 }
 
-// The attribute text of a tag. A "/" that closes an empty-element tag right after a
-// quoted value (value="1"/>) is not part of that value, as it is not for a browser; an
-// unquoted value keeps it (value=a/> is "a/").
-std::string_view TagAttrs(std::string_view inner) {
-    const std::size_t n = inner.size();
-    if (n >= 2 && inner[n - 1] == '/' && (inner[n - 2] == '"' || inner[n - 2] == '\''))
-        inner.remove_suffix(1);
-    return inner;
+// The type an input works as: its type keyword, "text" for a missing or unknown one.
+std::string_view InputType(const ScanControl &c) {
+    return c.type;
 }
 
-// Appends one element per named tag found by the marker; a name that decodes to ""
-// names no field a browser would send, so it is skipped like a missing one.
-template <typename Fill>
-void ReadTags(std::string_view block, std::string_view marker, std::vector<FormElement> &elements,
-              Fill fill) {
-    std::size_t pos = 0;
-    std::string_view inner;
-    while (FindTag(block, marker, pos, ">", inner)) {
-        inner = TagAttrs(inner);
-        FormElement element;
-        if (!TakeAttr(inner, "name", element.name) || element.name.empty())
-            continue;
-        fill(element, inner, pos);
-        elements.push_back(std::move(element));
+// A button element's type: "submit" unless it says "reset" or "button".
+std::string_view ButtonType(const ScanControl &c) {
+    if (c.type == "reset" || c.type == "button")
+        return c.type;
+    return "submit";
+}
+
+bool IsSubmitButton(const ScanControl &c) {
+    if (c.tag == ScanControl::Tag::Button)
+        return ButtonType(c) == "submit";
+    if (c.tag == ScanControl::Tag::Input) {
+        const std::string_view type = InputType(c);
+        return type == "submit" || type == "image";
     }
+    return false;
+}
+
+// The kind number of an input: its type's kind name; a text input, also of an unknown
+// type, is "Text"; an input without a type attribute "Custom".
+int InputKind(const ScanControl &c) {
+    if (!c.Get(ControlAttr::Type))
+        return KindCustom;
+    const std::string_view type = InputType(c);
+    static const std::pair<std::string_view, int> kKinds[] = {
+        {"hidden", KindHidden}, {"password", KindPassword}, {"checkbox", KindCheckbox},
+        {"button", KindButton}, {"image", KindImage},       {"radio", KindRadio},
+        {"reset", KindReset},   {"submit", KindSubmit},     {"file", KindFile}};
+    for (const auto &[name, kind] : kKinds)
+        if (type == name)
+            return kind;
+    return KindText;
+}
+
+// Inputs and textareas whose direction a dirname attribute sends.
+bool SendsDirection(const ScanControl &c) {
+    if (c.tag == ScanControl::Tag::Textarea)
+        return true;
+    if (c.tag != ScanControl::Tag::Input)
+        return false;
+    static const std::string_view kTypes[] = {"hidden", "text",     "search", "tel",   "url",
+                                              "email",  "password", "submit", "reset", "button"};
+    const std::string_view type = InputType(c);
+    for (std::string_view t : kTypes)
+        if (t == type)
+            return true;
+    return false;
+}
+
+// The display size of a select: its size attribute when it is a number, else 4 for a
+// multiple select and 1 for the others.
+long DisplaySize(const ScanControl &c) {
+    if (c.Get(ControlAttr::Size)) {
+        std::string_view s = c.Str(ControlAttr::Size);
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' ||
+                              s.front() == '\f' || s.front() == '\r'))
+            s.remove_prefix(1);
+        long v = 0;
+        std::size_t i = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000)
+            v = v * 10 + (s[i++] - '0');
+        if (i > 0)
+            return v == 0 ? 1 : v;
+    }
+    return c.multiple ? 4 : 1;
+}
+
+ElementOption MakeOption(const ScanOption &o) {
+    ElementOption option;
+    option.onam = o.label.present && !o.label.value.empty() ? o.label.value : o.text;
+    option.oval = o.value.present ? o.value.value : o.text;
+    option.onam = CutText(std::move(option.onam), kOptionMax);
+    option.oval = CutText(std::move(option.oval), kOptionMax);
+    option.selected = o.selected;
+    return option;
+}
+
+// Moves an attribute's value out of the control, which is read no more.
+std::string Take(ScanControl &c, ControlAttr a) {
+    for (auto &[key, value] : c.attrs)
+        if (key == a)
+            return std::move(value);
+    return {};
+}
+
+void TakeMeaning(FormElement &e, ScanControl &c) {
+    e.id = Take(c, ControlAttr::Id);
+    e.label = std::move(c.label);
+    e.placeholder = Take(c, ControlAttr::Placeholder);
+    e.ariaLabel = Take(c, ControlAttr::AriaLabel);
+    e.title = Take(c, ControlAttr::Title);
+}
+
+constexpr int kToggle = static_cast<int>(FlagMask(kFlagToggle));
+constexpr int kOn = static_cast<int>(FlagMask(kFlagOn));
+constexpr int kSubmitter = static_cast<int>(FlagMask(kFlagSubmitter));
+constexpr int kPressed = static_cast<int>(FlagMask(kFlagPressed));
+
+// The radio buttons of one name in a form.
+struct RadioGroup {
+    int checked = -1;       // the control checked last in page order (its check wins)
+    int firstEnabled = -1;  // the first that can be sent
+    std::vector<int> enabled;
+};
+
+class ElementBuilder {
+  public:
+    ElementBuilder(std::vector<ScanControl> &controls, std::string charsetName)
+        : controls_(controls), charset_(std::move(charsetName)) {}
+
+    std::vector<FormElement> Build(const std::vector<int> &members, int pressed);
+
+  private:
+    void Select(ScanControl &c);
+    void Radio(int index, const RadioGroup &group);
+    void Direction(ScanControl &c);
+
+    std::vector<ScanControl> &controls_;
+    std::string charset_;
+    std::vector<FormElement> out_;
+};
+
+void ElementBuilder::Direction(ScanControl &c) {
+    if (c.Str(ControlAttr::Dirname).empty() || !SendsDirection(c))
+        return;
+    FormElement e;
+    e.name = c.Str(ControlAttr::Dirname);
+    e.value = EqualNoCase(c.Str(ControlAttr::Dir), "rtl") ? "rtl" : "ltr";
+    e.flg = KindHidden;
+    out_.push_back(std::move(e));
+}
+
+void ElementBuilder::Select(ScanControl &c) {
+    std::vector<ElementOption> options;
+    std::vector<std::size_t> chosen;
+    std::optional<std::size_t> last, firstEnabled;
+    bool lastDisabled = false;
+    for (const ScanOption &o : c.options) {
+        if (o.selected) {
+            last = options.size();
+            lastDisabled = o.disabled;
+        }
+        if (o.disabled)
+            continue;
+        if (!firstEnabled)
+            firstEnabled = options.size();
+        if (o.selected && c.multiple)
+            chosen.push_back(options.size());
+        options.push_back(MakeOption(o));
+    }
+    if (!c.multiple) {
+        // One option is chosen: the last one marked, else the first enabled one of a
+        // drop-down list; a marked option that is disabled sends nothing.
+        if (last && !lastDisabled)
+            chosen.push_back(*last);
+        else if (!last && DisplaySize(c) == 1 && firstEnabled)
+            chosen.push_back(*firstEnabled);
+    }
+    for (std::size_t k = 0; k < options.size(); ++k)
+        options[k].selected = false;
+    FormElement e;
+    e.name = Take(c, ControlAttr::Name);
+    e.flg = KindSelect;
+    TakeMeaning(e, c);
+    if (chosen.empty()) {
+        // Sends nothing at its defaults; the first option is ready should it be switched on.
+        e.flg |= kToggle;
+        e.value = options.empty() ? std::string() : options.front().oval;
+        e.options = std::move(options);
+        out_.push_back(std::move(e));
+        return;
+    }
+    for (const std::size_t k : chosen) {
+        FormElement one = e;
+        one.value = options[k].oval;
+        one.options = options;
+        one.options[k].selected = true;
+        out_.push_back(std::move(one));
+    }
+}
+
+void ElementBuilder::Radio(int index, const RadioGroup &group) {
+    ScanControl &anchor = controls_[static_cast<std::size_t>(index)];
+    FormElement e;
+    e.name = anchor.Str(ControlAttr::Name);
+    e.flg = KindRadio | kToggle;
+    bool sends = false;
+    for (const int r : group.enabled) {
+        const ScanControl &c = controls_[static_cast<std::size_t>(r)];
+        ElementOption option;
+        option.oval =
+            CutText(c.Get(ControlAttr::Value) ? c.Str(ControlAttr::Value) : "on", kOptionMax);
+        option.onam = CutText(c.label.empty() ? option.oval : c.label, kOptionMax);
+        option.selected = r == group.checked;
+        if (option.selected) {
+            sends = true;
+            e.value = option.oval;
+        }
+        e.options.push_back(std::move(option));
+    }
+    if (sends) {
+        e.flg |= kOn;
+        e.checked = true;
+    } else if (!e.options.empty()) {
+        e.value = e.options.front().oval;
+    }
+    TakeMeaning(e, anchor);
+    e.label.clear();  // a radio button's label names its option, not the group
+    out_.push_back(std::move(e));
+}
+
+std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, int pressed) {
+    out_.reserve(members.size());
+    // Radio groups first: which button is checked, and where the group stands (at its
+    // checked button, which is where a browser sends it, else at its first).
+    std::unordered_map<std::string, RadioGroup> groups;
+    for (const int i : members) {
+        const ScanControl &c = controls_[static_cast<std::size_t>(i)];
+        if (c.tag != ScanControl::Tag::Input || InputType(c) != "radio" ||
+            c.Str(ControlAttr::Name).empty() || c.inDatalist)
+            continue;
+        RadioGroup &g = groups[c.Str(ControlAttr::Name)];
+        if (c.checked)
+            g.checked = i;
+        if (!c.disabled) {
+            g.enabled.push_back(i);
+            if (g.firstEnabled < 0)
+                g.firstEnabled = i;
+        }
+    }
+    for (auto &[name, g] : groups)
+        if (g.checked >= 0 && controls_[static_cast<std::size_t>(g.checked)].disabled)
+            g.checked = -1;
+
+    for (const int i : members) {
+        ScanControl &c = controls_[static_cast<std::size_t>(i)];
+        if (c.inDatalist)
+            continue;
+        if (IsSubmitButton(c)) {
+            if (c.disabled)
+                continue;
+            const bool image = c.tag == ScanControl::Tag::Input && InputType(c) == "image";
+            if (c.Str(ControlAttr::Name).empty() && !(image && i == pressed))
+                continue;
+            FormElement e;
+            e.name = Take(c, ControlAttr::Name);
+            e.flg = (image ? KindImage : KindSubmit) | kSubmitter | (i == pressed ? kPressed : 0);
+            if (!image)
+                e.value = c.Get(ControlAttr::Value)          ? c.Str(ControlAttr::Value)
+                          : c.tag == ScanControl::Tag::Input ? "Submit"
+                                                             : "";
+            TakeMeaning(e, c);
+            out_.push_back(std::move(e));
+            if (c.tag == ScanControl::Tag::Input)
+                Direction(c);
+            continue;
+        }
+        if (c.disabled || c.Str(ControlAttr::Name).empty())
+            continue;
+        switch (c.tag) {
+            case ScanControl::Tag::Button:
+                continue;  // reset and plain buttons send nothing
+            case ScanControl::Tag::Select:
+                Select(c);
+                continue;
+            case ScanControl::Tag::Textarea: {
+                FormElement e;
+                e.name = Take(c, ControlAttr::Name);
+                e.value = std::move(c.text);
+                e.flg = KindTextarea;
+                TakeMeaning(e, c);
+                out_.push_back(std::move(e));
+                Direction(c);
+                continue;
+            }
+            case ScanControl::Tag::Input:
+                break;
+        }
+        const std::string_view type = InputType(c);
+        if (type == "button" || type == "reset")
+            continue;
+        if (type == "radio") {
+            const RadioGroup &g = groups[c.Str(ControlAttr::Name)];
+            if (i == (g.checked >= 0 ? g.checked : g.firstEnabled))
+                Radio(i, g);
+            continue;
+        }
+        FormElement e;
+        e.name = Take(c, ControlAttr::Name);
+        e.flg = InputKind(c);
+        TakeMeaning(e, c);
+        if (type == "checkbox") {
+            e.value = c.Get(ControlAttr::Value) ? c.Str(ControlAttr::Value) : "on";
+            e.flg |= kToggle | (c.checked ? kOn : 0);
+            e.checked = c.checked;
+        } else if (type == "file") {
+            e.value.clear();
+        } else if (type == "hidden" && EqualNoCase(e.name, "_charset_")) {
+            e.value = charset_;
+        } else {
+            InputAttrs attrs;
+            attrs.value = c.Get(ControlAttr::Value);
+            attrs.min = c.Get(ControlAttr::Min);
+            attrs.max = c.Get(ControlAttr::Max);
+            attrs.step = c.Get(ControlAttr::Step);
+            attrs.multiple = c.multiple;
+            e.value = SanitizedValue(type, attrs);
+        }
+        out_.push_back(std::move(e));
+        Direction(c);
+    }
+    return std::move(out_);
 }
 
 }  // namespace
 
 int KindOfName(std::string_view name) {
     for (std::size_t k = 0; k < kKindNames.size(); ++k)
-        if (name.size() == kKindNames[k].size() && FindNoCase(name, kKindNames[k]) == 0)
+        if (EqualNoCase(name, kKindNames[k]))
             return static_cast<int>(k);
     return -1;
 }
 
-std::vector<PageForm> ListForms(std::string_view page, std::string_view pageUrl) {
-    std::vector<PageForm> forms;
-    std::size_t pos = 0, at = 0;
-    std::string_view inner;
-    while (FindTag(page, "<form", pos, ">", inner, &at)) {
-        inner = TagAttrs(inner);
-        PageForm form;
-        form.pos = at;
-        TakeAttr(inner, "method", form.method);
-        if (!TakeAttr(inner, "action", form.action))
-            form.action = std::string(pageUrl);
-        forms.push_back(std::move(form));
-    }
-    return forms;
-}
-
-std::string_view FormBlock(std::string_view page, std::size_t formPos) {
-    std::string_view block;
-    if (!FindTag(page, "<form", formPos, "</form", block))
-        return {};
-    return block;
-}
-
-std::vector<FormElement> ReadElements(std::string_view block) {
-    std::vector<FormElement> elements;
-    ReadTags(block, "<input", elements, [](FormElement &e, std::string_view attrs, std::size_t) {
-        TakeAttr(attrs, "value", e.value);
-        if (const auto type = MatchAttr(attrs, "type")) {
-            const int kind = KindOfName(*type);
-            e.flg = kind < 0 ? KindText : kind;
-        }
-        e.checked = HasAttribute(attrs, "checked");
-    });
-    ReadTags(block, "<select", elements,
-             [block](FormElement &e, std::string_view, std::size_t pos) {
-                 e.flg = KindSelect;
-                 e.options = ReadOptionList(block, pos);
-             });
-    ReadTags(block, "<textarea", elements,
-             [](FormElement &e, std::string_view, std::size_t) { e.flg = KindTextarea; });
-    return elements;
-}
-
-std::vector<FormElement> ReadFormElements(std::string_view page, const PageForm &form) {
-    return ReadElements(FormBlock(page, form.pos));
-}
-
 int MethodCode(std::string_view method) {
-    if (method.size() == 3 && FindNoCase(method, "GET") == 0)
-        return 1;
-    if (method.size() == 4 && FindNoCase(method, "POST") == 0)
-        return 2;
-    return 0;
+    return EqualNoCase(method, "post") ? 2 : 1;
 }
 
-FormTarget TargetOf(const PageForm &form, std::string_view pageUrl) {
-    return {ResolveAction(pageUrl, form.action), MethodCode(form.method)};
+std::string EnctypeName(std::string_view enctype) {
+    if (EqualNoCase(enctype, "multipart/form-data"))
+        return "multipart/form-data";
+    if (EqualNoCase(enctype, "text/plain"))
+        return "text/plain";
+    return {};
 }
 
-const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view pageUrl,
-                         std::string_view action, int met) {
-    for (const PageForm &form : forms) {
-        const FormTarget target = TargetOf(form, pageUrl);
-        if (target.action == action && (target.met == 0 ? 1 : target.met) == met)
-            return &form;
+PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_view contentType,
+                  ScanStats *stats) {
+    PageScan scan;
+    std::size_t bom = 0;
+    scan.encoding = PageEncoding(bytes, contentType, &bom);
+    // A page in well-formed UTF-8 is read where it lies; any other is decoded first.
+    std::string decoded;
+    std::string_view text = bytes.substr(bom);
+    if (scan.encoding != "UTF-8" || !IsValidUtf8(text)) {
+        decoded = DecodeToUtf8(text, scan.encoding);
+        text = decoded;
     }
+    RawScan raw = ScanTree(text, stats);
+    scan.url = ResolveUrl({}, pageUrl).value_or(std::string(pageUrl));
+    scan.baseUrl = scan.url;
+    if (raw.baseHref.present) {
+        if (auto base = ResolveUrl(scan.url, raw.baseHref.value, scan.encoding))
+            scan.baseUrl = std::move(*base);
+    }
+
+    std::vector<std::vector<int>> members(raw.forms.size());
+    for (std::size_t i = 0; i < raw.controls.size(); ++i)
+        if (raw.controls[i].form >= 0)
+            members[static_cast<std::size_t>(raw.controls[i].form)].push_back(static_cast<int>(i));
+
+    scan.forms.reserve(raw.forms.size());
+    for (std::size_t f = 0; f < raw.forms.size(); ++f) {
+        const ScanForm &sf = raw.forms[f];
+        PageForm form;
+        form.pos = sf.pos;
+        form.id = sf.id.value;
+        form.name = sf.name.value;
+        form.method = sf.method.value;
+        form.action = sf.action.value;
+
+        // The button a browser presses: the first enabled submit button.
+        int pressed = -1;
+        for (const int i : members[f]) {
+            const ScanControl &c = raw.controls[static_cast<std::size_t>(i)];
+            if (IsSubmitButton(c) && !c.disabled && !c.inDatalist) {
+                pressed = i;
+                break;
+            }
+        }
+        const ScanControl *button =
+            pressed >= 0 ? &raw.controls[static_cast<std::size_t>(pressed)] : nullptr;
+        const std::string &action = button && button->Get(ControlAttr::FormAction)
+                                        ? button->Str(ControlAttr::FormAction)
+                                        : sf.action.value;
+        form.met = MethodCode(button && button->Get(ControlAttr::FormMethod)
+                                  ? button->Str(ControlAttr::FormMethod)
+                                  : sf.method.value);
+        form.enctype = EnctypeName(button && button->Get(ControlAttr::FormEnctype)
+                                       ? button->Str(ControlAttr::FormEnctype)
+                                       : sf.enctype.value);
+        if (action.empty())
+            form.target = WithoutFragment(scan.url);
+        else if (auto target = ResolveUrl(scan.baseUrl, action, scan.encoding))
+            form.target = WithoutFragment(*target);
+        const std::string charset = FormEncoding(
+            scan.encoding, sf.acceptCharset.present ? &sf.acceptCharset.value : nullptr);
+        form.charset = charset == "UTF-8" ? std::string() : charset;
+        form.elements = ElementBuilder(raw.controls, charset).Build(members[f], pressed);
+        scan.forms.push_back(std::move(form));
+    }
+    return scan;
+}
+
+std::vector<PageForm> ListForms(std::string_view bytes, std::string_view pageUrl,
+                                std::string_view contentType) {
+    return ScanPage(bytes, pageUrl, contentType).forms;
+}
+
+std::string PageForm::ListText() const {
+    std::string line;
+    if (!id.empty())
+        line = id + ": ";
+    else if (!name.empty())
+        line = name + ": ";
+    line += met == 2 ? "POST " : "GET ";
+    line += target.empty() ? action : target;
+    std::string fields;
+    int shown = 0;
+    for (const FormElement &e : elements) {
+        if (e.name.empty())
+            continue;
+        if (shown == 4) {
+            fields += ", ...";
+            break;
+        }
+        fields += (shown ? ", " : "") + e.name;
+        ++shown;
+    }
+    line += " - " + (fields.empty() ? std::string("no fields") : fields);
+    return line;
+}
+
+FormTarget TargetOf(const PageForm &form) {
+    return {form.target, form.met};
+}
+
+const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view action, int met) {
+    for (const PageForm &form : forms)
+        if (form.target == action && form.met == met)
+            return &form;
     return nullptr;
 }
 
 std::string CurrentValue(const FormElement &element) {
-    if (element.options.empty())
-        return element.value;
-    const ElementOption *chosen = &element.options.front();
-    for (const ElementOption &option : element.options)
-        if (option.selected)
-            chosen = &option;
-    return chosen->oval;
+    return element.value;
 }

@@ -47,8 +47,8 @@ bool IsSubmitButton(const ScanControl &c) {
 
 // The kind number of an input: its type's kind name; a text input, also of an unknown
 // type, is "Text"; an input without a type attribute "Custom".
-int InputKind(const ScanControl &c) {
-    if (!c.Get(ControlAttr::Type))
+int InputKind(const RawScan &raw, const ScanControl &c) {
+    if (!raw.Get(c, ControlAttr::Type))
         return KindCustom;
     const std::string_view type = InputType(c);
     static const std::pair<std::string_view, int> kKinds[] = {
@@ -67,8 +67,8 @@ bool SendsDirection(const ScanControl &c) {
         return true;
     if (c.tag != ScanControl::Tag::Input)
         return false;
-    static const std::string_view kTypes[] = {"hidden", "text",     "search", "tel",   "url",
-                                              "email",  "password", "submit", "reset", "button"};
+    static const std::string_view kTypes[] = {"hidden", "text",  "search",  "tel",
+                                              "url",    "email", "password"};
     const std::string_view type = InputType(c);
     for (std::string_view t : kTypes)
         if (t == type)
@@ -78,9 +78,9 @@ bool SendsDirection(const ScanControl &c) {
 
 // The display size of a select: its size attribute when it is a number, else 4 for a
 // multiple select and 1 for the others.
-long DisplaySize(const ScanControl &c) {
-    if (c.Get(ControlAttr::Size)) {
-        std::string_view s = c.Str(ControlAttr::Size);
+long DisplaySize(const RawScan &raw, const ScanControl &c) {
+    if (raw.Get(c, ControlAttr::Size)) {
+        std::string_view s = raw.Str(c, ControlAttr::Size);
         while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' ||
                               s.front() == '\f' || s.front() == '\r'))
             s.remove_prefix(1);
@@ -104,20 +104,12 @@ ElementOption MakeOption(const ScanOption &o) {
     return option;
 }
 
-// Moves an attribute's value out of the control, which is read no more.
-std::string Take(ScanControl &c, ControlAttr a) {
-    for (auto &[key, value] : c.attrs)
-        if (key == a)
-            return std::move(value);
-    return {};
-}
-
-void TakeMeaning(FormElement &e, ScanControl &c) {
-    e.id = Take(c, ControlAttr::Id);
+void TakeMeaning(FormElement &e, const RawScan &raw, ScanControl &c) {
+    e.id = raw.Str(c, ControlAttr::Id);
     e.label = std::move(c.label);
-    e.placeholder = Take(c, ControlAttr::Placeholder);
-    e.ariaLabel = Take(c, ControlAttr::AriaLabel);
-    e.title = Take(c, ControlAttr::Title);
+    e.placeholder = raw.Str(c, ControlAttr::Placeholder);
+    e.ariaLabel = raw.Str(c, ControlAttr::AriaLabel);
+    e.title = raw.Str(c, ControlAttr::Title);
 }
 
 constexpr int kToggle = static_cast<int>(FlagMask(kFlagToggle));
@@ -134,8 +126,8 @@ struct RadioGroup {
 
 class ElementBuilder {
   public:
-    ElementBuilder(std::vector<ScanControl> &controls, std::string charsetName)
-        : controls_(controls), charset_(std::move(charsetName)) {}
+    ElementBuilder(RawScan &raw, std::string charsetName)
+        : raw_(raw), charset_(std::move(charsetName)) {}
 
     std::vector<FormElement> Build(const std::vector<int> &members, int pressed);
 
@@ -144,17 +136,17 @@ class ElementBuilder {
     void Radio(int index, const RadioGroup &group);
     void Direction(ScanControl &c);
 
-    std::vector<ScanControl> &controls_;
+    RawScan &raw_;
     std::string charset_;
     std::vector<FormElement> out_;
 };
 
 void ElementBuilder::Direction(ScanControl &c) {
-    if (c.Str(ControlAttr::Dirname).empty() || !SendsDirection(c))
+    if (raw_.Str(c, ControlAttr::Dirname).empty() || !SendsDirection(c))
         return;
     FormElement e;
-    e.name = c.Str(ControlAttr::Dirname);
-    e.value = EqualNoCase(c.Str(ControlAttr::Dir), "rtl") ? "rtl" : "ltr";
+    e.name = std::string(raw_.Str(c, ControlAttr::Dirname));
+    e.value = EqualNoCase(raw_.Str(c, ControlAttr::Dir), "rtl") ? "rtl" : "ltr";
     e.flg = KindHidden;
     out_.push_back(std::move(e));
 }
@@ -182,15 +174,15 @@ void ElementBuilder::Select(ScanControl &c) {
         // drop-down list; a marked option that is disabled sends nothing.
         if (last && !lastDisabled)
             chosen.push_back(*last);
-        else if (!last && DisplaySize(c) == 1 && firstEnabled)
+        else if (!last && DisplaySize(raw_, c) == 1 && firstEnabled)
             chosen.push_back(*firstEnabled);
     }
     for (std::size_t k = 0; k < options.size(); ++k)
         options[k].selected = false;
     FormElement e;
-    e.name = Take(c, ControlAttr::Name);
+    e.name = std::string(raw_.Str(c, ControlAttr::Name));
     e.flg = KindSelect;
-    TakeMeaning(e, c);
+    TakeMeaning(e, raw_, c);
     if (chosen.empty()) {
         // Sends nothing at its defaults; the first option is ready should it be switched on.
         e.flg |= kToggle;
@@ -209,16 +201,17 @@ void ElementBuilder::Select(ScanControl &c) {
 }
 
 void ElementBuilder::Radio(int index, const RadioGroup &group) {
-    ScanControl &anchor = controls_[static_cast<std::size_t>(index)];
+    ScanControl &anchor = raw_.controls[static_cast<std::size_t>(index)];
     FormElement e;
-    e.name = anchor.Str(ControlAttr::Name);
+    e.name = std::string(raw_.Str(anchor, ControlAttr::Name));
     e.flg = KindRadio | kToggle;
     bool sends = false;
     for (const int r : group.enabled) {
-        const ScanControl &c = controls_[static_cast<std::size_t>(r)];
+        const ScanControl &c = raw_.controls[static_cast<std::size_t>(r)];
         ElementOption option;
-        option.oval =
-            CutText(c.Get(ControlAttr::Value) ? c.Str(ControlAttr::Value) : "on", kOptionMax);
+        option.oval = CutText(
+            raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value)) : "on",
+            kOptionMax);
         option.onam = CutText(c.label.empty() ? option.oval : c.label, kOptionMax);
         option.selected = r == group.checked;
         if (option.selected) {
@@ -233,7 +226,7 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
     } else if (!e.options.empty()) {
         e.value = e.options.front().oval;
     }
-    TakeMeaning(e, anchor);
+    TakeMeaning(e, raw_, anchor);
     e.label.clear();  // a radio button's label names its option, not the group
     out_.push_back(std::move(e));
 }
@@ -242,13 +235,13 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
     out_.reserve(members.size());
     // Radio groups first: which button is checked, and where the group stands (at its
     // checked button, which is where a browser sends it, else at its first).
-    std::unordered_map<std::string, RadioGroup> groups;
+    std::unordered_map<std::string_view, RadioGroup> groups;
     for (const int i : members) {
-        const ScanControl &c = controls_[static_cast<std::size_t>(i)];
+        const ScanControl &c = raw_.controls[static_cast<std::size_t>(i)];
         if (c.tag != ScanControl::Tag::Input || InputType(c) != "radio" ||
-            c.Str(ControlAttr::Name).empty() || c.inDatalist)
+            raw_.Str(c, ControlAttr::Name).empty() || c.inDatalist)
             continue;
-        RadioGroup &g = groups[c.Str(ControlAttr::Name)];
+        RadioGroup &g = groups[raw_.Str(c, ControlAttr::Name)];
         if (c.checked)
             g.checked = i;
         if (!c.disabled) {
@@ -258,33 +251,32 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
         }
     }
     for (auto &[name, g] : groups)
-        if (g.checked >= 0 && controls_[static_cast<std::size_t>(g.checked)].disabled)
+        if (g.checked >= 0 && raw_.controls[static_cast<std::size_t>(g.checked)].disabled)
             g.checked = -1;
 
     for (const int i : members) {
-        ScanControl &c = controls_[static_cast<std::size_t>(i)];
+        ScanControl &c = raw_.controls[static_cast<std::size_t>(i)];
         if (c.inDatalist)
             continue;
         if (IsSubmitButton(c)) {
             if (c.disabled)
                 continue;
             const bool image = c.tag == ScanControl::Tag::Input && InputType(c) == "image";
-            if (c.Str(ControlAttr::Name).empty() && !(image && i == pressed))
+            if (raw_.Str(c, ControlAttr::Name).empty() && !(image && i == pressed))
                 continue;
             FormElement e;
-            e.name = Take(c, ControlAttr::Name);
+            e.name = std::string(raw_.Str(c, ControlAttr::Name));
             e.flg = (image ? KindImage : KindSubmit) | kSubmitter | (i == pressed ? kPressed : 0);
             if (!image)
-                e.value = c.Get(ControlAttr::Value)          ? c.Str(ControlAttr::Value)
+                e.value = raw_.Get(c, ControlAttr::Value)
+                              ? std::string(raw_.Str(c, ControlAttr::Value))
                           : c.tag == ScanControl::Tag::Input ? "Submit"
                                                              : "";
-            TakeMeaning(e, c);
+            TakeMeaning(e, raw_, c);
             out_.push_back(std::move(e));
-            if (c.tag == ScanControl::Tag::Input)
-                Direction(c);
             continue;
         }
-        if (c.disabled || c.Str(ControlAttr::Name).empty())
+        if (c.disabled || raw_.Str(c, ControlAttr::Name).empty())
             continue;
         switch (c.tag) {
             case ScanControl::Tag::Button:
@@ -294,10 +286,10 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
                 continue;
             case ScanControl::Tag::Textarea: {
                 FormElement e;
-                e.name = Take(c, ControlAttr::Name);
+                e.name = std::string(raw_.Str(c, ControlAttr::Name));
                 e.value = std::move(c.text);
                 e.flg = KindTextarea;
-                TakeMeaning(e, c);
+                TakeMeaning(e, raw_, c);
                 out_.push_back(std::move(e));
                 Direction(c);
                 continue;
@@ -309,17 +301,18 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
         if (type == "button" || type == "reset")
             continue;
         if (type == "radio") {
-            const RadioGroup &g = groups[c.Str(ControlAttr::Name)];
+            const RadioGroup &g = groups[raw_.Str(c, ControlAttr::Name)];
             if (i == (g.checked >= 0 ? g.checked : g.firstEnabled))
                 Radio(i, g);
             continue;
         }
         FormElement e;
-        e.name = Take(c, ControlAttr::Name);
-        e.flg = InputKind(c);
-        TakeMeaning(e, c);
+        e.name = std::string(raw_.Str(c, ControlAttr::Name));
+        e.flg = InputKind(raw_, c);
+        TakeMeaning(e, raw_, c);
         if (type == "checkbox") {
-            e.value = c.Get(ControlAttr::Value) ? c.Str(ControlAttr::Value) : "on";
+            e.value = raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value))
+                                                      : "on";
             e.flg |= kToggle | (c.checked ? kOn : 0);
             e.checked = c.checked;
         } else if (type == "file") {
@@ -328,10 +321,10 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
             e.value = charset_;
         } else {
             InputAttrs attrs;
-            attrs.value = c.Get(ControlAttr::Value);
-            attrs.min = c.Get(ControlAttr::Min);
-            attrs.max = c.Get(ControlAttr::Max);
-            attrs.step = c.Get(ControlAttr::Step);
+            attrs.value = raw_.Get(c, ControlAttr::Value);
+            attrs.min = raw_.Get(c, ControlAttr::Min);
+            attrs.max = raw_.Get(c, ControlAttr::Max);
+            attrs.step = raw_.Get(c, ControlAttr::Step);
             attrs.multiple = c.multiple;
             e.value = SanitizedValue(type, attrs);
         }
@@ -408,14 +401,14 @@ PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_
         }
         const ScanControl *button =
             pressed >= 0 ? &raw.controls[static_cast<std::size_t>(pressed)] : nullptr;
-        const std::string &action = button && button->Get(ControlAttr::FormAction)
-                                        ? button->Str(ControlAttr::FormAction)
-                                        : sf.action.value;
-        form.met = MethodCode(button && button->Get(ControlAttr::FormMethod)
-                                  ? button->Str(ControlAttr::FormMethod)
+        const std::string_view action = button && raw.Get(*button, ControlAttr::FormAction)
+                                            ? raw.Str(*button, ControlAttr::FormAction)
+                                            : sf.action.value;
+        form.met = MethodCode(button && raw.Get(*button, ControlAttr::FormMethod)
+                                  ? raw.Str(*button, ControlAttr::FormMethod)
                                   : sf.method.value);
-        form.enctype = EnctypeName(button && button->Get(ControlAttr::FormEnctype)
-                                       ? button->Str(ControlAttr::FormEnctype)
+        form.enctype = EnctypeName(button && raw.Get(*button, ControlAttr::FormEnctype)
+                                       ? raw.Str(*button, ControlAttr::FormEnctype)
                                        : sf.enctype.value);
         if (action.empty())
             form.target = WithoutFragment(scan.url);
@@ -424,7 +417,7 @@ PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_
         const std::string charset = FormEncoding(
             scan.encoding, sf.acceptCharset.present ? &sf.acceptCharset.value : nullptr);
         form.charset = charset == "UTF-8" ? std::string() : charset;
-        form.elements = ElementBuilder(raw.controls, charset).Build(members[f], pressed);
+        form.elements = ElementBuilder(raw, charset).Build(members[f], pressed);
         scan.forms.push_back(std::move(form));
     }
     return scan;
@@ -460,7 +453,9 @@ std::string PageForm::ListText() const {
 }
 
 FormTarget TargetOf(const PageForm &form) {
-    return {form.target, form.met};
+    // An action that names no address is kept as written, so that it shows and fails by
+    // its own words.
+    return {form.target.empty() ? form.action : form.target, form.met};
 }
 
 const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view action, int met) {

@@ -104,7 +104,7 @@ int MethodCode(std::string_view method);
 // letter case) as written in lower case, else "" (urlencoded).
 std::string EnctypeName(std::string_view enctype);
 
-// Where the form is sent.
+// Where the form is sent: its target, or its action as written when that names no address.
 struct FormTarget {
     std::string action;
     int met = 1;

@@ -31,10 +31,10 @@ std::string Trim(std::string_view s) {
     return std::string(s);
 }
 
-std::optional<double> ParseFloat(const std::string *text) {
+std::optional<double> ParseFloat(const std::string_view *text) {
     if (!text || !IsValidFloat(*text))
         return std::nullopt;
-    const double v = std::strtod(text->c_str(), nullptr);
+    const double v = std::strtod(std::string(*text).c_str(), nullptr);
     if (!std::isfinite(v))
         return std::nullopt;
     return v == 0 ? 0.0 : v;  // no "-0"
@@ -209,7 +209,7 @@ bool IsValidFloat(std::string_view s) {
 }
 
 std::string SanitizedValue(std::string_view type, const InputAttrs &a) {
-    const std::string value = a.value ? *a.value : std::string();
+    const std::string value = a.value ? std::string(*a.value) : std::string();
     if (type == "hidden")
         return value;
     if (type == "url")

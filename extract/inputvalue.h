@@ -8,10 +8,10 @@
 // case; "" or an unknown keyword is a text input). Attributes are nullptr when the input
 // has none.
 struct InputAttrs {
-    const std::string *value = nullptr;
-    const std::string *min = nullptr;
-    const std::string *max = nullptr;
-    const std::string *step = nullptr;
+    const std::string_view *value = nullptr;
+    const std::string_view *min = nullptr;
+    const std::string_view *max = nullptr;
+    const std::string_view *step = nullptr;
     bool multiple = false;
 };
 std::string SanitizedValue(std::string_view type, const InputAttrs &attrs);

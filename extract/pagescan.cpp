@@ -360,6 +360,7 @@ class TreeScan {
   public:
     TreeScan(std::string_view page, ScanStats *stats)
         : page_(page), tok_(page), stats_(stats), ids_(page.size() / 512) {
+        out_.attrs.reserve(page.size() / 32 + 16);
         // Room for what a page of forms holds, so that growing copies nothing.
         out_.controls.reserve(page.size() / 200 + 16);
         positions_.resize(kKnownCount);
@@ -407,6 +408,15 @@ class TreeScan {
     void Control(const HtmlToken &t, ScanControl::Tag tag);
     void Content(int id, ScanControl *textarea = nullptr);
     void NoteId(const HtmlToken &t, IdTarget target);
+    // An attribute value as the element holds it: the page's own bytes when they need no
+    // decoding, else the decoded text kept in the scan.
+    std::string_view AttrView(std::string_view raw) {
+        if (raw.find('&') == std::string_view::npos && raw.find('\r') == std::string_view::npos &&
+            raw.find('\0') == std::string_view::npos)
+            return raw;
+        out_.texts.push_back(AttrText(raw));
+        return out_.texts.back();
+    }
     void Finish();
 
     std::string_view page_;
@@ -566,10 +576,12 @@ void TreeScan::Control(const HtmlToken &t, ScanControl::Tag tag) {
     c.pos = t.pos;
     c.checked = tag == ScanControl::Tag::Input && t.Has(HtmlAttr::Checked);
     c.multiple = t.Has(HtmlAttr::Multiple);
+    c.attrFirst = static_cast<std::uint32_t>(out_.attrs.size());
     for (const auto &[name, key] : kControlAttrs)
         if (const std::string_view *v = t.Attribute(name))
-            c.attrs.emplace_back(key, AttrText(*v));
-    c.type = LowerName(c.Str(ControlAttr::Type));
+            out_.attrs.emplace_back(key, AttrView(*v));
+    c.attrCount = static_cast<std::uint32_t>(out_.attrs.size()) - c.attrFirst;
+    c.type = LowerName(out_.Str(c, ControlAttr::Type));
     if (tag == ScanControl::Tag::Input && !IsInputType(c.type))
         c.type = "text";
     c.disabled = t.Has(HtmlAttr::Disabled) || disabledFieldsets_ > 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,25 +63,12 @@ struct ScanControl {
     // An input's type keyword in lower case ("text" for a missing or unknown type); the
     // type attribute in lower case for the other controls.
     std::string type;
-    // The attributes it has, of those read, each once (the first written counts).
-    std::vector<std::pair<ControlAttr, std::string>> attrs;
+    // Its attributes, of those read: attrCount of them from attrFirst in RawScan::attrs.
+    std::uint32_t attrFirst = 0;
+    std::uint32_t attrCount = 0;
     std::vector<ScanOption> options;  // a select's
     std::string text;                 // a textarea's default text
     std::string label;                // the text of its first label
-
-    // The attribute's value; nullptr when the control has none.
-    const std::string *Get(ControlAttr a) const {
-        for (const auto &[key, value] : attrs)
-            if (key == a)
-                return &value;
-        return nullptr;
-    }
-    // The attribute's value; "" when the control has none.
-    const std::string &Str(ControlAttr a) const {
-        static const std::string kNone;
-        const std::string *v = Get(a);
-        return v ? *v : kNone;
-    }
 };
 
 struct ScanForm {
@@ -91,6 +80,24 @@ struct RawScan {
     std::vector<ScanForm> forms;
     std::vector<ScanControl> controls;  // in page order
     ScanAttr baseHref;
+    // The controls' attributes, each control's together: views into the page, or into
+    // texts for values whose references or line breaks had to be decoded. The page must
+    // outlive the scan.
+    std::vector<std::pair<ControlAttr, std::string_view>> attrs;
+    std::deque<std::string> texts;
+
+    // A control's attribute; nullptr when it has none.
+    const std::string_view *Get(const ScanControl &c, ControlAttr a) const {
+        for (std::uint32_t i = c.attrFirst; i < c.attrFirst + c.attrCount; ++i)
+            if (attrs[i].first == a)
+                return &attrs[i].second;
+        return nullptr;
+    }
+    // A control's attribute; "" when it has none.
+    std::string_view Str(const ScanControl &c, ControlAttr a) const {
+        const std::string_view *v = Get(c, a);
+        return v ? *v : std::string_view();
+    }
 };
 
 // The longest option or label text kept (bytes, after white space is collapsed).

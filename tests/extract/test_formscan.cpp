@@ -276,8 +276,8 @@ TEST(FormScan, InputValuesAsTheirTypesKeepThem) {
         {"hidden", "a\nb", "a\nb"},
     };
     for (const Case &c : cases) {
-        const std::string value = c.value ? c.value : "", min = c.min ? c.min : "",
-                          max = c.max ? c.max : "", step = c.step ? c.step : "";
+        const std::string_view value = c.value ? c.value : "", min = c.min ? c.min : "",
+                               max = c.max ? c.max : "", step = c.step ? c.step : "";
         InputAttrs attrs;
         attrs.value = c.value ? &value : nullptr;
         attrs.min = c.min ? &min : nullptr;

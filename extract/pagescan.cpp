@@ -384,14 +384,18 @@ class TreeScan {
     static long Top(const std::vector<std::size_t> &v) {
         return v.empty() ? -1 : static_cast<long>(v.back());
     }
-    bool InScope(int id) const { return Nearest(id) > Top(scope_); }
-    bool InButtonScope(int id) const {
-        return Nearest(id) > std::max(Top(scope_), Nearest(kButton));
+    // Whether the nearest open element of that name lies above every element that bounds
+    // the scope (it may be such an element itself).
+    bool Above(int id, long bound) const {
+        const long at = Nearest(id);
+        return at >= 0 && at >= bound;
     }
+    bool InScope(int id) const { return Above(id, Top(scope_)); }
+    bool InButtonScope(int id) const { return Above(id, std::max(Top(scope_), Nearest(kButton))); }
     bool InListItemScope(int id) const {
-        return Nearest(id) > std::max({Top(scope_), Nearest(kOl), Nearest(kUl)});
+        return Above(id, std::max({Top(scope_), Nearest(kOl), Nearest(kUl)}));
     }
-    bool InTableScope(int id) const { return Nearest(id) > Top(tableScope_); }
+    bool InTableScope(int id) const { return Above(id, Top(tableScope_)); }
     bool InTemplate() const { return Has(kTemplate); }
     bool InSelect() const { return Nearest(kSelect) > Nearest(kTemplate); }
     int TopId() const { return stack_.empty() ? -1 : stack_.back().id; }
@@ -695,7 +699,18 @@ void TreeScan::StartInSelect(const HtmlToken &t, int id, unsigned flags) {
         case kInput:
         case kKeygen:
         case kTextarea:
-            // These end the select and are read where it ends.
+        case kCaption:
+        case kTable:
+        case kTbody:
+        case kTfoot:
+        case kThead:
+        case kTr:
+        case kTd:
+        case kTh:
+            // These end the select (a table's parts only when it stands in a table) and are
+            // read where it ends.
+            if (id != kInput && id != kKeygen && id != kTextarea && Nearest(kTable) < 0)
+                return;
             PopTo(Nearest(kSelect));
             StartInBody(t, id, flags);
             return;
@@ -876,6 +891,20 @@ void TreeScan::EndTag(const HtmlToken &t) {
     const long top = static_cast<long>(stack_.size()) - 1;
     if (InSelect()) {
         switch (id) {
+            case kCaption:
+            case kTable:
+            case kTbody:
+            case kTfoot:
+            case kThead:
+            case kTr:
+            case kTd:
+            case kTh:
+                // A select inside a table ends with the table part it stands in.
+                if (InTableScope(id)) {
+                    PopTo(Nearest(kSelect));
+                    EndTag(t);
+                }
+                return;
             case kOptgroup:
                 if (TopId() == kOption && top >= 1 &&
                     stack_[static_cast<std::size_t>(top - 1)].id == kOptgroup)

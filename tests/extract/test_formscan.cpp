@@ -174,6 +174,10 @@ TEST(FormScan, WhatThePageIsMadeOfDecidesTheFields) {
         {"controls in a template are not the page's",
          "<form><template><input name=no></template><input name=a>",
          {"a=/0"}},
+        {"a select left open in a table cell ends with the cell",
+         "<form><table><tr><td><select name=a><option>1</td><td><select name=b><option>2"
+         "</select></td></tr></table></form>",
+         {"a=1/2 (1=1*)", "b=2/2 (2=2*)"}},
         {"a form in a table cell stays open past the cell",
          "<table><tr><td><form><input name=a></td><td><input name=b></td></tr></table>"
          "<input name=c></form><input name=d>",
@@ -221,6 +225,8 @@ TEST(FormScan, LabelsOfEveryKind) {
         {"a label's text leaves out a select's options",
          "<label>Country <select name=f><option>Chad</select></label>", "Country"},
         {"a label that never closes", "<label>Open <input name=f>", "Open"},
+        {"a label ends with the table it stands in",
+         "<table><tr><td><label>In</table><input name=f>", ""},
     };
     for (const Case &c : cases) {
         const auto forms = ListForms("<form>" + c.page + "</form>", kPage);

@@ -8,147 +8,14 @@
 #include <memory>
 
 #include "extract/charref.h"
+#include "extract/encodinglabels.h"
 
 namespace {
-
-// An encoding: its canonical name, its name for iconv ("" when our own code converts it),
-// and its labels (lower case).
-struct Encoding {
-    std::string_view name;
-    std::string_view iconvName;
-    std::initializer_list<std::string_view> labels;
-};
-
-const Encoding kEncodings[] = {
-    {"UTF-8",
-     "",
-     {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8"}},
-    {"IBM866", "IBM866", {"866", "cp866", "csibm866", "ibm866"}},
-    {"ISO-8859-2",
-     "ISO-8859-2",
-     {"csisolatin2", "iso-8859-2", "iso-ir-101", "iso8859-2", "iso88592", "iso_8859-2",
-      "iso_8859-2:1987", "l2", "latin2"}},
-    {"ISO-8859-3",
-     "ISO-8859-3",
-     {"csisolatin3", "iso-8859-3", "iso-ir-109", "iso8859-3", "iso88593", "iso_8859-3",
-      "iso_8859-3:1988", "l3", "latin3"}},
-    {"ISO-8859-4",
-     "ISO-8859-4",
-     {"csisolatin4", "iso-8859-4", "iso-ir-110", "iso8859-4", "iso88594", "iso_8859-4",
-      "iso_8859-4:1988", "l4", "latin4"}},
-    {"ISO-8859-5",
-     "ISO-8859-5",
-     {"csisolatincyrillic", "cyrillic", "iso-8859-5", "iso-ir-144", "iso8859-5", "iso88595",
-      "iso_8859-5", "iso_8859-5:1988"}},
-    {"ISO-8859-6",
-     "ISO-8859-6",
-     {"arabic", "asmo-708", "csiso88596e", "csiso88596i", "csisolatinarabic", "ecma-114",
-      "iso-8859-6", "iso-8859-6-e", "iso-8859-6-i", "iso-ir-127", "iso8859-6", "iso88596",
-      "iso_8859-6", "iso_8859-6:1987"}},
-    {"ISO-8859-7",
-     "ISO-8859-7",
-     {"csisolatingreek", "ecma-118", "elot_928", "greek", "greek8", "iso-8859-7", "iso-ir-126",
-      "iso8859-7", "iso88597", "iso_8859-7", "iso_8859-7:1987", "sun_eu_greek"}},
-    {"ISO-8859-8",
-     "ISO-8859-8",
-     {"csiso88598e", "csisolatinhebrew", "hebrew", "iso-8859-8", "iso-8859-8-e", "iso-ir-138",
-      "iso8859-8", "iso88598", "iso_8859-8", "iso_8859-8:1988", "visual"}},
-    {"ISO-8859-8-I", "ISO-8859-8", {"csiso88598i", "iso-8859-8-i", "logical"}},
-    {"ISO-8859-10",
-     "ISO-8859-10",
-     {"csisolatin6", "iso-8859-10", "iso-ir-157", "iso8859-10", "iso885910", "l6", "latin6"}},
-    {"ISO-8859-13", "ISO-8859-13", {"iso-8859-13", "iso8859-13", "iso885913"}},
-    {"ISO-8859-14", "ISO-8859-14", {"iso-8859-14", "iso8859-14", "iso885914"}},
-    {"ISO-8859-15",
-     "ISO-8859-15",
-     {"csisolatin9", "iso-8859-15", "iso8859-15", "iso885915", "iso_8859-15", "l9"}},
-    {"ISO-8859-16", "ISO-8859-16", {"iso-8859-16"}},
-    {"KOI8-R", "KOI8-R", {"cskoi8r", "koi", "koi8", "koi8-r", "koi8_r"}},
-    {"KOI8-U", "KOI8-U", {"koi8-ru", "koi8-u"}},
-    {"macintosh", "MACINTOSH", {"csmacintosh", "mac", "macintosh", "x-mac-roman"}},
-    {"windows-874",
-     "CP874",
-     {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
-    {"windows-1250", "CP1250", {"cp1250", "windows-1250", "x-cp1250"}},
-    {"windows-1251", "CP1251", {"cp1251", "windows-1251", "x-cp1251"}},
-    {"windows-1252",
-     "",
-     {"ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1",
-      "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1",
-      "us-ascii", "windows-1252", "x-cp1252"}},
-    {"windows-1253", "CP1253", {"cp1253", "windows-1253", "x-cp1253"}},
-    {"windows-1254",
-     "CP1254",
-     {"cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9",
-      "iso_8859-9:1989", "l5", "latin5", "windows-1254", "x-cp1254"}},
-    {"windows-1255", "CP1255", {"cp1255", "windows-1255", "x-cp1255"}},
-    {"windows-1256", "CP1256", {"cp1256", "windows-1256", "x-cp1256"}},
-    {"windows-1257", "CP1257", {"cp1257", "windows-1257", "x-cp1257"}},
-    {"windows-1258", "CP1258", {"cp1258", "windows-1258", "x-cp1258"}},
-    {"x-mac-cyrillic", "MAC-CYRILLIC", {"x-mac-cyrillic", "x-mac-ukrainian"}},
-    {"GBK",
-     "GBK",
-     {"chinese", "csgb2312", "csiso58gb231280", "gb2312", "gb_2312", "gb_2312-80", "gbk",
-      "iso-ir-58", "x-gbk"}},
-    {"gb18030", "GB18030", {"gb18030"}},
-    {"Big5", "BIG5-HKSCS", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5"}},
-    {"EUC-JP", "EUC-JP", {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"}},
-    {"ISO-2022-JP", "ISO-2022-JP", {"csiso2022jp", "iso-2022-jp"}},
-    {"Shift_JIS",
-     "CP932",
-     {"csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j",
-      "x-sjis"}},
-    {"EUC-KR",
-     "CP949",
-     {"cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987",
-      "ks_c_5601-1989", "ksc5601", "ksc_5601", "windows-949"}},
-    {"replacement",
-     "",
-     {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr"}},
-    {"UTF-16BE", "UTF-16BE", {"unicodefffe", "utf-16be"}},
-    {"UTF-16LE",
-     "UTF-16LE",
-     {"csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "utf-16", "utf-16le"}},
-    {"x-user-defined", "", {"x-user-defined"}},
-};
 
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
 
 bool IsAsciiWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-bool StartsNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.size() >= at + prefix.size() &&
-           EqualsNoCase(text.substr(at, prefix.size()), prefix);
-}
-
-std::string_view TrimWhite(std::string_view s) {
-    while (!s.empty() && IsAsciiWhite(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsAsciiWhite(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-const Encoding *FindEncoding(std::string_view name) {
-    for (const Encoding &e : kEncodings)
-        if (e.name == name)
-            return &e;
-    return nullptr;
 }
 
 // What windows-1252 gives for the bytes 0x80 to 0x9F.
@@ -338,211 +205,7 @@ std::string EncodeUserDefined(std::string_view utf8, RefStyle style) {
     return out;
 }
 
-bool IsMetaSpace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-// One attribute of a tag as the prescan reads it ("get an attribute"): name and value in
-// lower case. Returns false at the tag's end or the end of the bytes.
-bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std::string &value) {
-    const std::size_t n = b.size();
-    while (p < n && (IsMetaSpace(b[p]) || b[p] == '/'))
-        ++p;
-    if (p >= n || b[p] == '>')
-        return false;
-    name.clear();
-    value.clear();
-    for (;; ++p) {
-        if (p >= n)
-            return false;
-        const char c = b[p];
-        if (c == '=' && !name.empty()) {
-            ++p;
-            break;
-        }
-        if (IsMetaSpace(c)) {
-            while (p < n && IsMetaSpace(b[p]))
-                ++p;
-            if (p >= n)
-                return false;
-            if (b[p] != '=')
-                return true;
-            ++p;
-            break;
-        }
-        if (c == '/' || c == '>')
-            return true;
-        name.push_back(LowerAscii(c));
-    }
-    while (p < n && IsMetaSpace(b[p]))
-        ++p;
-    if (p >= n)
-        return false;
-    if (b[p] == '"' || b[p] == '\'') {
-        const char q = b[p++];
-        for (; p < n; ++p) {
-            if (b[p] == q) {
-                ++p;
-                return true;
-            }
-            value.push_back(LowerAscii(b[p]));
-        }
-        return false;
-    }
-    if (b[p] == '>')
-        return true;
-    for (; p < n; ++p) {
-        if (IsMetaSpace(b[p]) || b[p] == '>')
-            return true;
-        value.push_back(LowerAscii(b[p]));
-    }
-    return false;
-}
-
-// The charset named in a meta element's content attribute, as written; "" when none.
-std::string CharsetInContent(std::string_view s) {
-    std::size_t p = 0;
-    for (;;) {
-        std::size_t hit = std::string_view::npos;
-        for (std::size_t i = p; i + 7 <= s.size(); ++i)
-            if (StartsNoCase(s, i, "charset")) {
-                hit = i;
-                break;
-            }
-        if (hit == std::string_view::npos)
-            return {};
-        p = hit + 7;
-        while (p < s.size() && IsMetaSpace(s[p]))
-            ++p;
-        if (p >= s.size() || s[p] != '=')
-            continue;
-        ++p;
-        while (p < s.size() && IsMetaSpace(s[p]))
-            ++p;
-        if (p >= s.size())
-            return {};
-        if (s[p] == '"' || s[p] == '\'') {
-            const std::size_t close = s.find(s[p], p + 1);
-            if (close == std::string_view::npos)
-                return {};
-            return std::string(s.substr(p + 1, close - p - 1));
-        }
-        std::size_t e = p;
-        while (e < s.size() && !IsMetaSpace(s[e]) && s[e] != ';')
-            ++e;
-        return std::string(s.substr(p, e - p));
-    }
-}
-
-// A meta tag's attributes from p (just past "<meta" and its space or "/"): the encoding
-// it names, or "" when it names none.
-std::string PrescanMeta(std::string_view b, std::size_t &p) {
-    std::string name, value, charset;
-    bool gotPragma = false, seenHttpEquiv = false, seenContent = false, seenCharset = false;
-    int needPragma = -1;  // -1 unknown, 0 no, 1 yes
-    while (PrescanAttribute(b, p, name, value)) {
-        if (name == "http-equiv") {
-            if (seenHttpEquiv)
-                continue;
-            seenHttpEquiv = true;
-            gotPragma = value == "content-type";
-        } else if (name == "content") {
-            if (seenContent)
-                continue;
-            seenContent = true;
-            const std::string label = CharsetInContent(value);
-            if (!label.empty() && charset.empty() && !seenCharset) {
-                charset = EncodingOfLabel(label);
-                if (!charset.empty())
-                    needPragma = 1;
-            }
-        } else if (name == "charset") {
-            if (seenCharset)
-                continue;
-            seenCharset = true;
-            charset = EncodingOfLabel(value);
-            needPragma = 0;
-        }
-    }
-    if (needPragma < 0 || (needPragma == 1 && !gotPragma) || charset.empty())
-        return {};
-    if (charset == "UTF-16BE" || charset == "UTF-16LE")
-        return "UTF-8";
-    if (charset == "x-user-defined")
-        return "windows-1252";
-    return charset;
-}
-
-bool IsAsciiAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 }  // namespace
-
-std::string EncodingOfLabel(std::string_view label) {
-    label = TrimWhite(label);
-    for (const Encoding &e : kEncodings)
-        for (std::string_view l : e.labels)
-            if (EqualsNoCase(label, l))
-                return std::string(e.name);
-    return {};
-}
-
-std::string CharsetParameter(std::string_view contentType) {
-    std::size_t p = contentType.find(';');
-    while (p != std::string_view::npos) {
-        const std::size_t next = contentType.find(';', p + 1);
-        std::string_view param = TrimWhite(contentType.substr(p + 1, next - p - 1));
-        const std::size_t eq = param.find('=');
-        if (eq != std::string_view::npos &&
-            EqualsNoCase(TrimWhite(param.substr(0, eq)), "charset")) {
-            std::string_view value = TrimWhite(param.substr(eq + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            return std::string(value);
-        }
-        p = next;
-    }
-    return {};
-}
-
-std::string PrescanEncoding(std::string_view bytes) {
-    const std::string_view b = bytes.substr(0, 1024);
-    const std::size_t n = b.size();
-    for (std::size_t p = 0; p < n;) {
-        if (b.compare(p, 4, "<!--") == 0) {
-            // Ends at the first "-->", whose dashes may be those of "<!--" itself.
-            const std::size_t end = b.find("-->", p + 2);
-            if (end == std::string_view::npos)
-                return {};
-            p = end + 3;
-        } else if (StartsNoCase(b, p, "<meta") && p + 5 < n &&
-                   (IsMetaSpace(b[p + 5]) || b[p + 5] == '/')) {
-            p += 6;
-            std::string found = PrescanMeta(b, p);
-            if (!found.empty())
-                return found;
-        } else if (b[p] == '<' && p + 1 < n &&
-                   (IsAsciiAlpha(b[p + 1]) ||
-                    (b[p + 1] == '/' && p + 2 < n && IsAsciiAlpha(b[p + 2])))) {
-            while (p < n && !IsMetaSpace(b[p]) && b[p] != '>')
-                ++p;
-            std::string name, value;
-            while (PrescanAttribute(b, p, name, value)) {
-            }
-            ++p;
-        } else if (b[p] == '<' && p + 1 < n &&
-                   (b[p + 1] == '!' || b[p + 1] == '/' || b[p + 1] == '?')) {
-            const std::size_t gt = b.find('>', p + 2);
-            if (gt == std::string_view::npos)
-                return {};
-            p = gt + 1;
-        } else {
-            ++p;
-        }
-    }
-    return {};
-}
 
 bool IsValidUtf8(std::string_view text) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
@@ -581,8 +244,8 @@ std::string DecodeToUtf8(std::string_view bytes, std::string_view encoding) {
         return DecodeUserDefined(bytes);
     if (encoding == "replacement")
         return bytes.empty() ? std::string() : std::string(kReplacementChar);
-    const Encoding *e = FindEncoding(encoding);
-    IconvHandle cd = e && !e->iconvName.empty() ? OpenIconv("UTF-8", e->iconvName) : nullptr;
+    const std::string_view iconvName = IconvNameOf(encoding);
+    IconvHandle cd = !iconvName.empty() ? OpenIconv("UTF-8", iconvName) : nullptr;
     if (!cd)
         return Utf8Sanitized(bytes);
     std::string out;
@@ -665,8 +328,8 @@ std::string EncodeWithRefs(std::string_view utf8, std::string_view encoding,
         return EncodeWindows1252(utf8, style);
     if (encoding == "x-user-defined")
         return EncodeUserDefined(utf8, style);
-    const Encoding *e = FindEncoding(encoding);
-    IconvHandle cd = e && !e->iconvName.empty() ? OpenIconv(e->iconvName, "UTF-8") : nullptr;
+    const std::string_view iconvName = IconvNameOf(encoding);
+    IconvHandle cd = !iconvName.empty() ? OpenIconv(iconvName, "UTF-8") : nullptr;
     const std::string text = Utf8Sanitized(utf8);
     if (!cd)
         return text;

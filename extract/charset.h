@@ -3,13 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "extract/encodinglabels.h"
+
 // Character encodings of pages and forms, named and labelled as browsers name and label
 // them, converted by our own code (UTF-8, windows-1252) or by the C library's iconv.
-
-// The encoding a label names ("latin1", " UTF8 ", "sjis", ...; letter case and white space
-// around it ignored): its canonical name ("UTF-8", "windows-1252", "Shift_JIS", ...), or ""
-// when the label names no encoding.
-std::string EncodingOfLabel(std::string_view label);
 
 // The charset parameter of a Content-Type header value, unquoted; "" when it has none.
 std::string CharsetParameter(std::string_view contentType);

@@ -7,189 +7,11 @@
 
 #include "extract/charref.h"
 #include "extract/htmltokenizer.h"
+#include "extract/idtable.h"
 #include "extract/options.h"
+#include "extract/tagtable.h"
 
 namespace {
-
-// What the scan needs to know of an element's name.
-enum TagFlag : unsigned {
-    kSpecial = 1,       // stops "any other end tag" from closing what lies below it
-    kScope = 2,         // bounds the default scope
-    kVoid = 4,          // has no content and is never open
-    kNotKept = 8,       // not kept on the stack: formatting, html/head/body, raw text
-    kClosesP = 16,      // its start tag closes an open p
-    kTableScope = 32,   // bounds the table scope
-    kCloseInScope = 64  // its end tag closes it when it is in scope
-};
-
-enum Known : int {
-    kOther = 0,
-    kA,
-    kBase,
-    kBody,
-    kButton,
-    kCaption,
-    kColgroup,
-    kDatalist,
-    kDd,
-    kDt,
-    kFieldset,
-    kForm,
-    kHtml,
-    kIframe,
-    kInput,
-    kKeygen,
-    kLabel,
-    kLegend,
-    kLi,
-    kNoembed,
-    kNoframes,
-    kNoscript,
-    kOl,
-    kOptgroup,
-    kOption,
-    kP,
-    kPlaintext,
-    kScript,
-    kSelect,
-    kStyle,
-    kTable,
-    kTbody,
-    kTd,
-    kTemplate,
-    kTextarea,
-    kTfoot,
-    kTh,
-    kThead,
-    kTitle,
-    kTr,
-    kUl,
-    kXmp,
-    kHr,
-    kBr,
-    kSvg,
-    kMath,
-    kKnownCount
-};
-
-struct TagInfo {
-    std::string_view name;
-    int known;
-    unsigned flags;
-};
-
-constexpr unsigned S = kSpecial, SC = kScope, V = kVoid, N = kNotKept, P = kClosesP,
-                   T = kTableScope, C = kCloseInScope;
-
-// Sorted by name.
-constexpr TagInfo kTags[] = {
-    {"a", kA, N},
-    {"address", kOther, S | P | C},
-    {"applet", kOther, S | SC | C},
-    {"area", kOther, S | V},
-    {"article", kOther, S | P | C},
-    {"aside", kOther, S | P | C},
-    {"b", kOther, N},
-    {"base", kBase, S | V},
-    {"basefont", kOther, S | V},
-    {"bgsound", kOther, S | V},
-    {"big", kOther, N},
-    {"blockquote", kOther, S | P | C},
-    {"body", kBody, S | N},
-    {"br", kBr, S | V},
-    {"button", kButton, S | C},
-    {"caption", kCaption, S | SC},
-    {"center", kOther, S | P | C},
-    {"code", kOther, N},
-    {"col", kOther, S | V},
-    {"colgroup", kColgroup, S},
-    {"datalist", kDatalist, 0},
-    {"dd", kDd, S | P},
-    {"details", kOther, S | P | C},
-    {"dialog", kOther, P | C},
-    {"dir", kOther, S | P | C},
-    {"div", kOther, S | P | C},
-    {"dl", kOther, S | P | C},
-    {"dt", kDt, S | P},
-    {"em", kOther, N},
-    {"embed", kOther, S | V},
-    {"fieldset", kFieldset, S | P | C},
-    {"figcaption", kOther, S | P | C},
-    {"figure", kOther, S | P | C},
-    {"font", kOther, N},
-    {"footer", kOther, S | P | C},
-    {"form", kForm, S | P},
-    {"frame", kOther, S | V},
-    {"frameset", kOther, S | N},
-    {"h1", kOther, S | P | C},
-    {"h2", kOther, S | P | C},
-    {"h3", kOther, S | P | C},
-    {"h4", kOther, S | P | C},
-    {"h5", kOther, S | P | C},
-    {"h6", kOther, S | P | C},
-    {"head", kOther, S | N},
-    {"header", kOther, S | P | C},
-    {"hgroup", kOther, S | P | C},
-    {"hr", kHr, S | V | P},
-    {"html", kHtml, S | N | T},
-    {"i", kOther, N},
-    {"iframe", kIframe, S | N},
-    {"image", kOther, V},
-    {"img", kOther, S | V},
-    {"input", kInput, S | V},
-    {"keygen", kKeygen, S | V},
-    {"label", kLabel, 0},
-    {"legend", kLegend, 0},
-    {"li", kLi, S | P},
-    {"link", kOther, S | V},
-    {"listing", kOther, S | P | C},
-    {"main", kOther, S | P | C},
-    {"marquee", kOther, S | SC | C},
-    {"math", kMath, 0},
-    {"menu", kOther, S | P | C},
-    {"meta", kOther, S | V},
-    {"nav", kOther, S | P | C},
-    {"nobr", kOther, N},
-    {"noembed", kNoembed, S | N},
-    {"noframes", kNoframes, S | N},
-    {"noscript", kNoscript, S | N},
-    {"object", kOther, S | SC | C},
-    {"ol", kOl, S | P | C},
-    {"optgroup", kOptgroup, 0},
-    {"option", kOption, 0},
-    {"p", kP, S | P},
-    {"param", kOther, S | V},
-    {"plaintext", kPlaintext, S | N | P},
-    {"pre", kOther, S | P | C},
-    {"s", kOther, N},
-    {"script", kScript, S | N},
-    {"search", kOther, S | P | C},
-    {"section", kOther, S | P | C},
-    {"select", kSelect, S},
-    {"small", kOther, N},
-    {"source", kOther, S | V},
-    {"strike", kOther, N},
-    {"strong", kOther, N},
-    {"style", kStyle, S | N},
-    {"summary", kOther, S | P | C},
-    {"svg", kSvg, 0},
-    {"table", kTable, S | SC | T | P},
-    {"tbody", kTbody, S},
-    {"td", kTd, S | SC},
-    {"template", kTemplate, S | SC | T},
-    {"textarea", kTextarea, S | N},
-    {"tfoot", kTfoot, S},
-    {"th", kTh, S | SC},
-    {"thead", kThead, S},
-    {"title", kTitle, S | N},
-    {"tr", kTr, S},
-    {"track", kOther, S | V},
-    {"tt", kOther, N},
-    {"u", kOther, N},
-    {"ul", kUl, S | P | C},
-    {"wbr", kOther, S | V},
-    {"xmp", kXmp, S | N | P},
-};
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -275,77 +97,6 @@ struct ScanLabel {
     std::size_t firstText = 0, endText = SIZE_MAX;
 };
 
-// What an id names: the first element with that id in the page.
-struct IdTarget {
-    enum Kind { Other, Form, Control } kind = Other;
-    int index = -1;
-};
-
-// The ids of a page's elements, the first element of each id kept: an open-addressing
-// table of views into the page (or into owned text for ids with references), so that a
-// page of many ids costs one slot each and no allocation.
-class IdTable {
-  public:
-    explicit IdTable(std::size_t expected) {
-        std::size_t size = 64;
-        while (size < expected * 2)
-            size *= 2;
-        slots_.resize(size);
-    }
-
-    void Insert(std::string_view raw, IdTarget target) {
-        if (raw.empty())
-            return;
-        std::string_view key = raw;
-        if (raw.find('&') != std::string_view::npos || raw.find('\r') != std::string_view::npos ||
-            raw.find('\0') != std::string_view::npos) {
-            owned_.push_back(AttrText(raw));
-            key = owned_.back();
-            if (key.empty())
-                return;
-        }
-        if ((count_ + 1) * 2 > slots_.size())
-            Grow();
-        Slot &slot = Place(key);
-        if (!slot.key.empty())
-            return;  // an earlier element has this id
-        slot = {key, target};
-        ++count_;
-    }
-
-    const IdTarget *Find(std::string_view key) const {
-        if (key.empty())
-            return nullptr;
-        const Slot &slot = const_cast<IdTable *>(this)->Place(key);
-        return slot.key.empty() ? nullptr : &slot.target;
-    }
-
-  private:
-    struct Slot {
-        std::string_view key;
-        IdTarget target;
-    };
-
-    Slot &Place(std::string_view key) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::hash<std::string_view>()(key) & mask;; i = (i + 1) & mask)
-            if (slots_[i].key.empty() || slots_[i].key == key)
-                return slots_[i];
-    }
-
-    void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        for (const Slot &s : old)
-            if (!s.key.empty())
-                Place(s.key) = s;
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
-    std::deque<std::string> owned_;
-};
-
 struct Entry {
     int id;     // interned tag name
     int extra;  // label, fieldset or control index; option group disabled; -1 otherwise
@@ -365,9 +116,8 @@ class TreeScan {
         out_.controls.reserve(page.size() / 200 + 16);
         positions_.resize(kKnownCount);
         infos_.resize(kKnownCount);
-        for (const TagInfo &t : kTags)
-            if (t.known != kOther)
-                infos_[static_cast<std::size_t>(t.known)] = t.flags;
+        for (int k = kOther + 1; k < kKnownCount; ++k)
+            infos_[static_cast<std::size_t>(k)] = FlagsOf(k);
     }
 
     RawScan Run();
@@ -454,12 +204,10 @@ class TreeScan {
 
 int TreeScan::Intern(std::string_view rawName, unsigned &flags) {
     std::string name = LowerName(rawName);
-    const auto it =
-        std::lower_bound(std::begin(kTags), std::end(kTags), name,
-                         [](const TagInfo &t, const std::string &n) { return t.name < n; });
-    if (it != std::end(kTags) && it->name == name && it->known != kOther) {
-        flags = it->flags;
-        return it->known;
+    const TagInfo *info = LookupTag(name);
+    if (info && info->known != kOther) {
+        flags = info->flags;
+        return info->known;
     }
     const auto found = names_.find(name);
     if (found != names_.end()) {
@@ -467,7 +215,7 @@ int TreeScan::Intern(std::string_view rawName, unsigned &flags) {
         return found->second;
     }
     const int id = static_cast<int>(positions_.size());
-    flags = it != std::end(kTags) && it->name == name ? it->flags : 0;
+    flags = info ? info->flags : 0;
     positions_.emplace_back();
     infos_.push_back(flags);
     names_.emplace(std::move(name), id);
@@ -537,7 +285,7 @@ void TreeScan::OnPop(const Entry &e) {
 
 void TreeScan::NoteId(const HtmlToken &t, IdTarget target) {
     if (const std::string_view *a = t.Attribute(HtmlAttr::Id))
-        ids_.Insert(*a, target);
+        ids_.Insert(AttrView(*a), target);
 }
 
 // The input types of the HTML standard; any other type attribute makes a text input.
@@ -602,7 +350,8 @@ void TreeScan::Control(const HtmlToken &t, ScanControl::Tag tag) {
         pendingLabels_.clear();
     }
     if (const std::string_view *id = t.Attribute(HtmlAttr::Id))
-        ids_.Insert(*id, IdTarget{labelable ? IdTarget::Control : IdTarget::Other, index});
+        ids_.Insert(AttrView(*id),
+                    IdTarget{labelable ? IdTarget::Control : IdTarget::Other, index});
 }
 
 void TreeScan::Content(int id, ScanControl *textarea) {

@@ -11,7 +11,10 @@
 
 // The web forms of a page as a browser reads them (the HTML standard's parsing) and the
 // fields each one sends at its defaults (the standard's entry list), in time linear in the
-// page size. Forms and fields built by scripts are not seen.
+// page size. As in a browser, a <form> tag met while a form is open is ignored, so a form
+// left open takes every field up to the next </form> or the end of the page, and fields
+// join a form by their form="id" wherever they stand. Forms and fields built by scripts are
+// not seen; the content of <svg> and <math> is read as HTML.
 
 // The element kinds in the order of their numbers (bits 1 to 5 of an element's flags).
 inline constexpr std::array<std::string_view, 13> kKindNames = {

@@ -1,10 +1,20 @@
 #pragma once
 
-// The bits of an element's flags (nves.flg), counted from 1 for the lowest as GetBit does.
-inline constexpr int kFlagPredef = 6;     // the value is a templet attribute's
-inline constexpr int kFlagOnImage = 7;    // the value is read off a validation image
-inline constexpr int kFlagLive = 8;       // the value is taken from the live page
-inline constexpr int kFlagToggle = 9;     // a check box or radio group: sent only when on
-inline constexpr int kFlagOn = 10;        // ticked, or an option chosen
-inline constexpr int kFlagSubmitter = 11; // one of the form's submit buttons: sent when pressed
-inline constexpr int kFlagPressed = 12;   // the button pressed
+// The bits of a stored element's flags (nves.flg), counted from 1 for the lowest as GetBit
+// counts them. Bits 1 to 5 hold the kind (an index into the kind names).
+inline constexpr int kElementKindBits = 5;
+
+enum ElementFlagBit : int {
+    kFlagPreDefined = 6,  // the value is a templet attribute's
+    kFlagOnImage = 7,     // the value is read off a validation image
+    kFlagLive = 8,        // the value is taken from the live page when the form is sent
+    kFlagToggle = 9,      // a check box or a radio group: sent only when kFlagOn is set
+    kFlagOn = 10,         // the check box is ticked / the radio group has a chosen option
+    kFlagSubmitter = 11,  // one of the form's submit buttons: sent only when kFlagPressed is set
+    kFlagPressed = 12,    // the submit button that is pressed
+};
+
+// The flag value with bit n set.
+constexpr long long FlagMask(int bit) {
+    return 1LL << (bit - 1);
+}

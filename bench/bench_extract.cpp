@@ -1,8 +1,9 @@
-// Times the page scanner (the form list, then the elements of every form) on a generated
-// page of realistic forms and on a hostile page, each at 10 MB and at 1 MB. Prints the
-// 10 MB times, then the worse of the two 10 MB / 1 MB time ratios: a scanner that is
-// linear in the page size gives about 10. The pages' contents and the 1 MB times go to
-// stderr.
+// Times the page scanner (every form of a page with its fields) on a generated page of
+// realistic forms and on a hostile page, each at 10 MB and at 1 MB, then the live values of
+// a page of 40,000 unclosed forms where no form is sent to the address asked for (so every
+// form is looked at). Prints the 10 MB times, the live-value time, then the worse of the
+// two 10 MB / 1 MB time ratios: a scanner that is linear in the page size gives about 10.
+// The pages' contents and the 1 MB times go to stderr.
 #include <time.h>
 
 #include <algorithm>
@@ -10,22 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/ulive.h"
 #include "extract/formscan.h"
 
 namespace {
 
 constexpr std::size_t kMB = 1024 * 1024;
 
-// About 5 KB per form: 20 inputs of several kinds, a select of 10 options, a textarea,
-// and the page text around them.
+// About 5 KB per form: 20 labelled inputs of several kinds, a select of 10 options, a
+// textarea, radio buttons, a submit button, and the page text around them.
 std::string RealisticPage(std::size_t size) {
     const char *const types[] = {"text", "hidden", "email", "password", "checkbox"};
-    std::string page = "<!DOCTYPE html>\n<html><head><title>Forms</title></head><body>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Forms</title>"
+        "<script>var x = '<form>';</script></head><body>\n";
     for (int f = 0; page.size() < size; ++f) {
         const std::string id = std::to_string(f);
         page += "<div class=\"box\"><h2>Section " + id + "</h2>\n<p>";
         for (int k = 0; k < 25; ++k)
-            page += "Please fill in every field of this form and check the values. ";
+            page += "Please fill in every field of this form &amp; check the values. ";
         page += "</p>\n<form method=\"post\" action=\"/submit/" + id +
                 ".php?step=1&amp;x=2\" class=\"f\" id=\"form" + id + "\">\n";
         for (int k = 0; k < 20; ++k) {
@@ -33,7 +37,7 @@ std::string RealisticPage(std::size_t size) {
             page += "  <label for=\"f" + id + "_" + n + "\">Field " + n +
                     "</label>\n  <input type=\"" + types[k % 5] + "\" id=\"f" + id + "_" + n +
                     "\" name=\"field_" + n + "\" value=\"value " + n +
-                    "\" maxlength=\"100\" class=\"input\"/>\n";
+                    "\" maxlength=\"100\" class=\"input\" placeholder=\"Field\"/>\n";
         }
         page += "  <select name=\"country\" id=\"c" + id + "\">\n";
         for (int k = 0; k < 10; ++k)
@@ -41,8 +45,10 @@ std::string RealisticPage(std::size_t size) {
                     (k == 3 ? " selected" : "") + ">Country &amp; region " + std::to_string(k) +
                     "</option>\n";
         page +=
-            "  </select>\n  <textarea name=\"notes\" rows=\"4\" cols=\"40\"></textarea>\n"
-            "  <input type=\"submit\" value=\"Send\">\n</form></div>\n";
+            "  </select>\n  <textarea name=\"notes\" rows=\"4\" cols=\"40\">Notes</textarea>\n"
+            "  <label><input type=\"radio\" name=\"r\" value=\"1\" checked> One</label>\n"
+            "  <label><input type=\"radio\" name=\"r\" value=\"2\"> Two</label>\n"
+            "  <input type=\"submit\" name=\"go\" value=\"Send\">\n</form></div>\n";
     }
     return page + "</body></html>\n";
 }
@@ -56,20 +62,29 @@ std::string Fill(const std::string &unit, std::size_t n) {
     return part;
 }
 
-// One enormous form tag and one enormous input tag of blanks and letters where the
-// searched words occur but are never followed by "=", a value whose quote never closes,
-// options without closing tags (100,000 at 10 MB), and tags left unclosed at the end.
+// Enormous tags of attributes, unclosed forms, labels, selects and options by the
+// thousand, a script full of markers, and a quote that never closes at the end.
 std::string HostilePage(std::size_t size) {
-    std::string page = "<form " + Fill("method action x= \n", size / 5) +
-                       " method=post action=/a>\n<input " +
-                       Fill("name value type x= \t", size * 3 / 10) + ">\n<input name=\"" +
-                       Fill("abc def ", size / 10) + ">\n<select name=s>";
-    const std::size_t options = size * 100000 / (10 * kMB);
-    for (std::size_t k = 0; k < options; ++k)
-        page += "<option value=\"v\">text ";
-    page += "</select>\n<textarea name=t>" + Fill("<p> text ", size / 20) +
-            "</textarea>\n</form>\n<select name=u><option>a<input name=";
-    page += "<form " + Fill("nam e ", size > page.size() ? size - page.size() : 0);
+    std::string page =
+        "<form " + Fill("method action x= \n", size / 10) + " method=post action=/a>\n";
+    page += "<input " + Fill("name value type x= \t", size / 10) + ">\n";
+    page +=
+        Fill("<label><form action=/u><input name=a value=\"b\"><select name=s><option>", size / 5);
+    page += "<script>" + Fill("<!--<script></script>--><form ", size / 10) + "</script>\n";
+    page += Fill("<fieldset disabled><legend><div><span><td>&amp;&notin;&#x41;", size / 5);
+    page += Fill("<textarea name=t>&lt;x", size / 10);
+    page +=
+        "</textarea><input name=\"" + Fill("abc def ", size > page.size() ? size - page.size() : 0);
+    return page;
+}
+
+// A page of n forms, none of them closed, each with a hidden token.
+std::string UnclosedForms(int n) {
+    std::string page = "<html><body>\n";
+    for (int i = 0; i < n; ++i)
+        page += "<form method=post action=\"/f" + std::to_string(i) +
+                "\"><input type=hidden name=\"t" + std::to_string(i % 7) + "\" value=\"v" +
+                std::to_string(i) + "\">\n";
     return page;
 }
 
@@ -79,10 +94,10 @@ struct ScanCount {
 
 ScanCount Scan(const std::string &page) {
     ScanCount c;
-    const std::vector<PageForm> forms = ListForms(page, "http://host/dir/page.html");
-    c.forms = forms.size();
-    for (const PageForm &form : forms)
-        for (const FormElement &e : ReadFormElements(page, form)) {
+    const PageScan scan = ScanPage(page, "http://host/dir/page.html");
+    c.forms = scan.forms.size();
+    for (const PageForm &form : scan.forms)
+        for (const FormElement &e : form.elements) {
             ++c.elements;
             c.options += e.options.size();
         }
@@ -97,15 +112,16 @@ double ThreadMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// Milliseconds per scan: the best of several runs of `times` scans in a row. Scanning the
-// 1 MB page ten times in a row takes as long as one 10 MB scan, so both sizes meet the
-// same interference from other programs.
-double TimeScan(const std::string &page, int times, ScanCount &count) {
+// Milliseconds per run of work: the best of seven rounds of `times` runs in a row.
+// Scanning the 1 MB page ten times in a row takes as long as one 10 MB scan, so both
+// sizes meet the same interference from other programs.
+template <typename Work>
+double Time(int times, Work work) {
     double best = 1e300;
     for (int r = 0; r < 7; ++r) {
         const double t0 = ThreadMs();
         for (int k = 0; k < times; ++k)
-            count = Scan(page);
+            work();
         best = std::min(best, (ThreadMs() - t0) / times);
     }
     return best;
@@ -123,8 +139,8 @@ int main() {
     for (const Kind &kind : kinds) {
         ScanCount big, small;
         const std::string page10 = kind.make(10 * kMB), page1 = kind.make(kMB);
-        const double t10 = TimeScan(page10, 1, big);
-        const double t1 = TimeScan(page1, 10, small);
+        const double t10 = Time(1, [&] { big = Scan(page10); });
+        const double t1 = Time(10, [&] { small = Scan(page1); });
         std::fprintf(stderr, "%s page: %.1f MB, %zu forms, %zu elements, %zu options\n", kind.name,
                      static_cast<double>(page10.size()) / kMB, big.forms, big.elements,
                      big.options);
@@ -133,6 +149,18 @@ int main() {
         std::fprintf(stderr, "%s: %.2f ms for 1 MB\n", kind.name, t1);
         worst = std::max(worst, t10 / t1);
     }
+
+    const std::string forms = UnclosedForms(40000);
+    std::size_t found = 0;
+    const double live = Time(1, [&] {
+        const auto values =
+            LiveValues(forms, "http://host/p", "http://host/none", 2, {"t1", "t2", "t3", "t1"});
+        found = static_cast<std::size_t>(std::count_if(
+            values.begin(), values.end(), [](const auto &v) { return v.has_value(); }));
+    });
+    std::fprintf(stderr, "live page: %.1f MB, %zu of 4 values found\n",
+                 static_cast<double>(forms.size()) / kMB, found);
+    std::printf("live values on 40000 unclosed forms: %.0f ms\n", live);
     std::printf("extract 10MB/1MB time ratio: %.1f\n", worst);
     return 0;
 }

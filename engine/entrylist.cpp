@@ -1,28 +1,133 @@
 #include "engine/entrylist.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string_view>
+
 #include "app/elementflags.h"
 #include "app/upublic.h"
+#include "extract/formscan.h"
+
+namespace {
+
+FormEntry Entry(std::string name, std::string value, std::size_t element) {
+    FormEntry e;
+    e.name = std::move(name);
+    e.value = std::move(value);
+    e.element = element;
+    return e;
+}
+
+}  // namespace
 
 std::vector<FormEntry> BuildEntryList(const std::vector<StoredElement> &elements) {
     std::vector<FormEntry> entries;
+    entries.reserve(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const StoredElement &e = elements[i];
-        if (GetBit(e.flg, kFlagToggle) && !GetBit(e.flg, kFlagOn))
+        const long long kind = GetBits(e.flg, 1, kElementKindBits);
+        const bool toggle = GetBit(e.flg, kFlagToggle);
+        const bool submitter = GetBit(e.flg, kFlagSubmitter);
+        if (toggle && !GetBit(e.flg, kFlagOn))
             continue;
-        if (GetBit(e.flg, kFlagSubmitter) && !GetBit(e.flg, kFlagPressed))
+        if (submitter && !GetBit(e.flg, kFlagPressed))
             continue;
-        FormEntry entry;
-        entry.name = e.name;
-        entry.value = e.value;
-        entry.element = i;
-        entry.isFile = GetBits(e.flg, 1, 5) == 12;
+        if (submitter && kind == KindImage) {
+            const std::string prefix = e.name.empty() ? std::string() : e.name + ".";
+            entries.push_back(Entry(prefix + "x", "0", i));
+            entries.push_back(Entry(prefix + "y", "0", i));
+            continue;
+        }
+        if ((toggle || submitter) && e.name.empty())
+            continue;
+        FormEntry entry = Entry(e.name, e.value, i);
+        entry.isFile = kind == KindFile;
         entries.push_back(std::move(entry));
     }
     return entries;
 }
 
-bool ReadUploadFile(FormEntry &entry, std::string *error) {
-    (void)entry;
-    (void)error;
+std::string FileContentType(const std::string &fileName) {
+    static const std::pair<std::string_view, std::string_view> kTypes[] = {
+        {"avif", "image/avif"},
+        {"bmp", "image/bmp"},
+        {"csv", "text/csv"},
+        {"doc", "application/msword"},
+        {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"gif", "image/gif"},
+        {"gz", "application/gzip"},
+        {"htm", "text/html"},
+        {"html", "text/html"},
+        {"ico", "image/x-icon"},
+        {"jpeg", "image/jpeg"},
+        {"jpg", "image/jpeg"},
+        {"json", "application/json"},
+        {"mp3", "audio/mpeg"},
+        {"mp4", "video/mp4"},
+        {"odt", "application/vnd.oasis.opendocument.text"},
+        {"ods", "application/vnd.oasis.opendocument.spreadsheet"},
+        {"pdf", "application/pdf"},
+        {"png", "image/png"},
+        {"ppt", "application/vnd.ms-powerpoint"},
+        {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+        {"rtf", "application/rtf"},
+        {"svg", "image/svg+xml"},
+        {"tif", "image/tiff"},
+        {"tiff", "image/tiff"},
+        {"txt", "text/plain"},
+        {"webm", "video/webm"},
+        {"webp", "image/webp"},
+        {"xls", "application/vnd.ms-excel"},
+        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"xml", "text/xml"},
+        {"zip", "application/zip"},
+    };
+    const std::size_t dot = fileName.rfind('.');
+    if (dot != std::string::npos) {
+        std::string ext = fileName.substr(dot + 1);
+        for (char &c : ext)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        for (const auto &[e, type] : kTypes)
+            if (ext == e)
+                return std::string(type);
+    }
+    return "application/octet-stream";
+}
+
+bool ReadUploadFile(FormEntry &e, std::string *error) {
+    e.fileData.clear();
+    if (e.value.empty()) {
+        e.fileName.clear();
+        e.fileType = "application/octet-stream";
+        return true;
+    }
+    const std::filesystem::path path(e.value);
+    auto fail = [&](const std::string &why) {
+        if (error)
+            *error = "the file to upload " + e.value + " could not be read: " + why;
+        return false;
+    };
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return fail(ec ? ec.message() : "it does not exist");
+    if (std::filesystem::is_directory(path, ec))
+        return fail("it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return fail(std::strerror(errno));
+    try {
+        e.fileData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc &) {
+        e.fileData.clear();
+        return fail("it is too large to read");
+    }
+    if (in.bad())
+        return fail(std::strerror(errno));
+    e.fileName = path.filename().string();
+    e.fileType = FileContentType(e.fileName);
     return true;
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// What a form sends at its defaults, built from its stored elements as the HTML standard
+// builds a form's entry list. Pure: no database, no windows.
+
 // One stored element row with its value already resolved (stored value or product value).
 struct StoredElement {
     std::string name;
@@ -11,6 +14,7 @@ struct StoredElement {
     long long flg = 0;
 };
 
+// One name and value that the form sends.
 struct FormEntry {
     std::string name;
     std::string value;        // for a file entry: the path on this computer, until read
@@ -19,8 +23,21 @@ struct FormEntry {
     std::string fileName, fileType, fileData;  // filled by the caller for file entries
 };
 
-// The entries a browser would send, in the given (page) order.
+// The entries a browser would send, in the given (page) order:
+// - a check box, radio group or select marked "toggle" is sent only when marked "on";
+// - a submit button only when it is the pressed one: an image button as name.x=0 and
+//   name.y=0 (x=0 and y=0 without a name);
+// - a file element (kind File) as a file entry whose value is the path;
+// - a marked element without a name is not sent;
+// - an element without these marks is sent with its value, as stored elements always
+//   were (so databases made before the marks keep working).
 std::vector<FormEntry> BuildEntryList(const std::vector<StoredElement> &elements);
 
-// Reads the file a file entry names; false with a reason naming the file when it cannot.
-bool ReadUploadFile(FormEntry &entry, std::string *error);
+// Reads the file a file entry names: fileName becomes its base name, fileType a content
+// type by its extension (application/octet-stream when unknown), fileData its bytes. An
+// empty path is the empty file part a browser sends without a chosen file. False, with
+// the reason naming the file in *error, when the file is missing or cannot be read.
+bool ReadUploadFile(FormEntry &e, std::string *error);
+
+// The content type a browser gives a file of that name, by its extension.
+std::string FileContentType(const std::string &fileName);

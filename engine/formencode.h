@@ -6,7 +6,12 @@
 
 #include "engine/entrylist.h"
 
+// A form's entries as a browser writes them into a request. Pure: no network.
+
 enum class FormEnctype { UrlEncoded, Multipart, TextPlain };
+
+// The encoding type an enctype attribute asks for: "multipart/form-data" or "text/plain"
+// in any letter case; anything else, and none, is urlencoded.
 FormEnctype EnctypeOf(std::string_view attribute);
 
 struct EncodedBody {
@@ -14,11 +19,17 @@ struct EncodedBody {
     std::string body;
 };
 
-// The POST body; charset is a label ("" = UTF-8); boundary given by the caller (tests) or
-// made at random when empty.
+// A POST body. charset is the encoding's label or name ("" = UTF-8): names and values are
+// encoded in it, a character it lacks as "&#N;". Line breaks in names and values go out
+// as CR LF. A multipart body is separated by boundary, a random one when it is empty;
+// file entries go out with their file names, types and data (filled by ReadUploadFile).
+// In the other encodings a file entry sends its file name.
 EncodedBody EncodeFormBody(const std::vector<FormEntry> &entries, FormEnctype enctype,
                            std::string_view charset, std::string boundary = {});
-// The GET query (always urlencoded): what follows "?".
+
+// A GET query (always urlencoded): what follows "?".
 std::string EncodeFormQuery(const std::vector<FormEntry> &entries, std::string_view charset);
-// The GET address for an action: the action's query and fragment replaced by the query.
+
+// The GET address for an action: the action's query and fragment replaced by the query,
+// as browsers do.
 std::string GetActionAddress(std::string_view action, const std::string &query);

@@ -5,12 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "extract/attrmatch.h"
+#include "extract/urlbase.h"
 
-// The attribute expressions written out and run by PCRE2 the way the shared expression
-// object runs them (case-insensitive, "." across line breaks), on the attribute text with
-// one space added at each end. A slow but plain statement of what MatchAttr must give;
-// only tests and the fuzzer use it.
+// Whether a value ends at white space (the expressions for form, input, select and textarea
+// tags) or anywhere (the one for option tags).
+enum class ValueEnd { Blank, Any };
+
+// The attribute expressions of the first page scanner written out and run by PCRE2 the way
+// the shared expression object runs them (case-insensitive, "." across line breaks), on
+// the attribute text with one space added at each end. Only tests and the fuzzer use them,
+// to check the tokenizer against them on the tags where both read attributes alike.
 class AttrExprs {
   public:
     AttrExprs();

@@ -1,8 +1,23 @@
 #include "extract/charref.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <iterator>
 
 namespace {
+
+struct NamedRef {
+    std::string_view name;  // without "&", with the ";" when it has one
+    std::string_view text;
+};
+
+constexpr NamedRef kNamedRefs[] = {
+#include "extract/charrefs.inc"
+};
+
+// The longest name without ";" (legacy names are at most this long).
+constexpr std::size_t kLegacyMax = 6;
+// The longest name with its ";".
+constexpr std::size_t kNameMax = 32;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -18,6 +33,83 @@ int HexValue(char c) {
         return c - '0';
     return (c | 0x20) - 'a' + 10;
 }
+
+const NamedRef *FindNamed(std::string_view name) {
+    const auto it =
+        std::lower_bound(std::begin(kNamedRefs), std::end(kNamedRefs), name,
+                         [](const NamedRef &r, std::string_view n) { return r.name < n; });
+    return it != std::end(kNamedRefs) && it->name == name ? &*it : nullptr;
+}
+
+// What browsers make of the numbers 128 to 159 (windows-1252); 0 where it has none.
+constexpr std::uint16_t kC1[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::uint32_t BrowserCodePoint(std::uint32_t cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0xFFFD;
+    if (cp >= 0x80 && cp <= 0x9F && kC1[cp - 0x80] != 0)
+        return kC1[cp - 0x80];
+    return cp;
+}
+
+// A numeric reference starting at text[i] == '&', text[i + 1] == '#'; 0 when there are no
+// digits.
+std::size_t DecodeNumber(std::string_view text, std::size_t i, std::string &out) {
+    const std::size_t n = text.size();
+    std::size_t j = i + 2;
+    const bool hex = j < n && (text[j] == 'x' || text[j] == 'X');
+    if (hex)
+        ++j;
+    const std::size_t digits = j;
+    std::uint32_t cp = 0;
+    while (j < n && (hex ? IsHexDigit(text[j]) : IsDigit(text[j]))) {
+        const auto d = static_cast<std::uint32_t>(hex ? HexValue(text[j]) : text[j] - '0');
+        // Past the last code point the number only grows; keep it just past.
+        cp = cp > 0x10FFFF ? 0x110000 : cp * (hex ? 16 : 10) + d;
+        ++j;
+    }
+    if (j == digits)
+        return 0;
+    if (j < n && text[j] == ';')
+        ++j;
+    AppendUtf8(out, BrowserCodePoint(cp));
+    return j - i;
+}
+
+// A named reference starting at text[i] == '&'; 0 when none is taken.
+std::size_t DecodeNamed(std::string_view text, std::size_t i, RefContext context,
+                        std::string &out) {
+    const std::size_t n = text.size();
+    std::size_t run = i + 1;
+    while (run < n && run - (i + 1) < kNameMax && IsAlnum(text[run]))
+        ++run;
+    const std::size_t len = run - (i + 1);
+    if (len == 0)
+        return 0;
+    if (run < n && text[run] == ';') {
+        if (const NamedRef *ref = FindNamed(text.substr(i + 1, len + 1))) {
+            out.append(ref->text);
+            return len + 2;
+        }
+    }
+    for (std::size_t l = std::min(len, kLegacyMax); l > 0; --l) {
+        const NamedRef *ref = FindNamed(text.substr(i + 1, l));
+        if (!ref)
+            continue;
+        const std::size_t after = i + 1 + l;
+        if (context == RefContext::Attribute && after < n &&
+            (IsAlnum(text[after]) || text[after] == '='))
+            return 0;
+        out.append(ref->text);
+        return l + 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 void AppendUtf8(std::string &out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -37,89 +129,23 @@ void AppendUtf8(std::string &out, std::uint32_t cp) {
     }
 }
 
-// What browsers make of the numbers 128 to 159 (windows-1252); 0 where it has none.
-constexpr std::uint16_t kC1[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::uint32_t BrowserCodePoint(std::uint32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0xFFFD;
-    if (cp >= 0x80 && cp <= 0x9F && kC1[cp - 0x80] != 0)
-        return kC1[cp - 0x80];
-    return cp;
-}
-
-struct Named {
-    std::string_view name;
-    std::string_view text;
-    bool legacy;  // also taken without the closing ";"
-};
-constexpr Named kNamed[] = {
-    {"amp", "&", true},   {"lt", "<", true},          {"gt", ">", true}, {"quot", "\"", true},
-    {"AMP", "&", true},   {"LT", "<", true},          {"GT", ">", true}, {"QUOT", "\"", true},
-    {"apos", "'", false}, {"nbsp", "\xC2\xA0", true},
-};
-
-// Decodes the reference starting at text[i] == '&' into out; returns the number of
-// characters used, 0 when there is no reference here.
-std::size_t DecodeOne(std::string_view text, std::size_t i, std::string &out) {
-    const std::size_t n = text.size();
-    std::size_t j = i + 1;
-    if (j < n && text[j] == '#') {
-        ++j;
-        const bool hex = j < n && (text[j] == 'x' || text[j] == 'X');
-        if (hex)
-            ++j;
-        const std::size_t digits = j;
-        std::uint32_t cp = 0;
-        bool tooBig = false;
-        while (j < n && (hex ? IsHexDigit(text[j]) : IsDigit(text[j]))) {
-            const std::uint32_t d =
-                static_cast<std::uint32_t>(hex ? HexValue(text[j]) : text[j] - '0');
-            if (cp > 0x10FFFF)
-                tooBig = true;
-            else
-                cp = cp * (hex ? 16 : 10) + d;
-            ++j;
-        }
-        if (j == digits)
-            return 0;
-        if (j < n && text[j] == ';')
-            ++j;
-        AppendUtf8(out, BrowserCodePoint(tooBig ? 0x110000 : cp));
-        return j - i;
-    }
-    for (const Named &e : kNamed) {
-        if (text.substr(j, e.name.size()) != e.name)
-            continue;
-        const std::size_t after = j + e.name.size();
-        if (after < n && text[after] == ';') {
-            out.append(e.text);
-            return after + 1 - i;
-        }
-        if (e.legacy && (after == n || (!IsAlnum(text[after]) && text[after] != '='))) {
-            out.append(e.text);
-            return after - i;
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
-std::string DecodeCharRefs(std::string_view text) {
+std::string DecodeCharRefs(std::string_view text, RefContext context) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == '&') {
-            if (const std::size_t used = DecodeOne(text, i, out)) {
-                i += used;
-                continue;
-            }
+    std::size_t from = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
+         amp = text.find('&', from)) {
+        out.append(text.substr(from, amp - from));
+        const std::size_t used = amp + 1 < text.size() && text[amp + 1] == '#'
+                                     ? DecodeNumber(text, amp, out)
+                                     : DecodeNamed(text, amp, context, out);
+        if (used == 0) {
+            out.push_back('&');
+            from = amp + 1;
+        } else {
+            from = amp + used;
         }
-        out.push_back(text[i++]);
     }
+    out.append(text.substr(from));
     return out;
 }

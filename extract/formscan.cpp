@@ -1,132 +1,155 @@
 #include "extract/formscan.h"
 
-#include "extract/attrmatch.h"
-#include "extract/charref.h"
-#include "extract/textscan.h"
-#include "extract/urlbase.h"
+#include "extract/charset.h"
+#include "extract/formelements.h"
+#include "extract/urlresolve.h"
 
 namespace {
 
-// Takes an attribute's decoded value into out; false when the tag has none.
-bool TakeAttr(std::string_view attrs, std::string_view word, std::string &out) {
-    const auto value = MatchAttr(attrs, word);
-    if (!value)
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
         return false;
-    out = DecodeCharRefs(*value);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
     return true;
-}
-
-// The attribute text of a tag. A "/" that closes an empty-element tag right after a
-// quoted value (value="1"/>) is not part of that value, as it is not for a browser; an
-// unquoted value keeps it (value=a/> is "a/").
-std::string_view TagAttrs(std::string_view inner) {
-    const std::size_t n = inner.size();
-    if (n >= 2 && inner[n - 1] == '/' && (inner[n - 2] == '"' || inner[n - 2] == '\''))
-        inner.remove_suffix(1);
-    return inner;
-}
-
-// Appends one element per named tag found by the marker; a name that decodes to ""
-// names no field a browser would send, so it is skipped like a missing one.
-template <typename Fill>
-void ReadTags(std::string_view block, std::string_view marker, std::vector<FormElement> &elements,
-              Fill fill) {
-    std::size_t pos = 0;
-    std::string_view inner;
-    while (FindTag(block, marker, pos, ">", inner)) {
-        inner = TagAttrs(inner);
-        FormElement element;
-        if (!TakeAttr(inner, "name", element.name) || element.name.empty())
-            continue;
-        fill(element, inner, pos);
-        elements.push_back(std::move(element));
-    }
 }
 
 }  // namespace
 
 int KindOfName(std::string_view name) {
     for (std::size_t k = 0; k < kKindNames.size(); ++k)
-        if (name.size() == kKindNames[k].size() && FindNoCase(name, kKindNames[k]) == 0)
+        if (EqualNoCase(name, kKindNames[k]))
             return static_cast<int>(k);
     return -1;
 }
 
-std::vector<PageForm> ListForms(std::string_view page, std::string_view pageUrl) {
-    std::vector<PageForm> forms;
-    std::size_t pos = 0, at = 0;
-    std::string_view inner;
-    while (FindTag(page, "<form", pos, ">", inner, &at)) {
-        inner = TagAttrs(inner);
-        PageForm form;
-        form.pos = at;
-        TakeAttr(inner, "method", form.method);
-        if (!TakeAttr(inner, "action", form.action))
-            form.action = std::string(pageUrl);
-        forms.push_back(std::move(form));
-    }
-    return forms;
-}
-
-std::string_view FormBlock(std::string_view page, std::size_t formPos) {
-    std::string_view block;
-    if (!FindTag(page, "<form", formPos, "</form", block))
-        return {};
-    return block;
-}
-
-std::vector<FormElement> ReadElements(std::string_view block) {
-    std::vector<FormElement> elements;
-    ReadTags(block, "<input", elements, [](FormElement &e, std::string_view attrs, std::size_t) {
-        TakeAttr(attrs, "value", e.value);
-        if (const auto type = MatchAttr(attrs, "type")) {
-            const int kind = KindOfName(*type);
-            e.flg = kind < 0 ? KindText : kind;
-        }
-        e.checked = HasAttribute(attrs, "checked");
-    });
-    ReadTags(block, "<select", elements,
-             [block](FormElement &e, std::string_view, std::size_t pos) {
-                 e.flg = KindSelect;
-                 e.options = ReadOptionList(block, pos);
-             });
-    ReadTags(block, "<textarea", elements,
-             [](FormElement &e, std::string_view, std::size_t) { e.flg = KindTextarea; });
-    return elements;
-}
-
-std::vector<FormElement> ReadFormElements(std::string_view page, const PageForm &form) {
-    return ReadElements(FormBlock(page, form.pos));
-}
-
 int MethodCode(std::string_view method) {
-    if (method.size() == 3 && FindNoCase(method, "GET") == 0)
-        return 1;
-    if (method.size() == 4 && FindNoCase(method, "POST") == 0)
-        return 2;
-    return 0;
+    return EqualNoCase(method, "post") ? 2 : 1;
 }
 
-FormTarget TargetOf(const PageForm &form, std::string_view pageUrl) {
-    return {ResolveAction(pageUrl, form.action), MethodCode(form.method)};
+std::string EnctypeName(std::string_view enctype) {
+    if (EqualNoCase(enctype, "multipart/form-data"))
+        return "multipart/form-data";
+    if (EqualNoCase(enctype, "text/plain"))
+        return "text/plain";
+    return {};
 }
 
-const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view pageUrl,
-                         std::string_view action, int met) {
-    for (const PageForm &form : forms) {
-        const FormTarget target = TargetOf(form, pageUrl);
-        if (target.action == action && (target.met == 0 ? 1 : target.met) == met)
-            return &form;
+PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_view contentType,
+                  ScanStats *stats) {
+    PageScan scan;
+    std::size_t bom = 0;
+    scan.encoding = PageEncoding(bytes, contentType, &bom);
+    // A page in well-formed UTF-8 is read where it lies; any other is decoded first.
+    std::string decoded;
+    std::string_view text = bytes.substr(bom);
+    if (scan.encoding != "UTF-8" || !IsValidUtf8(text)) {
+        decoded = DecodeToUtf8(text, scan.encoding);
+        text = decoded;
     }
+    RawScan raw = ScanTree(text, stats);
+    scan.url = ResolveUrl({}, pageUrl).value_or(std::string(pageUrl));
+    scan.baseUrl = scan.url;
+    if (raw.baseHref.present) {
+        if (auto base = ResolveUrl(scan.url, raw.baseHref.value, scan.encoding))
+            scan.baseUrl = std::move(*base);
+    }
+
+    std::vector<std::vector<int>> members(raw.forms.size());
+    for (std::size_t i = 0; i < raw.controls.size(); ++i)
+        if (raw.controls[i].form >= 0)
+            members[static_cast<std::size_t>(raw.controls[i].form)].push_back(static_cast<int>(i));
+
+    scan.forms.reserve(raw.forms.size());
+    for (std::size_t f = 0; f < raw.forms.size(); ++f) {
+        const ScanForm &sf = raw.forms[f];
+        PageForm form;
+        form.pos = sf.pos;
+        form.id = sf.id.value;
+        form.name = sf.name.value;
+        form.method = sf.method.value;
+        form.action = sf.action.value;
+
+        // The button a browser presses: the first enabled submit button.
+        int pressed = -1;
+        for (const int i : members[f]) {
+            const ScanControl &c = raw.controls[static_cast<std::size_t>(i)];
+            if (IsSubmitButton(c) && !c.disabled && !c.inDatalist) {
+                pressed = i;
+                break;
+            }
+        }
+        const ScanControl *button =
+            pressed >= 0 ? &raw.controls[static_cast<std::size_t>(pressed)] : nullptr;
+        const std::string_view action = button && raw.Get(*button, ControlAttr::FormAction)
+                                            ? raw.Str(*button, ControlAttr::FormAction)
+                                            : sf.action.value;
+        form.met = MethodCode(button && raw.Get(*button, ControlAttr::FormMethod)
+                                  ? raw.Str(*button, ControlAttr::FormMethod)
+                                  : sf.method.value);
+        form.enctype = EnctypeName(button && raw.Get(*button, ControlAttr::FormEnctype)
+                                       ? raw.Str(*button, ControlAttr::FormEnctype)
+                                       : sf.enctype.value);
+        if (action.empty())
+            form.target = WithoutFragment(scan.url);
+        else if (auto target = ResolveUrl(scan.baseUrl, action, scan.encoding))
+            form.target = WithoutFragment(*target);
+        const std::string charset = FormEncoding(
+            scan.encoding, sf.acceptCharset.present ? &sf.acceptCharset.value : nullptr);
+        form.charset = charset == "UTF-8" ? std::string() : charset;
+        form.elements = BuildFormElements(raw, members[f], pressed, charset);
+        scan.forms.push_back(std::move(form));
+    }
+    return scan;
+}
+
+std::vector<PageForm> ListForms(std::string_view bytes, std::string_view pageUrl,
+                                std::string_view contentType) {
+    return ScanPage(bytes, pageUrl, contentType).forms;
+}
+
+std::string PageForm::ListText() const {
+    std::string line;
+    if (!id.empty())
+        line = id + ": ";
+    else if (!name.empty())
+        line = name + ": ";
+    line += met == 2 ? "POST " : "GET ";
+    line += target.empty() ? action : target;
+    std::string fields;
+    int shown = 0;
+    for (const FormElement &e : elements) {
+        if (e.name.empty())
+            continue;
+        if (shown == 4) {
+            fields += ", ...";
+            break;
+        }
+        fields += (shown ? ", " : "") + e.name;
+        ++shown;
+    }
+    line += " - " + (fields.empty() ? std::string("no fields") : fields);
+    return line;
+}
+
+FormTarget TargetOf(const PageForm &form) {
+    // An action that names no address is kept as written, so that it shows and fails by
+    // its own words.
+    return {form.target.empty() ? form.action : form.target, form.met};
+}
+
+const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view action, int met) {
+    for (const PageForm &form : forms)
+        if (form.target == action && form.met == met)
+            return &form;
     return nullptr;
 }
 
 std::string CurrentValue(const FormElement &element) {
-    if (element.options.empty())
-        return element.value;
-    const ElementOption *chosen = &element.options.front();
-    for (const ElementOption &option : element.options)
-        if (option.selected)
-            chosen = &option;
-    return chosen->oval;
+    return element.value;
 }

@@ -7,69 +7,116 @@
 #include <vector>
 
 #include "extract/options.h"
+#include "extract/pagescan.h"
 
-// Reads the web forms of a page and the elements of one of them by plain marker searches,
-// in time linear in the page size. The page is not parsed as a document: forms and fields
-// built by scripts are not seen, and forms inside comments are.
+// The web forms of a page as a browser reads them (the HTML standard's parsing) and the
+// fields each one sends at its defaults (the standard's entry list), in time linear in the
+// page size. As in a browser, a <form> tag met while a form is open is ignored, so a form
+// left open takes every field up to the next </form> or the end of the page, and fields
+// join a form by their form="id" wherever they stand. Forms and fields built by scripts are
+// not seen; the content of <svg> and <math> is read as HTML.
 
 // The element kinds in the order of their numbers (bits 1 to 5 of an element's flags).
 inline constexpr std::array<std::string_view, 13> kKindNames = {
     "Custom", "Text",  "Select", "Textarea", "Hidden", "Password", "Checkbox",
     "Button", "Image", "Radio",  "Reset",    "Submit", "File"};
-enum ElementKind : int { KindCustom = 0, KindText = 1, KindSelect = 2, KindTextarea = 3 };
+enum ElementKind : int {
+    KindCustom = 0,
+    KindText = 1,
+    KindSelect = 2,
+    KindTextarea = 3,
+    KindHidden = 4,
+    KindPassword = 5,
+    KindCheckbox = 6,
+    KindButton = 7,
+    KindImage = 8,
+    KindRadio = 9,
+    KindReset = 10,
+    KindSubmit = 11,
+    KindFile = 12
+};
 
 // The kind number of a name in any letter case; -1 when it is none of the kind names.
 int KindOfName(std::string_view name);
 
+// One field of a form as it is stored: a named input, select, textarea or submit button,
+// or a radio group.
+struct FormElement {
+    // Never empty, except for a nameless image button that is pressed (it sends "x" and
+    // "y").
+    std::string name;
+    // What it sends: an input's value as the standard cleans it for its type (a check box
+    // or radio "on" without one, a submit button "Submit" without one); a select's or
+    // radio group's chosen option; a textarea's text; "" for a file (its path on this
+    // computer is set later).
+    std::string value;
+    // The kind (bits 1 to 5) and the send bits of app/elementflags.h: check boxes, radio
+    // groups, and selects that send nothing at their defaults carry the toggle bit, set
+    // "on" when they send; submit buttons carry the submitter bit, the first enabled one
+    // the pressed bit.
+    int flg = 0;
+    bool checked = false;                // a check box or radio group that sends
+    std::vector<ElementOption> options;  // a select's or a radio group's, in page order
+    // What the page says the field means.
+    std::string id, label, placeholder, ariaLabel, title;
+};
+
 // One form of the page.
 struct PageForm {
-    std::size_t pos = 0;  // where its "<form" starts in the page (counted from 0)
-    std::string method;   // as written; "" when the tag has none
-    std::string action;   // as written; the page address when the tag has none
-    // The form's line in the list the user picks from: method, ": ", action.
-    std::string ListText() const { return method + ": " + action; }
+    std::size_t pos = 0;  // where its start tag begins in the page as decoded
+    std::string id, name;
+    std::string method;  // the method attribute as written; "" when none
+    std::string action;  // the action attribute as written; "" when none
+    // Where a browser sends the form when its first submit button is pressed (its
+    // formaction, formmethod and formenctype count): the action read against the page's
+    // base address, without a fragment ("" when it names no address); the page's own
+    // address for an empty or missing action.
+    std::string target;
+    int met = 1;          // 1 GET (also a missing, unknown or "dialog" method), 2 POST
+    std::string enctype;  // "" (urlencoded), "multipart/form-data" or "text/plain"
+    std::string charset;  // the encoding it is sent in: "" for UTF-8, else its name
+    std::vector<FormElement> elements;  // the fields it sends, in page order
+
+    // The form's line in the list the user picks from: its id or name, method, address
+    // and first field names.
+    std::string ListText() const;
 };
 
-// One named input, select or textarea of a form.
-struct FormElement {
-    std::string name;                    // never empty
-    std::string value;                   // an input's value attribute; "" for selects and textareas
-    int flg = 0;                         // the kind number
-    bool checked = false;                // an input's tag carries "checked"
-    std::vector<ElementOption> options;  // a select's options in page order
+// A page's forms.
+struct PageScan {
+    std::string url;       // the page's address (after redirects)
+    std::string baseUrl;   // what relative addresses are read against
+    std::string encoding;  // the page's encoding
+    std::vector<PageForm> forms;
 };
 
-// The forms of the page in page order. Attribute values are decoded; a bare "<form>"
-// is listed with an empty method and the page address as its action.
-std::vector<PageForm> ListForms(std::string_view page, std::string_view pageUrl);
+// Reads a page as the server sent it: contentType is its Content-Type header's value
+// (its charset counts) when known. pageUrl is the page's final address, after redirects.
+PageScan ScanPage(std::string_view bytes, std::string_view pageUrl,
+                  std::string_view contentType = {}, ScanStats *stats = nullptr);
 
-// The text between a form's "<form" and the next "</form" (the rest of the opening tag
-// included), trimmed; "" when no "</form" follows.
-std::string_view FormBlock(std::string_view page, std::size_t formPos);
+// The forms of the page in page order.
+std::vector<PageForm> ListForms(std::string_view bytes, std::string_view pageUrl,
+                                std::string_view contentType = {});
 
-// The named elements of a form block: every input, then every select with its options,
-// then every textarea, each in page order. Inputs of an unknown or empty type are text
-// inputs (kind 1); inputs without a type are kind 0.
-std::vector<FormElement> ReadElements(std::string_view block);
-std::vector<FormElement> ReadFormElements(std::string_view page, const PageForm &form);
-
-// The method code a method text gives: 1 for GET, 2 for POST (any letter case), 0 for
-// anything else, which leaves a URL's method as it was.
+// The method code of a method attribute: 2 for POST (any letter case), else 1: GET, a
+// missing or unknown method and "dialog" all send by GET here.
 int MethodCode(std::string_view method);
 
-// Where the form is sent: the action joined to the page address, and the method code.
+// The encoding type of an enctype attribute: "multipart/form-data" or "text/plain" (any
+// letter case) as written in lower case, else "" (urlencoded).
+std::string EnctypeName(std::string_view enctype);
+
+// Where the form is sent: its target, or its action as written when that names no address.
 struct FormTarget {
     std::string action;
-    int met = 0;
+    int met = 1;
 };
-FormTarget TargetOf(const PageForm &form, std::string_view pageUrl);
+FormTarget TargetOf(const PageForm &form);
 
-// The first form that is sent to action with method met (1 GET, 2 POST); a form whose
-// method is neither counts as GET, as a browser sends it. nullptr when none is.
-const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view pageUrl,
-                         std::string_view action, int met);
+// The first form that is sent to action with method met (1 GET, 2 POST); nullptr when
+// none is.
+const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view action, int met);
 
-// The value the page holds for an element now: a select's last option marked selected,
-// else its first option; the value attribute of an element without options ("" for a
-// select without options and for a textarea).
+// The value the page holds for an element now: what it sends.
 std::string CurrentValue(const FormElement &element);

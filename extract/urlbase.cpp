@@ -1,6 +1,33 @@
 #include "extract/urlbase.h"
 
-#include "extract/attrmatch.h"
+namespace {
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Where "http" in any letter case occurs at or after from; npos when it does not.
+std::size_t FindHttp(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i + 4 <= text.size(); ++i)
+        if (Lower(text[i]) == 'h' && Lower(text[i + 1]) == 't' && Lower(text[i + 2]) == 't' &&
+            Lower(text[i + 3]) == 'p')
+            return i;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+SchemeHit FindHttpScheme(std::string_view text) {
+    for (std::size_t p = FindHttp(text, 0); p != std::string_view::npos;
+         p = FindHttp(text, p + 1)) {
+        std::size_t i = p + 4;
+        if (i < text.size() && (text[i] == 's' || text[i] == 'S'))
+            ++i;
+        if (text.substr(i, 3) == "://")
+            return {p, i + 3 - p};
+    }
+    return {};
+}
 
 std::string UrlBase(std::string_view url, int mode) {
     url = url.substr(0, url.find('?'));

@@ -83,7 +83,10 @@ create index logs_wid on logs(wid);
 )sql";
 
 // Created when missing, also in files made before these tables existed. A URL has at most
-// one check row (its key is the URL's); a product has one outcome row per website.
+// one check row (its key is the URL's); a product has one outcome row per website. A URL's
+// form row holds how its form is encoded ("" urlencoded, "multipart/form-data" or
+// "text/plain") and in which charset ("" UTF-8); an element's meta row what its page says
+// it means (its id, label, placeholder, aria-label and title).
 constexpr const char *kAddedSql = R"sql(
 create table if not exists urlchecks (
   uid integer primary key,
@@ -102,6 +105,14 @@ create table if not exists urlforms (
   uid integer primary key,
   enctype text not null default '',
   charset text not null default ''
+);
+create table if not exists nvmeta (
+  eid integer primary key,
+  fid text not null default '',
+  label text not null default '',
+  placeholder text not null default '',
+  arialabel text not null default '',
+  title text not null default ''
 );
 )sql";
 
@@ -126,6 +137,7 @@ const std::vector<TableDef> &AddedTables() {
         {"urlchecks", {"uid", "oktext", "failtext"}},
         {"rsns", {"pid", "wid", "url", "txt"}},
         {"urlforms", {"uid", "enctype", "charset"}},
+        {"nvmeta", {"eid", "fid", "label", "placeholder", "arialabel", "title"}},
     };
     return tables;
 }

@@ -279,4 +279,36 @@ TEST(LiveValues, TheFormIsPickedByActionAndMethodElseByItsFields) {
         EXPECT_EQ(LiveValues(page, base, c.act, c.met, c.names), c.values) << c.name;
 }
 
+// Fields that share a name take the page's values in their order; a radio group gives its
+// checked option, a select its chosen one, and nothing when none is chosen.
+TEST(LiveValues, FieldsOfOneNameTakeThePagesValuesInOrder) {
+    const std::string page =
+        "<form method=post action=/f><input type=hidden name=k value=1>"
+        "<input name=other value=x><input type=hidden name=k value=2>"
+        "<input type=radio name=r value=a><input type=radio name=r value=b checked>"
+        "<input type=radio name=none value=n><select name=s><option>o1<option selected>o2"
+        "</select><textarea name=t>\ntext</textarea></form>";
+    using Values = std::vector<std::optional<std::string>>;
+    EXPECT_EQ(
+        LiveValues(page, "http://h/p", "http://h/f", 2, {"k", "r", "k", "k", "none", "s", "t"}),
+        (Values{"1", "b", "2", std::nullopt, std::nullopt, "o2", "text"}));
+}
+
+// A page of 20,000 form tags that are never closed (one form for a browser) whose action
+// matches nothing: the page is read once, whatever it holds, and the fields sharing a name
+// still take its values in order.
+TEST(LiveValues, ALargePageOfUnclosedFormsIsReadOnce) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 20000; ++i)
+        page += "<form method=post action=\"/f" + std::to_string(i) +
+                "\"><input type=hidden name=\"t" + std::to_string(i % 7) + "\" value=\"v" +
+                std::to_string(i) + "\">";
+    ScanStats stats;
+    const auto values =
+        LiveValues(page, "http://h/p", "http://h/none", 2, {"t1", "t1", "t2"}, {}, &stats);
+    EXPECT_EQ(values, (std::vector<std::optional<std::string>>{"v1", "v8", "v2"}));
+    EXPECT_EQ(stats.scans, 1u);
+    EXPECT_EQ(stats.bytes, page.size());
+}
+
 }  // namespace

@@ -3,241 +3,308 @@
 #include <string>
 #include <vector>
 
+#include "app/elementflags.h"
 #include "extract/formscan.h"
+#include "extract/inputvalue.h"
 
 namespace {
 
 const std::string kPage = "http://host/dir/page.html?x=1";
 
-// What a test expects of one element; options as (text, value) pairs.
-struct Want {
-    std::string name;
-    std::string value;
-    int flg;
-    std::vector<std::pair<std::string, std::string>> options = {};
-};
+constexpr int kToggle = 1 << (kFlagToggle - 1), kOn = 1 << (kFlagOn - 1),
+              kSubmitter = 1 << (kFlagSubmitter - 1), kPressed = 1 << (kFlagPressed - 1);
 
-std::vector<std::pair<std::string, std::string>> Pairs(const FormElement &e) {
-    std::vector<std::pair<std::string, std::string>> out;
+// An element as "name=value/flags", with its options as " (text=value*)" where * marks the
+// chosen one.
+std::string Text(const FormElement &e) {
+    std::string s = e.name + "=" + e.value + "/" + std::to_string(e.flg);
     for (const ElementOption &o : e.options)
-        out.emplace_back(o.onam, o.oval);
+        s += " (" + o.onam + "=" + o.oval + (o.selected ? "*" : "") + ")";
+    return s;
+}
+
+std::vector<std::string> Texts(const PageForm &form) {
+    std::vector<std::string> out;
+    for (const FormElement &e : form.elements)
+        out.push_back(Text(e));
     return out;
 }
 
-void ExpectElements(const std::vector<FormElement> &got, const std::vector<Want> &want,
-                    const std::string &page) {
-    ASSERT_EQ(got.size(), want.size()) << page;
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].name, want[i].name) << page;
-        EXPECT_EQ(got[i].value, want[i].value) << page << " element " << want[i].name;
-        EXPECT_EQ(got[i].flg, want[i].flg) << page << " element " << want[i].name;
-        EXPECT_EQ(Pairs(got[i]), want[i].options) << page << " element " << want[i].name;
-    }
-}
-
-// The only form of a page, read the way the website dialog reads it.
-std::vector<FormElement> OnlyForm(const std::string &page) {
+// The elements of the page's first form, or "no form".
+std::vector<std::string> FirstForm(const std::string &page) {
     const auto forms = ListForms(page, kPage);
-    EXPECT_EQ(forms.size(), 1u) << page;
-    return forms.empty() ? std::vector<FormElement>{} : ReadFormElements(page, forms[0]);
+    return forms.empty() ? std::vector<std::string>{"no form"} : Texts(forms.front());
 }
 
-TEST(FormScan, OneFormGivesItsTargetAndNamedInputs) {
+TEST(FormScan, EachKindOfFieldIsStoredWithItsSendingMarks) {
     const std::string page =
-        "<html><body><h1>Add</h1>\n"
-        "<form method=\"post\" action=\"save.php\">\n"
-        "  <input type=\"text\" name=\"title\" value=\"A title\">\n"
-        "  <input type='hidden' name='sid' value='42'/>\n"
-        "  <input type=\"PASSWORD\" name=\"pw\">\n"
-        "  <input name=\"plain\" value=\"p\">\n"
-        "  <input type=\"email\" name=\"mail\">\n"
-        "  <input type=\"\" name=\"emptytype\">\n"
-        "  <input type=\"radio\" name=\"r\" value=\"1\" checked>\n"
-        "  <input type=\"radio\" name=\"r\" value=\"2\">\n"
-        "  <input type=\"submit\" value=\"Send\">\n"
-        "</form></body></html>";
+        "<form method=post action=save.php>"
+        "<input type=text name=title value=\"A title\"><input name=plain value=p>"
+        "<input type=HIDDEN name=sid value=42><input type=password name=pw>"
+        "<input type=email name=mail><input type=bogus name=odd>"
+        "<input type=checkbox name=c1 checked><input type=checkbox name=c2 value=v>"
+        "<input type=radio name=r value=1 id=r1><label for=r1>One</label>"
+        "<input type=radio name=r value=2 checked><input type=radio name=r>"
+        "<input type=radio name=none value=n>"
+        "<select name=s><option value=1>One<option selected>Two</select>"
+        "<select name=m multiple><option selected>a<option>b<option selected>c</select>"
+        "<select name=empty></select>"
+        "<textarea name=t>\nText</textarea><input type=file name=f>"
+        "<input type=image src=i.png><input type=submit name=go value=Go>"
+        "<button name=b>B</button><input type=reset name=rs><input type=button name=bt>"
+        "<input name=d dirname=d.dir value=x></form>";
     const auto forms = ListForms(page, kPage);
     ASSERT_EQ(forms.size(), 1u);
-    EXPECT_EQ(forms[0].ListText(), "post: save.php");
-    EXPECT_EQ(forms[0].pos, page.find("<form"));
-    const FormTarget target = TargetOf(forms[0], kPage);
-    EXPECT_EQ(target.action, "http://host/dir/save.php");
-    EXPECT_EQ(target.met, 2);
-    const auto elements = ReadFormElements(page, forms[0]);
-    ExpectElements(elements,
-                   {{"title", "A title", 1},
-                    {"sid", "42", 4},
-                    {"pw", "", 5},
-                    {"plain", "p", 0},
-                    {"mail", "", 1},
-                    {"emptytype", "", 1},
-                    {"r", "1", 9},
-                    {"r", "2", 9}},
-                   page);
-    EXPECT_TRUE(elements[6].checked);
-    EXPECT_FALSE(elements[7].checked);
+    const std::vector<std::string> want = {
+        "title=A title/1",
+        "plain=p/0",
+        "sid=42/4",
+        "pw=/5",
+        "mail=/1",
+        "odd=/1",
+        "c1=on/" + std::to_string(6 | kToggle | kOn),
+        "c2=v/" + std::to_string(6 | kToggle),
+        "r=2/" + std::to_string(9 | kToggle | kOn) + " (One=1) (2=2*) (on=on)",
+        "none=n/" + std::to_string(9 | kToggle) + " (n=n)",
+        "s=Two/2 (One=1) (Two=Two*)",
+        "m=a/2 (a=a*) (b=b) (c=c)",
+        "m=c/2 (a=a) (b=b) (c=c*)",
+        "empty=/" + std::to_string(2 | kToggle),
+        "t=Text/3",
+        "f=/12",
+        "=/" + std::to_string(8 | kSubmitter | kPressed),  // a nameless image: x and y
+        "go=Go/" + std::to_string(11 | kSubmitter),
+        "b=/" + std::to_string(11 | kSubmitter),
+        "d=x/0",
+        "d.dir=ltr/4",
+    };
+    EXPECT_EQ(Texts(forms[0]), want);
+    EXPECT_TRUE(forms[0].elements[6].checked);
+    EXPECT_FALSE(forms[0].elements[7].checked);
 }
 
-TEST(FormScan, FormsAreListedInPageOrderAndTheChosenOneIsRead) {
+TEST(FormScan, TheFormListNamesEachForm) {
     const std::string page =
-        "<form method=\"post\" action=\"/login.php\"><input name=\"user\"></form>\n"
-        "<!-- <form method=get action=\"old.cgi\"><input name=\"old\"></form> -->\n"
-        "<FORM ACTION=/x.cgi METHOD=Post \r\n>\n<INPUT NAME=q VALUE=1></FORM>\n"
-        "<form action=\"\"><input name=\"e\"></form>\n"
-        "<form><input name=\"bare\"></form>";
-    const auto forms = ListForms(page, kPage);
-    std::vector<std::string> texts;
-    for (const PageForm &f : forms)
-        texts.push_back(f.ListText());
-    EXPECT_EQ(texts, (std::vector<std::string>{"post: /login.php", "get: old.cgi", "Post: /x.cgi",
-                                               ": ", ": " + kPage}));
-    ASSERT_EQ(forms.size(), 5u);
-    ExpectElements(ReadFormElements(page, forms[1]), {{"old", "", 0}}, page);
-    ExpectElements(ReadFormElements(page, forms[2]), {{"q", "1", 0}}, page);
-    ExpectElements(ReadFormElements(page, forms[4]), {{"bare", "", 0}}, page);
+        "<form id=login method=post action=/login><input name=user><input name=pass>"
+        "<input type=checkbox name=keep><input name=a><input name=b></form>"
+        "<form name=search action=/find><input name=q></form>"
+        "<form method=post action=\"/login\"><input name=other></form>"
+        "<form action=\"http://[bad\"></form>";
+    std::vector<std::string> lines;
+    for (const PageForm &f : ListForms(page, kPage))
+        lines.push_back(f.ListText());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "login: POST http://host/login - user, pass, keep, a, ...",
+                         "search: GET http://host/find - q",
+                         "POST http://host/login - other",
+                         "GET http://[bad - no fields",
+                     }));
+}
 
-    const std::pair<std::size_t, FormTarget> targets[] = {
-        {0, {"http://host/login.php", 2}},
-        {1, {"http://host/dir/old.cgi", 1}},
-        {2, {"http://host/x.cgi", 2}},
-        {3, {"", 0}},
-        {4, {kPage, 0}},
+TEST(FormScan, EncodingTypeAndCharsetOfEachForm) {
+    const std::string page =
+        "<meta charset=\"windows-1252\">"
+        "<form enctype=\"MULTIPART/form-data\"></form>"
+        "<form enctype=text/plain accept-charset=\"x-bogus utf-8\"></form>"
+        "<form enctype=\"text/plain \" accept-charset=\"nothing\"></form>"
+        "<form accept-charset=\"UTF-16\"></form>"
+        "<form enctype=text/plain><input type=submit formenctype=multipart/form-data></form>";
+    struct Want {
+        std::string enctype, charset;
     };
-    for (const auto &[i, want] : targets) {
-        const FormTarget got = TargetOf(forms[i], kPage);
-        EXPECT_EQ(got.action, want.action) << i;
-        EXPECT_EQ(got.met, want.met) << i;
+    const Want want[] = {{"multipart/form-data", "windows-1252"},
+                         {"text/plain", ""},
+                         {"", ""},
+                         {"", ""},
+                         {"multipart/form-data", "windows-1252"}};
+    const auto forms = ListForms(page, kPage);
+    ASSERT_EQ(forms.size(), std::size(want));
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        EXPECT_EQ(forms[i].enctype, want[i].enctype) << i;
+        EXPECT_EQ(forms[i].charset, want[i].charset) << i;
     }
 }
 
-TEST(FormScan, BareTagsDoNotEndTheScan) {
-    const std::string page =
-        "<form>\n<input>\n<input name=a value=1><select>\n<select name=s><option>x</select>"
-        "<textarea></textarea><textarea name=t></textarea></form>"
-        "<form method=post action=/two><input name=b></form>";
-    const auto forms = ListForms(page, kPage);
-    ASSERT_EQ(forms.size(), 2u);
-    EXPECT_EQ(forms[0].ListText(), ": " + kPage);
-    EXPECT_EQ(forms[1].ListText(), "post: /two");
-    ExpectElements(ReadFormElements(page, forms[0]),
-                   {{"a", "1", 0}, {"s", "", 2, {{"x", "x"}}}, {"t", "", 3}}, page);
+// What the HTML parser reads as text, and what ends an element, decides which fields a
+// form has.
+TEST(FormScan, WhatThePageIsMadeOfDecidesTheFields) {
+    struct Case {
+        const char *what;
+        std::string page;
+        std::vector<std::string> fields;
+    };
+    const std::vector<Case> cases = {
+        {"a script with \"<!--\" and a script inside",
+         "<script><!--<script></script><form action=x></script>--></script>"
+         "<form><input name=a></form>",
+         {"a=/0"}},
+        {"a script's end inside its \"<!--\"",
+         "<script><!-- x </script><form><input name=a></form>",
+         {"a=/0"}},
+        {"a title is text", "<title><form></title><form><input name=a></form>", {"a=/0"}},
+        {"an iframe, noembed and xmp are text",
+         "<iframe><form></iframe><noembed><form></noembed><xmp><form></xmp>"
+         "<form><input name=a></form>",
+         {"a=/0"}},
+        {"comments of every shape, one never closed",
+         "<form><!--><input name=a><!---><!-- <input name=no> --!><input name=b>"
+         "<!-- <input name=c>",
+         {"a=/0", "b=/0"}},
+        {"declarations and processing instructions",
+         "<!DOCTYPE html><form><![CDATA[<input name=no>]]><?x <input name=no2> ?>"
+         "<!x <input name=no3>><input name=a></form>",
+         {"a=/0"}},
+        {"plaintext: the rest is text", "<form><input name=a><plaintext><input name=b>", {"a=/0"}},
+        {"a tag the page ends in is dropped",
+         "<form><input name=a><input name=b value=\"x",
+         {"a=/0"}},
+        {"an input ends an open select",
+         "<form><select name=s><option>1<input name=a></select>",
+         {"s=1/2 (1=1*)", "a=/0"}},
+        {"other tags inside a select are ignored, their text is the option's",
+         "<form><select name=s><option>a<b>bold</b><div>x</div></option></form><input name=i>",
+         {"s=aboldx/2 (aboldx=aboldx*)", "i=/0"}},
+        {"option groups, disabled ones too, and labels",
+         "<form><select name=s><optgroup disabled><option>a</optgroup>"
+         "<optgroup label=g><option label=L value=v>text<option>b</select>",
+         {"s=v/2 (L=v*) (b=b)"}},
+        {"a datalist's inputs are not sent",
+         "<form><datalist><input name=no></datalist><input name=a>",
+         {"a=/0"}},
+        {"controls in a template are not the page's",
+         "<form><template><input name=no></template><input name=a>",
+         {"a=/0"}},
+        {"a select left open in a table cell ends with the cell",
+         "<form><table><tr><td><select name=a><option>1</td><td><select name=b><option>2"
+         "</select></td></tr></table></form>",
+         {"a=1/2 (1=1*)", "b=2/2 (2=2*)"}},
+        {"a form in a table cell stays open past the cell",
+         "<table><tr><td><form><input name=a></td><td><input name=b></td></tr></table>"
+         "<input name=c></form><input name=d>",
+         {"a=/0", "b=/0", "c=/0"}},
+        {"an option's text is its value, white space collapsed, at most 100 bytes",
+         "<form><select name=s><option>  " + std::string(60, 'x') + "\n \t" + std::string(60, 'y') +
+             " </select>",
+         {"s=" + std::string(60, 'x') + " " + std::string(39, 'y') + "/2 (" + std::string(60, 'x') +
+          " " + std::string(39, 'y') + "=" + std::string(60, 'x') + " " + std::string(39, 'y') +
+          "*)"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirstForm(c.page), c.fields) << c.what;
 }
 
-TEST(FormScan, InputNamesAndValuesFollowTheAttributeRules) {
+// What a page says each field means: its id, its label however it is given, its
+// placeholder, aria-label and title.
+TEST(FormScan, LabelsOfEveryKind) {
     struct Case {
-        std::string tag;
-        std::vector<Want> want;
+        const char *what;
+        std::string page;  // the field is named "f"
+        std::string label;
     };
-    const Case cases[] = {
-        {"<input type=submit value=Go>", {}},
-        {"<input name=\"\" value=x>", {}},                      // an empty name names nothing
-        {"<input username=\"u\" name=\"n\">", {{"u", "", 0}}},  // first "name=" wins
-        {"<input name = 'a b' value = \"it's\">", {{"a b", "it's", 0}}},
-        {"<input name=\"a\"b\" value=1>", {{"a\"b", "1", 0}}},  // quote not followed by blank
-        {"<input name=\"open value=1>", {{"\"open", "1", 0}}},  // no closing quote
-        {"<input\nname=\"n\"\ntype=\"HIDDEN\"\nvalue=\"\">", {{"n", "", 4}}},
-        {"<input name=n value=>", {{"n", "", 0}}},
-        {"<input name=\"n\" value=\"v\"/><input name=m value=a/>", {{"n", "v", 0}, {"m", "a/", 0}}},
-        {"<input name=n type=Checkbox checked=checked>", {{"n", "", 6}}},
-        {"<input name=n type=file><input name=m type=IMAGE>", {{"n", "", 12}, {"m", "", 8}}},
+    const std::vector<Case> cases = {
+        {"label for the id", "<label for=i>Your   e-mail</label><input id=i name=f>",
+         "Your e-mail"},
+        {"label for an id after the field", "<input id=i name=f><label for=\"i\">After</label>",
+         "After"},
+        {"a label that wraps the field", "<label>Title <input name=f></label>", "Title"},
+        {"tags removed, references decoded, white space collapsed",
+         "<label for=i>\n <b>Price</b>&nbsp;in&#32;&euro; <i>(net)</i>\r\n</label>"
+         "<input id=i name=f>",
+         "Price\xC2\xA0in \xE2\x82\xAC (net)"},
+        {"the first label of two",
+         "<label for=i>One</label><label for=i>Two</label>"
+         "<input id=i name=f>",
+         "One"},
+        {"a wrapping label names only its first field",
+         "<label>Both <input name=f><input name=g></label>", "Both"},
+        {"a label for another id", "<label for=other>No</label><input id=i name=f>", ""},
+        {"a label whose id names another element first",
+         "<div id=i></div><label for=i>No</label><input id=i name=f>", ""},
+        {"a label with for does not take what it wraps", "<label for=x>No <input name=f></label>",
+         ""},
+        {"a label's text leaves out a select's options",
+         "<label>Country <select name=f><option>Chad</select></label>", "Country"},
+        {"a label that never closes", "<label>Open <input name=f>", "Open"},
+        {"a label ends with the table it stands in",
+         "<table><tr><td><label>In</table><input name=f>", ""},
     };
     for (const Case &c : cases) {
-        const std::string page = "<form action=a>" + c.tag + "</form>";
-        ExpectElements(OnlyForm(page), c.want, page);
+        const auto forms = ListForms("<form>" + c.page + "</form>", kPage);
+        ASSERT_EQ(forms.size(), 1u) << c.what;
+        ASSERT_FALSE(forms[0].elements.empty()) << c.what;
+        EXPECT_EQ(forms[0].elements[0].name, "f") << c.what;
+        EXPECT_EQ(forms[0].elements[0].label, c.label) << c.what;
     }
+    const auto forms = ListForms(
+        "<form><input name=f id=\"e&amp;1\" placeholder=\"Your e-mail\" "
+        "aria-label=\"E-mail address\" title=\"We never share it\"></form>",
+        kPage);
+    ASSERT_EQ(forms.size(), 1u);
+    const FormElement &e = forms[0].elements.at(0);
+    EXPECT_EQ(e.id, "e&1");
+    EXPECT_EQ(e.placeholder, "Your e-mail");
+    EXPECT_EQ(e.ariaLabel, "E-mail address");
+    EXPECT_EQ(e.title, "We never share it");
 }
 
-TEST(FormScan, SelectOptionLists) {
-    const std::string long100(100, 'L');
-    // One byte and 50 two-byte characters: byte 100 falls inside the last one.
-    std::string accents;
-    for (int i = 0; i < 50; ++i)
-        accents += "\xC3\xA9";
+TEST(FormScan, InputValuesAsTheirTypesKeepThem) {
     struct Case {
-        std::string select;
-        std::vector<std::pair<std::string, std::string>> options;
+        const char *type;
+        const char *value;  // nullptr: no value attribute
+        std::string kept;
+        const char *min = nullptr;
+        const char *max = nullptr;
+        const char *step = nullptr;
     };
     const Case cases[] = {
-        {"<option value=\"1\">One</option><option>Two</option>", {{"One", "1"}, {"Two", "Two"}}},
-        {"<OPTION VALUE='a'>A<OPTION value=\"\">B<option value=c>C</select>",
-         {{"A", "a"}, {"B", "B"}, {"C", "C"}}},  // unclosed; unquoted value reads as none
-        {"\n  <option value=\"x\">  Line\r\none&nbsp;two&NBSP;&nbsp;three  </option>\n",
-         {{" Lineone two  three", "x"}}},  // the text after ">" is kept as it is
-        {"<optgroup label=\"G1\"><option>a</option><option>b</optgroup>"
-         "<optgroup label=G2><option value=\"3\">c</optgroup></select>",
-         {{"a", "a"}, {"b", "b"}, {"c", "3"}}},
-        {"<option>" + long100 + "X</option>", {{long100, long100}}},
-        {"<option value=\"v" + accents + "\">a" + accents + "</option>",
-         {{"a" + std::string(accents, 0, 98), "v" + std::string(accents, 0, 98)}}},
-        {"</option><option>a</option></option><option>b</option>", {{"a", "a"}, {"b", "b"}}},
-        {"<option>a<b>bold</b></option>", {{"a", "a"}}},
-        {"", {}},
+        {"text", "a\r\nb\n", "ab"},
+        {"search", " a ", " a "},
+        {"url", " http://x/\n ", "http://x/"},
+        {"email", " a@b.test ", "a@b.test"},
+        {"number", "1.5e3", "1.5e3"},
+        {"number", "1.", ""},
+        {"number", "+1", ""},
+        {"range", nullptr, "50"},
+        {"range", "7", "10", "0", "100", "10"},
+        {"range", "-5", "2", "2", "8"},
+        {"range", nullptr, "2", "2", "1"},
+        {"color", "#ABCDEF", "#abcdef"},
+        {"color", "red", "#000000"},
+        {"date", "2024-02-29", "2024-02-29"},
+        {"date", "2023-02-29", ""},
+        {"month", "2024-13", ""},
+        {"week", "2020-W53", "2020-W53"},
+        {"week", "2021-W53", ""},
+        {"time", "23:59:60", ""},
+        {"time", "08:05", "08:05"},
+        {"datetime-local", "2024-01-02 10:20:00.500", "2024-01-02T10:20:00.5"},
+        {"datetime-local", "2024-01-02T10:20:00", "2024-01-02T10:20"},
+        {"hidden", "a\nb", "a\nb"},
     };
     for (const Case &c : cases) {
-        const std::string page = "<form><select name=\"s\">" + c.select + "</select></form>";
-        ExpectElements(OnlyForm(page), {{"s", "", 2, c.options}}, page);
+        const std::string_view value = c.value ? c.value : "", min = c.min ? c.min : "",
+                               max = c.max ? c.max : "", step = c.step ? c.step : "";
+        InputAttrs attrs;
+        attrs.value = c.value ? &value : nullptr;
+        attrs.min = c.min ? &min : nullptr;
+        attrs.max = c.max ? &max : nullptr;
+        attrs.step = c.step ? &step : nullptr;
+        EXPECT_EQ(SanitizedValue(c.type, attrs), c.kept) << c.type << " " << value;
     }
-    // The last option before the end of the form.
-    ExpectElements(OnlyForm("<form><select name=s><option>a<option>b</form>"),
-                   {{"s", "", 2, {{"a", "a"}, {"b", "b"}}}}, "open at form end");
 }
 
-TEST(FormScan, SelectsAndTextareasComeAfterInputs) {
+TEST(FormScan, TheFormSentToAnAddressIsFound) {
     const std::string page =
-        "<form action=/f><select name=\"c\"><option value=\"1\">One</option></select>"
-        "<textarea name=\"body\" rows=3>text <input name=\"inside\"></textarea>"
-        "<input name=\"last\" value=\"L\"><select><option>unnamed</select></form>";
-    ExpectElements(
-        OnlyForm(page),
-        {{"inside", "", 0}, {"last", "L", 0}, {"c", "", 2, {{"One", "1"}}}, {"body", "", 3}}, page);
-}
-
-TEST(FormScan, CharacterReferencesAreDecoded) {
-    const std::string page =
-        "<form method=\"p&#79;st\" action=\"/a?x=1&amp;y=2\">"
-        "<input type=hidden name=\"k&lt;1&gt;\" value=\"a&amp;b &quot;c&quot; &#39;d&apos; "
-        "&#x263A;&copy;\">"
-        "<select name=s><option value=\"&#65;&amp\">Fish &amp; Chips</option></select></form>";
+        "<form method=post action=/other><input name=t value=no></form>"
+        "<form action=\"/send\"><input name=t value=get></form>"
+        "<form method=post action=\"/send\"><input name=t value=post></form>";
     const auto forms = ListForms(page, kPage);
-    ASSERT_EQ(forms.size(), 1u);
-    EXPECT_EQ(forms[0].ListText(), "pOst: /a?x=1&y=2");
-    EXPECT_EQ(TargetOf(forms[0], kPage).met, 2);
-    ExpectElements(
-        ReadFormElements(page, forms[0]),
-        {{"k<1>", "a&b \"c\" 'd' \xE2\x98\xBA&copy;", 4}, {"s", "", 2, {{"Fish & Chips", "A&"}}}},
-        page);
-}
-
-TEST(FormScan, PagesWithoutUsableForms) {
-    EXPECT_TRUE(ListForms("", kPage).empty());
-    EXPECT_TRUE(ListForms("<p>no form</p><formx", kPage).empty());
-    // A form that is never closed has no elements.
-    const std::string open = "<form action=a><input name=x>";
-    const auto forms = ListForms(open, kPage);
-    ASSERT_EQ(forms.size(), 1u);
-    EXPECT_TRUE(ReadFormElements(open, forms[0]).empty());
-    // An input tag that is never closed ends the inputs only.
-    ExpectElements(OnlyForm("<form><select name=s></select><input name=x </form>"), {{"s", "", 2}},
-                   "unclosed input");
-}
-
-TEST(FormScan, LiveValuesOfAChosenForm) {
-    const std::string page =
-        "<form method=post action=/other><input type=hidden name=t value=no></form>"
-        "<form action=\"/send\"><input type=hidden name=t value=\"x&amp;1\">"
-        "<select name=a><option value=1>1<option value=2 selected>2<option>3</select>"
-        "<select name=b><option>first<option title=\"selected\">second</select>"
-        "<select name=c></select></form>";
-    const std::string url = "https://site.test/forms/p";
-    const auto forms = ListForms(page, url);
-    EXPECT_EQ(FindForm(forms, url, "https://site.test/send", 2), nullptr);
-    EXPECT_EQ(FindForm(forms, url, "https://site.test/other", 2), &forms[0]);
-    const PageForm *form = FindForm(forms, url, "https://site.test/send", 1);
-    ASSERT_EQ(form, &forms[1]);
-    std::vector<std::string> values;
-    for (const FormElement &e : ReadFormElements(page, *form))
-        values.push_back(e.name + "=" + CurrentValue(e));
-    EXPECT_EQ(values, (std::vector<std::string>{"t=x&1", "a=2", "b=first", "c="}));
+    ASSERT_EQ(forms.size(), 3u);
+    EXPECT_EQ(FindForm(forms, "http://host/send", 2), &forms[2]);
+    EXPECT_EQ(FindForm(forms, "http://host/send", 1), &forms[1]);
+    EXPECT_EQ(FindForm(forms, "http://host/none", 2), nullptr);
+    EXPECT_EQ(TargetOf(forms[0]).action, "http://host/other");
+    EXPECT_EQ(TargetOf(forms[0]).met, 2);
 }
 
 }  // namespace

@@ -5,37 +5,11 @@
 
 #include "extract/charref.h"
 #include "extract/options.h"
-#include "extract/textscan.h"
 #include "extract/urlbase.h"
 
 namespace {
 
-TEST(ScanHelpers, FindTagWalksTagsAndStopsAtAMissingMarker) {
-    const std::string text = "x<INPUT a=1 >y<input>z<Input\n b >w<input c";
-    std::size_t pos = 0, at = 0;
-    std::string_view inner;
-    std::vector<std::pair<std::string, std::size_t>> found;
-    while (FindTag(text, "<input", pos, ">", inner, &at))
-        found.emplace_back(std::string(inner), at);
-    EXPECT_EQ(found,
-              (std::vector<std::pair<std::string, std::size_t>>{{"a=1", 1}, {"", 14}, {"b", 22}}));
-    EXPECT_EQ(pos, text.find(">w") + 1);  // unchanged by the failed last search
-    pos = 0;
-    EXPECT_FALSE(FindTag("<select name=a", "<select", pos, ">", inner));
-    EXPECT_EQ(pos, 0u);
-    EXPECT_TRUE(FindTag(" <form a></FORM> ", "<form", pos, "</form", inner));
-    EXPECT_EQ(inner, "a>");
-}
-
-TEST(ScanHelpers, NormalizeSpaces) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"  a   b  ", "a b"}, {"a\r\nb", "ab"}, {"a \n b", "a b"}, {"\t a\tb \n", "a\tb"},
-        {"a     b", "a b"},   {"", ""},         {"\r\n", ""},
-    };
-    for (const auto &[in, out] : cases)
-        EXPECT_EQ(NormalizeSpaces(in), out) << in;
-}
-
+// The joining that addresses typed by hand go through, unchanged.
 TEST(ScanHelpers, UrlBaseAndActions) {
     struct Case {
         std::string url;
@@ -69,28 +43,6 @@ TEST(ScanHelpers, UrlBaseAndActions) {
     EXPECT_EQ(ResolveAction("http://host", "/a.cgi"), "http://host/a.cgi");
 }
 
-TEST(ScanHelpers, ParseOption) {
-    struct Case {
-        std::string chunk;
-        std::string text;
-        std::string value;
-    };
-    const Case cases[] = {
-        {"option value=\"1\">One", "One", "1"},
-        {"option>Two", "Two", ""},
-        {"option value=1>One", "One", ""},  // an unquoted value reads as none
-        {"option value=''>E", "E", ""},
-        {"OPTION\r\n VALUE = 'a b' >A&nbsp;B  \n", "A B", "a b"},
-        {"option value=\"x", "", ""},
-        {"option", "", ""},
-    };
-    for (const Case &c : cases) {
-        const ParsedOption got = ParseOption(c.chunk);
-        EXPECT_EQ(got.text, c.text) << c.chunk;
-        EXPECT_EQ(got.value, c.value) << c.chunk;
-    }
-}
-
 TEST(ScanHelpers, CharacterReferences) {
     const std::pair<std::string, std::string> cases[] = {
         {"a&amp;b&lt;&gt;&quot;&apos;&#39;", "a&b<>\"''"},
@@ -98,11 +50,17 @@ TEST(ScanHelpers, CharacterReferences) {
         {"&#65;&#x42;&#X43&#0;&#xD800;&#1114112;&#99999999999;",
          "ABC\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"&#128;&#x9d;&#233;", "\xE2\x82\xAC\xC2\x9D\xC3\xA9"},
-        {"?a=1&ampx=2&amp=3&copy;&#;&#x;&", "?a=1&ampx=2&amp=3&copy;&#;&#x;&"},
+        {"?a=1&ampx=2&amp=3&copy;&#;&#x;&", "?a=1&ampx=2&amp=3\xC2\xA9&#;&#x;&"},
         {"&AMP; &LT &apos &amp, &Amp;", "& < &apos &, &Amp;"},
+        {"&notin; &notit; &eacute;&Eacute;&hellip;&NotNestedGreaterGreater;",
+         "\xE2\x88\x89 &notit; \xC3\xA9\xC3\x89\xE2\x80\xA6\xE2\xAA\xA2\xCC\xB8"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(DecodeCharRefs(in), out) << in;
+    // In text a legacy name is taken also before a letter or "=".
+    EXPECT_EQ(DecodeCharRefs("&notit; &copy2 &amp=", RefContext::Text),
+              "\xC2\xACit; \xC2\xA9"
+              "2 &=");
 }
 
 TEST(ScanHelpers, CutTextKeepsUtf8CharactersWhole) {
@@ -124,20 +82,6 @@ TEST(ScanHelpers, CutTextKeepsUtf8CharactersWhole) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(CutText(c.text, c.max), c.cut) << c.text;
-}
-
-TEST(ScanHelpers, HasAttribute) {
-    const std::pair<std::string, bool> cases[] = {
-        {" selected", true},
-        {"value=1 SELECTED>", true},
-        {"value=\"1\"\nselected=\"selected\"", true},
-        {"title=\"selected\" value=selected", false},
-        {"data-selected=1", false},
-        {"", false},
-        {"=selected", false},
-    };
-    for (const auto &[attrs, has] : cases)
-        EXPECT_EQ(HasAttribute(attrs, "selected"), has) << attrs;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 9u + AddedTables().size());
+    EXPECT_EQ(tables.size(), 13u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -172,18 +172,11 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     q.Exec("insert into urls (wid,url,act,met,tag,onu) values (1,'http://h/','http://h/',2,1,0)");
     const auto master = [&q] {
         std::vector<std::string> rows;
-        std::set<std::string> added;
-        for (const auto &t : AddedTables())
-            added.insert(t.name);
-        for (q.Open("select type||' '||name||' '||coalesce(sql,'')||' '||tbl_name "
-                    "from sqlite_master order by name");
-             !q.Eof(); q.Next()) {
-            // Leaves out the added tables with their indexes.
-            const std::string row = q.Str(0);
-            const std::string table = row.substr(row.rfind(' ') + 1);
-            if (!added.count(table))
-                rows.push_back(row);
-        }
+        for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
+                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta') "
+                    "and name not like 'sqlite_autoindex_rsns%' order by name");
+             !q.Eof(); q.Next())
+            rows.push_back(q.Str(0));
         return rows;
     };
     const auto before = master();

@@ -8,12 +8,19 @@
 #include <thread>
 #include <vector>
 
+// One part of a multipart body as the server's parser read it.
+struct RecordedPart {
+    std::string name, filename, contentType, content;
+};
+
 // One request as the server received it.
 struct RecordedRequest {
     std::string method;
     std::string target;  // path and query exactly as sent
-    std::string body;
+    std::string body;    // empty for a multipart body, which is read into parts
     httplib::Headers headers;
+    std::vector<RecordedPart>
+        parts;  // a multipart body's, ordered by name as the parser keeps them
     std::string Header(const std::string &name) const;
 };
 

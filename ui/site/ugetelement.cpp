@@ -177,9 +177,9 @@ void TfrmSite::GetElement(TUrlItem *row) {
         return;
     }
 
-    TakeFormTarget(row->url, TargetOf(*form, pageUrl));
+    TakeFormTarget(row->url, TargetOf(*form));
     UpdateUrlRow(row);
-    const std::vector<TWElement> elements = ExtractedElements(ReadFormElements(page, *form));
+    const std::vector<TWElement> elements = ExtractedElements(form->elements);
     AddElementRows(elements);
     if (!elements.empty())
         row->url.changed = true;

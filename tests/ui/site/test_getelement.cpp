@@ -164,7 +164,8 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
     EXPECT_EQ(row->text(colUrlNotes), "FormSubmit Post");
     EXPECT_EQ(Column(dlg.lvNvs, colElementName),
               QStringList({"color", "note", "pw", "token", "user"}));
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"", "", "", "t&1", "me"}));
+    // A select's first option and a textarea's text are what the form sends at its defaults.
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"r", "hi", "", "t&1", "me"}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Select", "Textarea", "Password", "Hidden, Live", "Text"}));
     const TWElement &color = dlg.ElementRow(0)->element;
@@ -185,7 +186,7 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
     EXPECT_EQ(Text("select group_concat(nam||'='||val||'/'||flg, ' ') from "
                    "(select * from nves where uid=? order by nam)",
                    {uid}),
-              "color=/2 note=/3 pw=/5 token=t&1/132 user=me/1");
+              "color=r/2 note=hi/3 pw=/5 token=t&1/132 user=me/1");
     EXPECT_EQ(Text("select group_concat(onam||'='||oval, ' ') from (select * from opts "
                    "order by oid)",
                    {}),
@@ -211,7 +212,7 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
     EXPECT_FALSE(row->url.changed);
     EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), 1);
 
-    // The third form reads like the second in the list; its entry's number picks it.
+    // The third form is sent where the second is; its entry's number picks it.
     QStringList entries;
     OnNextDialog<TfrmSel>(&dlg, [&entries](TfrmSel &sel) {
         EXPECT_EQ(sel.lblNote->text(), "Please select a web form:");
@@ -222,7 +223,10 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
         sel.btnOK->click();
     });
     dlg.btnGetElement->click();
-    EXPECT_EQ(entries, QStringList({"get: /search", "post: /x", "post: /x"}));
+    // Each entry names the method, the address and the first fields.
+    EXPECT_EQ(entries, QStringList({QString::fromStdString("GET " + server.Url("/search") + " - q"),
+                                    QString::fromStdString("POST " + server.Url("/x") + " - a"),
+                                    QString::fromStdString("POST " + server.Url("/x") + " - b")}));
     EXPECT_EQ(dlg.lblNote->text(), kRead);
     EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"b"}));
     EXPECT_EQ(row->url.act, server.Url("/x"));

@@ -1,0 +1,346 @@
+#include "extract/htmltokenizer.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsWhite(char c) {
+    // CR counts as the line feed the standard's input stream turns it into.
+    return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+}
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != lower[i])
+            return false;
+    return true;
+}
+
+HtmlAttr AttrOfName(std::string_view name) {
+    // By length first, so that most names are passed over after one comparison.
+    static constexpr std::pair<std::string_view, HtmlAttr> kNames[] = {
+        {"accept-charset", HtmlAttr::AcceptCharset},
+        {"action", HtmlAttr::Action},
+        {"aria-label", HtmlAttr::AriaLabel},
+        {"checked", HtmlAttr::Checked},
+        {"dir", HtmlAttr::Dir},
+        {"dirname", HtmlAttr::Dirname},
+        {"disabled", HtmlAttr::Disabled},
+        {"enctype", HtmlAttr::Enctype},
+        {"for", HtmlAttr::For},
+        {"form", HtmlAttr::Form},
+        {"formaction", HtmlAttr::FormAction},
+        {"formenctype", HtmlAttr::FormEnctype},
+        {"formmethod", HtmlAttr::FormMethod},
+        {"href", HtmlAttr::Href},
+        {"id", HtmlAttr::Id},
+        {"label", HtmlAttr::Label},
+        {"max", HtmlAttr::Max},
+        {"method", HtmlAttr::Method},
+        {"min", HtmlAttr::Min},
+        {"multiple", HtmlAttr::Multiple},
+        {"name", HtmlAttr::Name},
+        {"placeholder", HtmlAttr::Placeholder},
+        {"selected", HtmlAttr::Selected},
+        {"size", HtmlAttr::Size},
+        {"step", HtmlAttr::Step},
+        {"title", HtmlAttr::Title},
+        {"type", HtmlAttr::Type},
+        {"value", HtmlAttr::Value},
+    };
+    if (name.size() < 2 || name.size() > 14)
+        return HtmlAttr::Count;
+    for (const auto &[n, a] : kNames)
+        if (n.size() == name.size() && EqualsNoCase(name, n))
+            return a;
+    return HtmlAttr::Count;
+}
+
+// From just past "<!--": where the comment ends (past its "-->", "--!>", or the short
+// forms "<!-->" and "<!--->"), or the end of the page.
+std::size_t HtmlTokenizer::SkipComment(std::size_t from) const {
+    const std::size_t n = page_.size();
+    if (from < n && page_[from] == '>')
+        return from + 1;
+    if (from + 1 < n && page_[from] == '-' && page_[from + 1] == '>')
+        return from + 2;
+    for (std::size_t i = from; i < n;) {
+        const void *hit = std::memchr(page_.data() + i, '-', n - i);
+        if (!hit)
+            return n;
+        i = static_cast<std::size_t>(static_cast<const char *>(hit) - page_.data());
+        if (i + 1 < n && page_[i + 1] == '-') {
+            if (i + 2 < n && page_[i + 2] == '>')
+                return i + 3;
+            if (i + 3 < n && page_[i + 2] == '!' && page_[i + 3] == '>')
+                return i + 4;
+        }
+        ++i;
+    }
+    return n;
+}
+
+void HtmlTokenizer::Next(HtmlToken &token) {
+    const std::size_t n = page_.size();
+    const char *data = page_.data();
+    for (;;) {
+        token.present_ = 0;
+        token.selfClosing = false;
+        token.name = {};
+        token.text = {};
+        if (pos_ >= n) {
+            token.kind = HtmlToken::End;
+            token.pos = n;
+            return;
+        }
+        if (data[pos_] != '<') {
+            const void *hit = std::memchr(data + pos_, '<', n - pos_);
+            const std::size_t lt =
+                hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - data) : n;
+            token.kind = HtmlToken::Text;
+            token.pos = pos_;
+            token.text = page_.substr(pos_, lt - pos_);
+            pos_ = lt;
+            return;
+        }
+        const std::size_t lt = pos_;
+        std::size_t p = lt + 1;
+        bool end = false;
+        if (p < n && page_[p] == '!') {
+            if (page_.compare(p + 1, 2, "--") == 0) {
+                pos_ = SkipComment(p + 3);
+            } else {
+                // A doctype, "<![CDATA[" outside foreign content, or any other "<!...>".
+                const void *gt = std::memchr(data + p, '>', n - p);
+                pos_ = gt ? static_cast<std::size_t>(static_cast<const char *>(gt) - data) + 1 : n;
+            }
+            continue;
+        }
+        if (p < n && page_[p] == '?') {
+            const void *gt = std::memchr(data + p, '>', n - p);
+            pos_ = gt ? static_cast<std::size_t>(static_cast<const char *>(gt) - data) + 1 : n;
+            continue;
+        }
+        if (p < n && page_[p] == '/') {
+            ++p;
+            if (p >= n) {
+                // "</" at the end is text.
+                token.kind = HtmlToken::Text;
+                token.pos = lt;
+                token.text = page_.substr(lt);
+                pos_ = n;
+                return;
+            }
+            if (page_[p] == '>') {
+                pos_ = p + 1;
+                continue;
+            }
+            if (!IsAlpha(page_[p])) {
+                const void *gt = std::memchr(data + p, '>', n - p);
+                pos_ = gt ? static_cast<std::size_t>(static_cast<const char *>(gt) - data) + 1 : n;
+                continue;
+            }
+            end = true;
+        } else if (p >= n || !IsAlpha(page_[p])) {
+            // A "<" that starts no tag is text.
+            token.kind = HtmlToken::Text;
+            token.pos = lt;
+            token.text = page_.substr(lt, 1);
+            pos_ = lt + 1;
+            return;
+        }
+
+        // The tag's name, then its attributes.
+        const std::size_t nameStart = p;
+        while (p < n && !IsWhite(page_[p]) && page_[p] != '/' && page_[p] != '>')
+            ++p;
+        token.name = page_.substr(nameStart, p - nameStart);
+        bool emitted = false;
+        while (p < n) {
+            while (p < n && IsWhite(page_[p]))
+                ++p;
+            if (p >= n)
+                break;
+            const char c = page_[p];
+            if (c == '>') {
+                ++p;
+                emitted = true;
+                break;
+            }
+            if (c == '/') {
+                ++p;
+                if (p < n && page_[p] == '>') {
+                    token.selfClosing = true;
+                    ++p;
+                    emitted = true;
+                    break;
+                }
+                continue;
+            }
+            // An attribute name; a leading "=" belongs to it.
+            const std::size_t an = p++;
+            while (p < n && !IsWhite(page_[p]) && page_[p] != '/' && page_[p] != '>' &&
+                   page_[p] != '=')
+                ++p;
+            const std::string_view attrName = page_.substr(an, p - an);
+            std::string_view attrValue;
+            while (p < n && IsWhite(page_[p]))
+                ++p;
+            if (p < n && page_[p] == '=') {
+                ++p;
+                while (p < n && IsWhite(page_[p]))
+                    ++p;
+                if (p >= n)
+                    break;
+                if (page_[p] == '"' || page_[p] == '\'') {
+                    const void *close = std::memchr(data + p + 1, page_[p], n - p - 1);
+                    if (!close) {
+                        p = n;
+                        break;
+                    }
+                    const auto q =
+                        static_cast<std::size_t>(static_cast<const char *>(close) - data);
+                    attrValue = page_.substr(p + 1, q - p - 1);
+                    p = q + 1;
+                } else if (page_[p] != '>') {
+                    const std::size_t vs = p;
+                    while (p < n && !IsWhite(page_[p]) && page_[p] != '>')
+                        ++p;
+                    attrValue = page_.substr(vs, p - vs);
+                }
+            }
+            if (!end) {
+                const HtmlAttr a = AttrOfName(attrName);
+                const auto bit = std::uint32_t{1} << static_cast<unsigned>(a);
+                if (a != HtmlAttr::Count && !(token.present_ & bit)) {
+                    token.present_ |= bit;
+                    token.values_[static_cast<std::size_t>(a)] = attrValue;
+                }
+            }
+        }
+        pos_ = p;
+        if (!emitted) {
+            // The page ends inside the tag: no tag.
+            token.kind = HtmlToken::End;
+            token.pos = n;
+            token.present_ = 0;
+            pos_ = n;
+            return;
+        }
+        token.kind = end ? HtmlToken::EndTag : HtmlToken::StartTag;
+        token.pos = lt;
+        if (end)
+            token.selfClosing = false;
+        return;
+    }
+}
+
+// True when an end tag of that element ("</name" followed by white space, "/" or ">")
+// starts at lt.
+bool HtmlTokenizer::EndTagAt(std::size_t lt, std::string_view lowerName) const {
+    const std::size_t n = page_.size();
+    const std::size_t after = lt + 2 + lowerName.size();
+    if (after >= n || page_[lt + 1] != '/')
+        return false;
+    if (!EqualsNoCase(page_.substr(lt + 2, lowerName.size()), lowerName))
+        return false;
+    const char c = page_[after];
+    return IsWhite(c) || c == '/' || c == '>';
+}
+
+// Where a script's text ends (the "<" of its end tag, or the end of the page), with the
+// script rules for "<!--" and a "<script" inside it.
+std::size_t HtmlTokenizer::ScriptEnd(std::size_t from) const {
+    const std::size_t n = page_.size();
+    enum { Data, Escaped, DoubleEscaped } state = Data;
+    int dashes = 0;
+    // The "script" word after "<" or "</", followed by what ends a tag name.
+    auto scriptWord = [this, n](std::size_t at) {
+        if (at + 6 >= n || !EqualsNoCase(page_.substr(at, 6), "script"))
+            return false;
+        const char c = page_[at + 6];
+        return IsWhite(c) || c == '/' || c == '>';
+    };
+    std::size_t i = from;
+    while (i < n) {
+        if (state == Data) {
+            const void *hit = std::memchr(page_.data() + i, '<', n - i);
+            if (!hit)
+                return n;
+            i = static_cast<std::size_t>(static_cast<const char *>(hit) - page_.data());
+            if (EndTagAt(i, "script"))
+                return i;
+            if (page_.compare(i + 1, 3, "!--") == 0) {
+                state = Escaped;
+                dashes = 2;
+                i += 4;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        const char c = page_[i];
+        if (c == '-') {
+            ++dashes;
+            ++i;
+            continue;
+        }
+        if (c == '>' && dashes >= 2) {
+            state = Data;
+            dashes = 0;
+            ++i;
+            continue;
+        }
+        dashes = 0;
+        if (c == '<') {
+            if (state == Escaped) {
+                if (EndTagAt(i, "script"))
+                    return i;
+                if (scriptWord(i + 1)) {
+                    state = DoubleEscaped;
+                    i += 7;
+                    continue;
+                }
+            } else if (i + 1 < n && page_[i + 1] == '/' && scriptWord(i + 2)) {
+                state = Escaped;
+                i += 8;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return n;
+}
+
+std::string_view HtmlTokenizer::ReadContent(Content content, std::string_view lowerName) {
+    const std::size_t n = page_.size();
+    const std::size_t start = pos_;
+    std::size_t end = n;
+    if (content == Content::Script) {
+        end = ScriptEnd(start);
+    } else if (content != Content::PlainText) {
+        for (std::size_t i = start; i < n;) {
+            const void *hit = std::memchr(page_.data() + i, '<', n - i);
+            if (!hit)
+                break;
+            i = static_cast<std::size_t>(static_cast<const char *>(hit) - page_.data());
+            if (EndTagAt(i, lowerName)) {
+                end = i;
+                break;
+            }
+            ++i;
+        }
+    }
+    pos_ = end;
+    return page_.substr(start, end - start);
+}

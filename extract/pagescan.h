@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The first stage of reading a page's forms: one pass over the page (in UTF-8) that keeps
+// what the HTML standard's tree builder decides for forms, with the elements themselves
+// left out: which form each control belongs to (the open form, or the one its form="id"
+// names; a <form> inside an open form is ignored), which controls are disabled (by their
+// own attribute or a disabled fieldset), inside a datalist, or labelled, the options of
+// each select, a textarea's text, and the page's first <base href>. Nothing inside
+// comments, scripts, styles, templates or other raw text is read.
+
+// Work done, for checks that the scan stays linear.
+struct ScanStats {
+    std::size_t bytes = 0;  // page bytes the tokenizer went past, over every scan
+    std::size_t scans = 0;  // pages scanned
+};
+
+// An attribute's value as the page gives it, and whether the tag had the attribute.
+struct ScanAttr {
+    std::string value;
+    bool present = false;
+};
+
+struct ScanOption {
+    std::string text;  // its text, white space stripped and collapsed (at most kScanTextMax)
+    ScanAttr label, value;
+    bool selected = false;
+    bool disabled = false;  // its own attribute or its option group's
+};
+
+// The attributes of a control that are read.
+enum class ControlAttr : unsigned char {
+    Type,
+    Name,
+    Value,
+    Id,
+    Placeholder,
+    AriaLabel,
+    Title,
+    Dirname,
+    Dir,
+    FormAction,
+    FormMethod,
+    FormEnctype,
+    Min,
+    Max,
+    Step,
+    Size
+};
+
+struct ScanControl {
+    enum class Tag : unsigned char { Input, Button, Select, Textarea };
+    Tag tag = Tag::Input;
+    bool disabled = false, checked = false, multiple = false, inDatalist = false;
+    int form = -1;        // the index of its form, -1 when it has none
+    std::size_t pos = 0;  // where its start tag begins
+    // An input's type keyword in lower case ("text" for a missing or unknown type); the
+    // type attribute in lower case for the other controls.
+    std::string type;
+    // Its attributes, of those read: attrCount of them from attrFirst in RawScan::attrs.
+    std::uint32_t attrFirst = 0;
+    std::uint32_t attrCount = 0;
+    std::vector<ScanOption> options;  // a select's
+    std::string text;                 // a textarea's default text
+    std::string label;                // the text of its first label
+};
+
+struct ScanForm {
+    std::size_t pos = 0;
+    ScanAttr id, name, method, action, enctype, acceptCharset;
+};
+
+struct RawScan {
+    std::vector<ScanForm> forms;
+    std::vector<ScanControl> controls;  // in page order
+    ScanAttr baseHref;
+    // The controls' attributes, each control's together: views into the page, or into
+    // texts for values whose references or line breaks had to be decoded. The page must
+    // outlive the scan.
+    std::vector<std::pair<ControlAttr, std::string_view>> attrs;
+    std::deque<std::string> texts;
+
+    // A control's attribute; nullptr when it has none.
+    const std::string_view *Get(const ScanControl &c, ControlAttr a) const {
+        for (std::uint32_t i = c.attrFirst; i < c.attrFirst + c.attrCount; ++i)
+            if (attrs[i].first == a)
+                return &attrs[i].second;
+        return nullptr;
+    }
+    // A control's attribute; "" when it has none.
+    std::string_view Str(const ScanControl &c, ControlAttr a) const {
+        const std::string_view *v = Get(c, a);
+        return v ? *v : std::string_view();
+    }
+};
+
+// The longest option or label text kept (bytes, after white space is collapsed).
+inline constexpr std::size_t kScanTextMax = 200;
+
+RawScan ScanTree(std::string_view page, ScanStats *stats = nullptr);

@@ -45,6 +45,15 @@ std::string EncodingName(std::string_view charset) {
     return name == "UTF-8" ? std::string() : name;
 }
 
+// Text in the form's encoding. For UTF-8, the default, the bytes go as they are stored: a
+// value kept by an older version may hold a legacy page's own bytes, which its website
+// expects as they are.
+std::string InFormEncoding(std::string_view text, const std::string &encoding) {
+    if (encoding.empty())
+        return std::string(text);
+    return EncodeForForm(text, encoding);
+}
+
 // What a file entry sends where no file can go: its file name.
 std::string FileNameOf(const FormEntry &e) {
     if (!e.fileName.empty() || e.value.empty())
@@ -75,9 +84,9 @@ std::string UrlEncoded(const std::vector<FormEntry> &entries, const std::string 
     for (const FormEntry &e : entries) {
         if (!out.empty())
             out.push_back('&');
-        FormPercentEncode(out, EncodeForForm(CrLf(e.name), encoding));
+        FormPercentEncode(out, InFormEncoding(CrLf(e.name), encoding));
         out.push_back('=');
-        FormPercentEncode(out, EncodeForForm(e.isFile ? FileNameOf(e) : CrLf(e.value), encoding));
+        FormPercentEncode(out, InFormEncoding(e.isFile ? FileNameOf(e) : CrLf(e.value), encoding));
     }
     return out;
 }
@@ -123,14 +132,14 @@ std::string Multipart(const std::vector<FormEntry> &entries, const std::string &
     for (const FormEntry &e : entries) {
         out += "--" + boundary + "\r\n";
         out += "Content-Disposition: form-data; name=\"" +
-               HeaderEscaped(EncodeForForm(CrLf(e.name), encoding)) + "\"";
+               HeaderEscaped(InFormEncoding(CrLf(e.name), encoding)) + "\"";
         if (e.isFile) {
-            out += "; filename=\"" + HeaderEscaped(EncodeForForm(FileNameOf(e), encoding)) +
+            out += "; filename=\"" + HeaderEscaped(InFormEncoding(FileNameOf(e), encoding)) +
                    "\"\r\nContent-Type: " +
                    (e.fileType.empty() ? std::string("application/octet-stream") : e.fileType) +
                    "\r\n\r\n" + e.fileData + "\r\n";
         } else {
-            out += "\r\n\r\n" + EncodeForForm(CrLf(e.value), encoding) + "\r\n";
+            out += "\r\n\r\n" + InFormEncoding(CrLf(e.value), encoding) + "\r\n";
         }
     }
     out += "--" + boundary + "--\r\n";
@@ -141,7 +150,7 @@ std::string TextPlain(const std::vector<FormEntry> &entries, const std::string &
     std::string text;
     for (const FormEntry &e : entries)
         text += CrLf(e.name) + "=" + (e.isFile ? FileNameOf(e) : CrLf(e.value)) + "\r\n";
-    return EncodeForForm(text, encoding);
+    return InFormEncoding(text, encoding);
 }
 
 }  // namespace
@@ -181,7 +190,10 @@ std::string EncodeFormQuery(const std::vector<FormEntry> &entries, std::string_v
 }
 
 std::string GetActionAddress(std::string_view action, const std::string &query) {
+    // A fragment is never sent. A query of the action stays: extraction stores a GET form's
+    // action without the query a browser would drop, so a query here was typed on purpose.
     action = action.substr(0, action.find('#'));
-    action = action.substr(0, action.find('?'));
-    return std::string(action) + "?" + query;
+    if (action.find('?') == std::string_view::npos)
+        return std::string(action) + "?" + query;
+    return query.empty() ? std::string(action) : std::string(action) + "&" + query;
 }

@@ -30,6 +30,7 @@ EncodedBody EncodeFormBody(const std::vector<FormEntry> &entries, FormEnctype en
 // A GET query (always urlencoded): what follows "?".
 std::string EncodeFormQuery(const std::vector<FormEntry> &entries, std::string_view charset);
 
-// The GET address for an action: the action's query and fragment replaced by the query,
-// as browsers do.
+// The GET address for an action: the query after the action without its fragment, joined
+// by "&" to a query the action already holds (a stored GET action holds one only when it
+// was typed by hand: extraction drops it as browsers do).
 std::string GetActionAddress(std::string_view action, const std::string &query);

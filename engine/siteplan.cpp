@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr long long kTextareaKind = 3;  // a page's textarea gives no live value
+// A textarea's live bit keeps sending its stored text, as it always did: what the user
+// typed there is the point of the form.
+constexpr long long kTextareaKind = 3;
 constexpr long long kFileKind = 12;
 
 // Closes a query on every way out, so that no statement keeps the file locked.
@@ -33,7 +35,7 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure) {
            {pid, u.uid});
     for (; !q.Eof(); q.Next()) {
         StoredElement e{q.Str(0), q.Str(1), q.Int(3)};
-        if (GetBit(e.flg, kFlagPredef)) {
+        if (GetBit(e.flg, kFlagPreDefined)) {
             if (q.Int(5) == 0 && failure && failure->empty())
                 *failure = "the field " + e.name +
                            " is bound to an attribute that no longer exists; bind it again";
@@ -83,7 +85,7 @@ void ReadUploads(PlanUrl &u, std::string *failure) {
 bool UsesAttributes(const std::vector<PlanUrl> &urls) {
     for (const PlanUrl &u : urls)
         for (const StoredElement &e : u.elements)
-            if (GetBit(e.flg, kFlagPredef))
+            if (GetBit(e.flg, kFlagPreDefined))
                 return true;
     return false;
 }

@@ -188,7 +188,7 @@ void SiteRun::ReadLive() {
             names.push_back(url.elements[i].name);
         // Relative actions on the page resolve against where the page really came from.
         const auto found = LiveValues(r.body, r.finalUrl.empty() ? url.url : r.finalUrl, url.act,
-                                      url.met, names);
+                                      url.met, names, r.contentType);
         auto &elements = url.elements;
         for (std::size_t k = 0; k < url.live.size(); ++k) {
             if (found[k])

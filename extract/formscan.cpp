@@ -140,13 +140,20 @@ std::string PageForm::ListText() const {
 FormTarget TargetOf(const PageForm &form) {
     // An action that names no address is kept as written, so that it shows and fails by
     // its own words.
-    return {form.target.empty() ? form.action : form.target, form.met};
+    if (form.target.empty())
+        return {form.action, form.met};
+    // A GET form's own query is replaced by its fields when a browser sends it.
+    if (form.met == 1)
+        return {form.target.substr(0, form.target.find('?')), form.met};
+    return {form.target, form.met};
 }
 
 const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view action, int met) {
-    for (const PageForm &form : forms)
-        if (form.target == action && form.met == met)
+    for (const PageForm &form : forms) {
+        const FormTarget target = TargetOf(form);
+        if (target.action == action && target.met == met)
             return &form;
+    }
     return nullptr;
 }
 

@@ -287,7 +287,7 @@ void CheckForm(const std::vector<PageForm> &forms, std::size_t i, const std::str
         Require(form.target.find('#') == std::string::npos, "a target with a fragment");
         Require(ResolveUrl({}, form.target) == form.target, "a target that reads otherwise");
     }
-    const PageForm *found = FindForm(forms, form.target, form.met);
+    const PageForm *found = FindForm(forms, TargetOf(form).action, form.met);
     Require(found && found <= &form, "a form not found by its own target");
     int pressed = 0;
     std::vector<StoredElement> stored;

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -264,13 +267,17 @@ TEST(Help, TopicPathsAreLowerCasedBesideTheProgram) {
     }
 }
 
-std::vector<QTextBrowser *> HelpWindows() {
-    std::vector<QTextBrowser *> found;
+std::vector<QWidget *> HelpWindows() {
+    std::vector<QWidget *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == "helpWindow")
-            found.push_back(qobject_cast<QTextBrowser *>(w));
+            found.push_back(w);
     }
     return found;
+}
+
+bool Shows(const QTextBrowser *browser, const char *topic) {
+    return browser->source().toLocalFile().toStdString() == HelpTopicPath(topic);
 }
 
 TEST(Help, ShowHelpTopicOpensOneIndependentWindowAndReusesIt) {
@@ -278,14 +285,16 @@ TEST(Help, ShowHelpTopicOpensOneIndependentWindowAndReusesIt) {
     ShowHelpTopic("Step.HTML");
     auto windows = HelpWindows();
     ASSERT_EQ(windows.size(), 1u);
-    QTextBrowser *help = windows[0];
-    ASSERT_NE(help, nullptr);
+    QWidget *help = windows[0];
+    QTextBrowser *browser = HelpBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->window(), help);
     EXPECT_TRUE(help->isVisible());
     // Owned by no window, and closing the main window still ends the program.
     EXPECT_EQ(help->parentWidget(), nullptr);
     EXPECT_FALSE(help->testAttribute(Qt::WA_QuitOnClose));
-    EXPECT_TRUE(help->source().toLocalFile().endsWith("help/step.html"));
-    EXPECT_TRUE(help->toPlainText().contains("Step By Step"));
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith("help/step.html"));
+    EXPECT_TRUE(browser->toPlainText().contains("Step By Step"));
 
     // The next topic is shown in the open window, also when the user had minimised it.
     help->showMinimized();
@@ -293,11 +302,49 @@ TEST(Help, ShowHelpTopicOpensOneIndependentWindowAndReusesIt) {
     windows = HelpWindows();
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0], help);
-    EXPECT_TRUE(help->source().toLocalFile().endsWith("help/index.html"));
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith("help/index.html"));
     EXPECT_FALSE(help->isMinimized());
     EXPECT_TRUE(help->isVisible());
     help->close();
     delete help;
+}
+
+// Back, Forward and Home walk the pages shown; Escape and Ctrl+W close the window.
+TEST(Help, TheWindowGoesBackForwardAndHomeAndClosesByKey) {
+    SharedServices services;
+    for (const QKeySequence &closeKey :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(closeKey.toString().toStdString());
+        ShowHelpTopic("step.html");
+        ShowHelpTopic("website.html");
+        QPointer<QWidget> help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        QTextBrowser *browser = HelpBrowser();
+        auto *back = help->findChild<QToolButton *>("btnBack");
+        auto *forward = help->findChild<QToolButton *>("btnForward");
+        auto *home = help->findChild<QToolButton *>("btnHome");
+        ASSERT_TRUE(back && forward && home);
+        EXPECT_EQ(back->text(), "&Back");
+        EXPECT_TRUE(back->isEnabled());
+        EXPECT_FALSE(forward->isEnabled());
+        back->click();
+        EXPECT_TRUE(Shows(browser, "step.html"));
+        EXPECT_TRUE(forward->isEnabled());
+        forward->click();
+        EXPECT_TRUE(Shows(browser, "website.html"));
+        home->click();
+        EXPECT_TRUE(Shows(browser, "index.html"));
+        EXPECT_EQ(HelpWindows().size(), 1u);
+
+        help->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+        QTest::keySequence(help, closeKey);
+        EXPECT_FALSE(help && help->isVisible());
+        // Closed windows are deleted later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(help.isNull());
+        EXPECT_EQ(HelpBrowser(), nullptr);
+    }
 }
 
 // A modal dialog blocks every window but its own, so help opened from a dialog belongs to
@@ -324,14 +371,14 @@ TEST(Help, HelpOpenedFromADialogBelongsToItWhileItRuns) {
 
     auto windows = HelpWindows();
     ASSERT_EQ(windows.size(), 1u);
-    QTextBrowser *help = windows[0];
+    QWidget *help = windows[0];
     EXPECT_NE(ownerInInner, nullptr);
     EXPECT_NE(ownerInInner, &outer);
     EXPECT_EQ(ownerAfterInner, &outer);
     EXPECT_TRUE(shownAfterInner);
     EXPECT_EQ(help->parentWidget(), nullptr);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->source().toLocalFile().endsWith("help/website.html"));
+    EXPECT_TRUE(HelpBrowser()->source().toLocalFile().endsWith("help/website.html"));
     delete help;
 }
 

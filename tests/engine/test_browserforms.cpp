@@ -65,20 +65,22 @@ class BrowserForms : public ::testing::Test {
             if (e.isFile && !ReadUploadFile(e, &error))
                 return error;
         }
+        // Where the program stores the form to be sent.
+        const std::string target = TargetOf(form).action;
         const std::string prefix = server.Url("");
-        if (form.target.compare(0, prefix.size(), prefix) != 0)
-            return "sent elsewhere: " + form.target;
+        if (target.compare(0, prefix.size(), prefix) != 0)
+            return "sent elsewhere: " + target;
         server.ClearRequests();
         httplib::Client send("127.0.0.1", server.Port());
         send.set_url_encode(false);  // the address goes out as it was made
         if (form.met == 1) {
             const std::string address =
-                GetActionAddress(form.target, EncodeFormQuery(entries, form.charset));
+                GetActionAddress(target, EncodeFormQuery(entries, form.charset));
             send.Get(address.substr(prefix.size()).c_str());
         } else {
             const EncodedBody body =
                 EncodeFormBody(entries, EnctypeOf(form.enctype), form.charset, "----B");
-            send.Post(form.target.substr(prefix.size()).c_str(), body.body,
+            send.Post(target.substr(prefix.size()).c_str(), body.body,
                       body.contentType.c_str());
         }
         const auto requests = server.Requests();

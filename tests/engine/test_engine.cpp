@@ -197,7 +197,8 @@ TEST_F(EngineTest, ElementValuesOnTheWire) {
     EXPECT_EQ(requests[0].body, "");
     EXPECT_EQ(requests[1].method, "POST");
     EXPECT_EQ(requests[1].target, "/p");
-    EXPECT_EQ(requests[1].body, pairs + "&");
+    // As a browser sends it: no "&" after the last pair.
+    EXPECT_EQ(requests[1].body, pairs);
     EXPECT_EQ(requests[1].Header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
@@ -340,7 +341,7 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
         EXPECT_EQ(asked, std::vector(allAsked.begin(), allAsked.begin() + c.prompts));
         EXPECT_EQ(Lines(), c.requests);
         if (c.result == 1) {
-            EXPECT_EQ(server.Requests().back().body, "user=u&code=+ab+c+&code2=xy&");
+            EXPECT_EQ(server.Requests().back().body, "user=u&code=+ab+c+&code2=xy");
         }
     }
 }

@@ -129,15 +129,17 @@ TEST(FormEncode, EnctypesAndGetAddresses) {
     EXPECT_EQ(EnctypeOf("text/PLAIN"), FormEnctype::TextPlain);
     EXPECT_EQ(EnctypeOf("text/plain;"), FormEnctype::UrlEncoded);
     EXPECT_EQ(EnctypeOf(""), FormEnctype::UrlEncoded);
+    // A stored GET action holds a query only when it was typed by hand: it is kept.
     const std::pair<std::string, std::string> cases[] = {
         {"http://h/p", "http://h/p?q=1"},
-        {"http://h/p?old=1", "http://h/p?q=1"},
-        {"http://h/p?old=1#f", "http://h/p?q=1"},
+        {"http://h/p?old=1", "http://h/p?old=1&q=1"},
+        {"http://h/p?old=1#f", "http://h/p?old=1&q=1"},
         {"http://h/p#f?x", "http://h/p?q=1"},
     };
     for (const auto &[action, address] : cases)
         EXPECT_EQ(GetActionAddress(action, "q=1"), address) << action;
     EXPECT_EQ(GetActionAddress("http://h/p", ""), "http://h/p?");
+    EXPECT_EQ(GetActionAddress("http://h/p?a=1", ""), "http://h/p?a=1");
 }
 
 TEST(UploadFile, AFileIsReadWithItsNameAndTypeOrNamedWhenItCannotBe) {

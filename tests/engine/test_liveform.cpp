@@ -210,9 +210,9 @@ TEST_F(LiveFormTest, LiveTokensMakeLoginAndEditSucceed) {
     EXPECT_EQ(requests[0].Header("Cookie"), "");
     for (std::size_t i = 1; i < requests.size(); ++i)
         EXPECT_EQ(requests[i].Header("Cookie"), "sid=s1") << i;
-    EXPECT_EQ(requests[1].body, "token=tok%2Ds1");
+    EXPECT_EQ(requests[1].body, "token=tok-s1");
     // The real form's token, not the search form's that comes first with the same action.
-    EXPECT_EQ(requests[3].body, "token=tok%2Ds1&rev=8&text=new+text&");
+    EXPECT_EQ(requests[3].body, "token=tok-s1&rev=8&text=new+text");
 }
 
 // A member's session shows no login form: the stored token goes out, the status decides,

@@ -9,8 +9,8 @@
 #include "store/dberror.h"
 #include "store/schema.h"
 
-// The lock is the program's own (store/dblock.h); a build without it takes none.
-#if __has_include("store/dblock.h")
+// The lock is the programs' own (store/dblock.h); a build without it takes none.
+#ifdef QM_HAVE_DBLOCK
 #include "store/dblock.h"
 
 struct RunDatabase::Lock {

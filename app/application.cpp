@@ -2,10 +2,6 @@
 
 #include "app/msgbox.h"
 
-void SetApplicationNames() {
-    QApplication::setApplicationName("Quillmate");
-}
-
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 
+#include "app/appnames.h"
+
 // The application object: an error that escapes an event handler is shown in a message
 // box with its text, and the program goes on.
-// Names the application "Quillmate". No display name is set: the window system would
-// append it to every window's title ("Confirm — Quillmate").
-void SetApplicationNames();
-
 class TApplication : public QApplication {
   public:
     TApplication(int &argc, char **argv);

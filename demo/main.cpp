@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demo/demosite.h"
+#include "qm_version.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ int Usage(int rc) {
                  "usage: quillmate-demo-site [PORT] [--test-hook]\n"
                  "  PORT         port on 127.0.0.1 (default %d)\n"
                  "  --test-hook  serve /test/image-text, the characters of the last validation\n"
-                 "               image (for automated tests only)\n",
+                 "               image (for automated tests only)\n"
+                 "  --help       show this text\n"
+                 "  --version    show the version\n",
                  DemoSite::kDefaultPort);
     return rc;
 }
@@ -29,6 +32,10 @@ int main(int argc, char *argv[]) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help")
             return Usage(0);
+        if (arg == "--version") {
+            std::printf("quillmate-demo-site %s\n", QM_VERSION);
+            return 0;
+        }
         if (arg == "--test-hook") {
             options.testHook = true;
             continue;

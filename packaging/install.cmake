@@ -1,5 +1,7 @@
 # Installing like a desktop program, and the Debian package (cpack -G DEB).
-#   bin/                        quillmate, quillmate-newdb, quillmate-demo-site, quillmate-start
+#   bin/                        quillmate, quillmate-run, quillmate-newdb, quillmate-demo-site,
+#                               quillmate-start
+#   share/man/man1/             the manual pages quillmate(1) and quillmate-run(1)
 #   share/quillmate/help/       the help topics (the program looks there from bin/)
 #   share/applications/        the menu entry, which starts quillmate-start
 #   share/icons/hicolor/scalable/apps/   the icon
@@ -7,10 +9,25 @@
 include(GNUInstallDirs)
 set(QM_APP_ID example.quillmate.Quillmate)
 
-install(TARGETS quillmate quillmate-newdb quillmate-demo-site
+install(TARGETS quillmate quillmate-run quillmate-newdb quillmate-demo-site
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/quillmate-start.sh
-        DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quillmate-start)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quillmate-start.sh.in
+               ${CMAKE_BINARY_DIR}/quillmate-start @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/quillmate-start DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual pages, with the version filled in, compressed as Debian keeps them.
+set(QM_MAN_PAGES quillmate quillmate-run)
+set(QM_MAN_FILES)
+foreach(page ${QM_MAN_PAGES})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
+    COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/${page}.1 -c > ${CMAKE_BINARY_DIR}/man/${page}.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMENT "Compressing the manual page ${page}(1)")
+  list(APPEND QM_MAN_FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+endforeach()
+add_custom_target(qm_man ALL DEPENDS ${QM_MAN_FILES})
+install(FILES ${QM_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/help/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmate/help)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${QM_APP_ID}.desktop

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "qm_version.h"
 #include "store/schema.h"
 #include "tools/sampledata.h"
 
@@ -13,8 +14,10 @@ namespace {
 int Usage(int rc) {
     std::fprintf(rc ? stderr : stdout,
                  "usage: quillmate-newdb [--sample] [FILE]   (default: data.mdb)\n"
-                 "  --sample  fill it with sample data for the demo site at %s\n"
-                 "            (started by quillmate-demo-site)\n",
+                 "  --sample   fill it with sample data for the demo site at %s\n"
+                 "             (started by quillmate-demo-site)\n"
+                 "  --help     show this text\n"
+                 "  --version  show the version\n",
                  sample::kDemoSite);
     return rc;
 }
@@ -28,6 +31,10 @@ int main(int argc, char *argv[]) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help")
             return Usage(0);
+        if (arg == "--version") {
+            std::printf("quillmate-newdb %s\n", QM_VERSION);
+            return 0;
+        }
         if (arg == "--sample" && !withSample) {
             withSample = true;
         } else if (!arg.empty() && arg[0] != '-' && path.empty()) {

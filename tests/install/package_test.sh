@@ -16,8 +16,9 @@ for lib in libqt6widgets6 libqt6gui6 libsqlite3-0 libcurl4 libpcre2-8-0 libcpp-h
   [[ "$depends" == *"$lib"* ]] || fail "no dependency on $lib: $depends"
 done
 contents="$(dpkg-deb -c "$deb")"
-for f in ./usr/bin/quillmate ./usr/bin/quillmate-newdb ./usr/bin/quillmate-demo-site \
-         ./usr/share/quillmate/help/index.html ./usr/share/applications/example.quillmate.Quillmate.desktop; do
+for f in ./usr/bin/quillmate ./usr/bin/quillmate-run ./usr/bin/quillmate-newdb \
+         ./usr/bin/quillmate-demo-site ./usr/share/man/man1/quillmate.1.gz \
+         ./usr/share/man/man1/quillmate-run.1.gz ./usr/share/quillmate/help/index.html ./usr/share/applications/example.quillmate.Quillmate.desktop; do
   grep -q " $f\$" <<<"$contents" || fail "not in the package: $f"
 done
 echo "package: $(basename "$deb"): OK"

@@ -7,12 +7,16 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/runlog.h"
-#include "engine/siteplan.h"
-#include "store/readtxn.h"
+#include "engine/submitrules.h"
 #include "ui/main/umain.h"
 #include "ui/main/usitetext.h"
 
 namespace {
+
+RunRow RunRowOf(const TSiteItem *row) {
+    const TWSite &s = row->site;
+    return {s.wid, row->text(colName).toStdString(), s.tag, s.flg, s.regInDoubt};
+}
 
 QString Today(const char *result) {
     return ShortDateText(QDate::currentDate(), DateSeparator()) + result;
@@ -47,8 +51,7 @@ void TWindowJob::Progress(const RunSite &site, int step, int steps) {
     frm_.ShowMsg(Row(site)->text(colName) + ": " + text);
 }
 
-void TWindowJob::AskImage(const RunSite &site, const std::string &logUrl,
-                          const std::string &imgUrl,
+void TWindowJob::AskImage(const RunSite &site, const std::string &logUrl, const std::string &imgUrl,
                           std::function<void(std::optional<std::string>)> answer) {
     if (!dm->imgValPrompt) {
         answer(std::nullopt);
@@ -64,22 +67,8 @@ void TWindowJob::AskImage(const RunSite &site, const std::string &logUrl,
 // Submission.
 
 RunSite TSubmitJob::Prepare(int pos) {
-    TSiteItem *row = rows_.at(static_cast<std::size_t>(pos));
-    const TWSite &s = row->site;
-    RunSite site;
-    site.wid = s.wid;
-    site.name = row->text(colName).toStdString();
-    // Marked by hand or unavailable, or already logged (also in doubt): nothing is sent.
-    if (GetBit(s.tag, 3) || GetBit(s.tag, 4) || s.flg != 0)
-        return site;
-    // The login and the submission read one snapshot of the file.
-    ReadTransaction snapshot(dm->conn);
-    SitePlan plan = ReadSubmitPlan(s.wid, uid_, pid_);
-    snapshot.End();
-    // Without a submit URL there is nothing to log (its login URLs are still sent).
-    site.recorded = !plan.main.empty();
-    site.plan = std::move(plan);
-    return site;
+    const TSiteItem *row = rows_.at(static_cast<std::size_t>(pos));
+    return PrepareSubmit(RunRowOf(row), uid_, pid_);
 }
 
 void TSubmitJob::WriteMarker(const RunSite &site) {
@@ -87,9 +76,7 @@ void TSubmitJob::WriteMarker(const RunSite &site) {
 }
 
 void TSubmitJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome) {
-    // "Stop!" makes the request under way fail: the user's stop is the reason.
-    WriteSubmitOutcome(pid_, site.wid, outcome.result == 1 ? 1 : 2, outcome.address,
-                       outcome.result == 1 ? std::string() : outcome.Reason());
+    WriteSubmitResult(pid_, site.wid, outcome);
 }
 
 void TSubmitJob::Started(const RunSite &site) {
@@ -110,8 +97,8 @@ void TSubmitJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
         Ended(3, {});
         return;
     }
-    const int flg = outcome.result == 1 ? 1 : 2;
-    const std::string reason = flg == 1 ? std::string() : outcome.Reason();
+    const int flg = SubmitFlg(outcome);
+    const std::string reason = SubmitReason(outcome);
     row->setText(colSubmission, Today(flg == 1 ? ": Succ!" : ": Fail!"));
     row->setToolTip(colSubmission, ReasonTip(reason));
     row->site.flg = flg;
@@ -120,10 +107,7 @@ void TSubmitJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
 
 void TSubmitJob::NotStarted(const RunSite &site, const std::string &error) {
     TSiteItem *row = Row(site);
-    const std::string reason = error == "Stop!"
-                                   ? error
-                                   : "Nothing was sent: the run could not be recorded (" +
-                                         error + ")";
+    const std::string reason = error == "Stop!" ? error : NotSentReason(error);
     // Nothing was logged, so the next run tries it again.
     if (error != "Stop!")
         notStarted_.push_back(row->text(colName));
@@ -147,23 +131,13 @@ void TSubmitJob::NotRecorded(const RunSite &site, const SiteOutcome &, const std
 
 RunSite TRegisterJob::Prepare(int pos) {
     TSiteItem *row = rows_.at(static_cast<std::size_t>(pos));
-    const TWSite &s = row->site;
-    RunSite site;
-    site.wid = s.wid;
-    site.name = row->text(colName).toStdString();
-    if (!GetBit(s.tag, 1) || GetBit(s.tag, 2) || s.regInDoubt)
-        return site;
-    ReadTransaction snapshot(dm->conn);
-    SitePlan plan = ReadRegisterPlan(s.wid, uid_);
-    snapshot.End();
-    if (plan.main.empty()) {
-        // Without a registration URL nothing is sent, so the website is not registered.
+    bool noUrl = false;
+    RunSite site = PrepareRegister(RunRowOf(row), uid_, &noUrl);
+    if (noUrl) {
         frm_.lvSites->setCurrentItem(row);
         frm_.ShowMsg("Register to " + row->text(colName));
         frm_.ShowMsg("Registry failed: no registration URL.");
-        return site;
     }
-    site.plan = std::move(plan);
     return site;
 }
 
@@ -172,8 +146,7 @@ void TRegisterJob::WriteMarker(const RunSite &site) {
 }
 
 void TRegisterJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome) {
-    const TSiteItem *row = Row(site);
-    WriteRegisterOutcome(uid_, site.wid, outcome.result == 1, SetBit(row->site.tag, 2, true));
+    WriteRegisterResult(uid_, site.wid, Row(site)->site.tag, outcome);
 }
 
 void TRegisterJob::Started(const RunSite &site) {
@@ -199,8 +172,7 @@ void TRegisterJob::NotStarted(const RunSite &site, const std::string &error) {
     if (error != "Stop!")
         notStarted_.push_back(row->text(colName));
     if (error != "Stop!")
-        row->setToolTip(colMember,
-                        ReasonTip("Nothing was sent: the run could not be recorded (" + error + ")"));
+        row->setToolTip(colMember, ReasonTip(NotSentReason(error)));
     frm_.ShowMsg("Registry failed!");
     Ended(2, error);
 }

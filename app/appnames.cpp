@@ -1,0 +1,7 @@
+#include "app/appnames.h"
+
+#include <QCoreApplication>
+
+void SetApplicationNames() {
+    QCoreApplication::setApplicationName("Quillmate");
+}

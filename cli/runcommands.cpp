@@ -1,0 +1,84 @@
+#include "cli/runcommands.h"
+
+#include "app/udm.h"
+#include "cli/catalog.h"
+#include "cli/progresslog.h"
+#include "cli/runargs.h"
+#include "cli/runjobs.h"
+#include "cli/stopsignals.h"
+#include "cli/termtext.h"
+#include "engine/runoptions.h"
+
+namespace {
+
+std::vector<RunRow> Rows(const std::vector<SiteState> &sites) {
+    std::vector<RunRow> rows;
+    for (const SiteState &s : sites)
+        rows.push_back(s.row);
+    return rows;
+}
+
+// Runs a job with the user's run options (the count in flight as asked); its summary at
+// the end. A database that could not be written stops the run with exit status 2.
+int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const TBatchCount &),
+             const RunArgs &args, ProgressLog &log, StopSignals &stop) {
+    RunOptions options = RunOptions::Load();
+    if (args.atATime)
+        options.atATime = *args.atATime;
+    dm->net.SetSettings(options.Apply(dm->net.Settings()));
+    const RunLimits limits = options.Limits();
+    log.Info(title + ": " + std::to_string(job.Count()) + " websites, " +
+             std::to_string(limits.atATime) + " at a time");
+    log.SetTotal(job.Count());
+
+    ParallelRun run(dm->net, job, limits);
+    struct Unwatch {
+        StopSignals &stop;
+        ~Unwatch() { stop.Watch({}); }
+    } unwatch{stop};
+    stop.Watch([&run, &log] {
+        log.Attention("Stopping: the websites under way end now (once more ends at once).");
+        run.Stop();
+    });
+    run.Run();
+    log.Finish();
+
+    if (!run.RecordError().empty()) {
+        log.Attention("The run stopped: the database could not be written (" +
+                      TerminalText(run.RecordError()) + ").");
+        if (!job.Unrecorded().empty()) {
+            log.Attention(
+                "These websites were sent, but their outcome could not be recorded; they are "
+                "in doubt (\"Sent?\"). Check them before you reset their flags:");
+            for (const std::string &name : job.Unrecorded())
+                log.Attention("    " + TerminalText(name));
+        }
+        if (!job.NotSent().empty()) {
+            log.Attention("Nothing was sent to:");
+            for (const std::string &name : job.NotSent())
+                log.Attention("    " + TerminalText(name));
+        }
+        return kExitError;
+    }
+    log.Info(summary(job.Counted()).toStdString());
+    return job.AnyFailed() || run.Stopped() ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+int SubmitCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
+    const ProductInfo product = FindProduct(args.name);
+    SubmitCommandJob job(Rows(ReadSiteStates(product.templet.tid, product.pid)), log, product.pid,
+                         product.templet.uid);
+    return RunJobOf(job, "Submit Now: " + TerminalText(product.name), SubmitSummary, args, log,
+                    stop);
+}
+
+int RegisterCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
+    const TempletInfo templet = FindTemplet(args.name);
+    RegisterCommandJob job(Rows(ReadSiteStates(templet.tid, 0)), log, templet.uid);
+    return RunJobOf(job,
+                    "Register As Member: " + TerminalText(templet.name) + " (user " +
+                        TerminalText(templet.userName) + ")",
+                    RegisterSummary, args, log, stop);
+}

@@ -34,6 +34,10 @@ long long CountLogs() {
 double RunBatch(const bench::Workload &w) {
     dm->qryM.Exec("delete from logs");
     TfrmMain frm;
+    // One website after the other, as the engine alone sends them.
+    RunOptions options = frm.Options();
+    options.atATime = 1;
+    frm.SetRunOptions(options);
     frm.show();
     QCoreApplication::processEvents();
     if (frm.Current().pid != w.productPid)

@@ -54,6 +54,11 @@ class EngineTest : public ::testing::Test {
                     return sink.write(block.data(), std::min(length, block.size()));
                 });
         });
+        server.Post("/refused", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 400;
+            res.set_content("<html><title>Unknown category</title><p>Pick one.</p></html>",
+                            "text/html");
+        });
         server.Get(R"(/.*)", Ok);
         server.Post(R"(/.*)", Ok);
         server.Start();
@@ -344,6 +349,15 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
             EXPECT_EQ(server.Requests().back().body, "user=u&code=+ab+c+&code2=xy");
         }
     }
+}
+
+// A refusal names what the website's answer page says, and the address without its query.
+TEST_F(EngineTest, AnErrorStatusNamesTheAnswerPagesTitle) {
+    AddUrl(wid, FormSubmit, kPost, server.Url("/page"), server.Url("/refused?token=secret"), 0);
+    TRunOutcome out;
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
+    EXPECT_EQ(out.reason, "POST " + server.Url("/refused") + ": HTTP status 400: Unknown category");
+    EXPECT_EQ(out.address, server.Url("/refused"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     SetTabChain({spAtATime, edtProxy, edtProxyUser, edtProxyPassword, spRetries, spFirstDelay,
                  spLaterDelay, buttons.ok, buttons.cancel});
     spAtATime->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("run.html"); });
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmRunOptions::btnOKClick);
 }
 

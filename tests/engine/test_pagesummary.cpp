@@ -1,0 +1,25 @@
+// What an error page says, in a failure's reason.
+#include <gtest/gtest.h>
+
+#include "engine/pagesummary.h"
+
+namespace {
+
+TEST(PageSummary, TheTitleElseTheFirstLineCutShort) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<html><head><TITLE> Unknown\n category </title></head><body>x</body>",
+         "Unknown category"},
+        {"<body><h1>Bad request</h1><p>The price is missing.</p></body>", "Bad request"},
+        {"<body><script>var a = '<b>';</script>Too many &amp; more</body>", "Too many & more"},
+        {"plain text answer\nsecond line", "plain text answer"},
+        {"<html><body></body></html>", ""},
+        {"", ""},
+    };
+    for (const auto &[page, summary] : cases)
+        EXPECT_EQ(PageSummary(page), summary) << page;
+    // Cut short without splitting a character: "é" is two bytes, the cut falls between them.
+    const std::string title = "<title>" + std::string(9, 'a') + "\xC3\xA9" + "bbb</title>";
+    EXPECT_EQ(PageSummary(title, 10), std::string(9, 'a') + "...");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/pagesummary.h"
+#include "engine/upagecheck.h"
 
 namespace {
 
@@ -20,6 +21,16 @@ TEST(PageSummary, TheTitleElseTheFirstLineCutShort) {
     // Cut short without splitting a character: "é" is two bytes, the cut falls between them.
     const std::string title = "<title>" + std::string(9, 'a') + "\xC3\xA9" + "bbb</title>";
     EXPECT_EQ(PageSummary(title, 10), std::string(9, 'a') + "...");
+}
+
+// A failure text that matches much of a page is quoted cut short, never in the middle of a
+// character (a split one would show the whole reason as mojibake).
+TEST(PageCheck, AQuotedMatchIsCutBetweenCharacters) {
+    const std::string page = std::string(199, 'x') + "\xC3\xA9" + std::string(50, 'y');
+    const std::string reason = CheckPage(page, "", "x+.*");
+    EXPECT_EQ(reason, "the page says: " + std::string(199, 'x') + "...");
+    const std::string whole = CheckPage(std::string(198, 'x') + "\xC3\xA9", "", "x+.*");
+    EXPECT_EQ(whole, "the page says: " + std::string(198, 'x') + "\xC3\xA9");
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ void TWindowJob::Done() {
     frm_.pbRun->setValue(handled_);
 }
 
+void TWindowJob::ShowRow(TSiteItem *row) {
+    if (prompting_)
+        return;
+    frm_.lvSites->setCurrentItem(row);
+    frm_.lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
+}
+
 void TWindowJob::Skipped(const RunSite &) {
     Ended(2, {});
 }
@@ -58,8 +65,12 @@ void TWindowJob::AskImage(const RunSite &site, const std::string &logUrl, const 
         return;
     }
     TSiteItem *row = Row(site);
-    frm_.lvSites->setCurrentItem(row);
-    frm_.lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
+    ShowRow(row);
+    prompting_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{prompting_};
     const std::unique_ptr<HttpClient> client = dm->http.ForSession(SiteSession(site.wid));
     answer(dm->imgValPrompt(&frm_, *client, logUrl, imgUrl));
 }
@@ -81,8 +92,7 @@ void TSubmitJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome) {
 
 void TSubmitJob::Started(const RunSite &site) {
     TSiteItem *row = Row(site);
-    frm_.lvSites->setCurrentItem(row);
-    frm_.lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
+    ShowRow(row);
     if (site.recorded) {
         row->site.flg = kLogSending;
         row->setText(colSubmission, "Sending...");
@@ -151,8 +161,7 @@ void TRegisterJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome)
 
 void TRegisterJob::Started(const RunSite &site) {
     TSiteItem *row = Row(site);
-    frm_.lvSites->setCurrentItem(row);
-    frm_.lvSites->scrollToItem(row, QAbstractItemView::EnsureVisible);
+    ShowRow(row);
     frm_.ShowMsg("Register to " + row->text(colName));
 }
 

@@ -37,6 +37,8 @@ class TWindowJob : public RunJob {
     TSiteItem *Row(const RunSite &site) const { return rows_.at(static_cast<std::size_t>(site.pos)); }
     void Ended(int result, const std::string &reason);
     void Done();  // one more row handled
+    // Chooses a row and shows it, unless an image dialog names another row now.
+    void ShowRow(TSiteItem *row);
 
     TfrmMain &frm_;
     std::vector<TSiteItem *> rows_;
@@ -46,6 +48,7 @@ class TWindowJob : public RunJob {
     std::vector<QString> unrecorded_;
     std::vector<QString> notStarted_;
     int handled_ = 0;
+    bool prompting_ = false;  // an image dialog is open: its website stays the chosen row
 };
 
 // "Submit Now" and "Submit This One": log in with the templet's user, then submit the

@@ -40,6 +40,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
         "1 sends one website after the other.");
     edtProxy = new QLineEdit(QString::fromStdString(options.proxy), this);
     edtProxy->setObjectName("edtProxy");
+    edtProxy->setMinimumWidth(280);
     edtProxy->setPlaceholderText("none: the system's proxy settings apply");
     edtProxy->setToolTip("http://, https:// or socks5:// with host and port, for example "
                          "http://proxy.example:3128");

@@ -178,6 +178,36 @@ TEST_F(RunTest, SubmitsOnlyTheFreshWebsiteAndSkipsItOnTheNextRun) {
 // run goes on after each failure; every outcome keeps its reason, shown as the cell's tool
 // tip (also after the log is loaded again) and listed in the exported report; a reset
 // forgets it with the log row.
+// An element bound to an attribute deleted since, or a login whose user was deleted, fails
+// the website with a reason that names it, and sends nothing.
+TEST_F(RunTest, ABindingToSomethingDeletedFailsTheWebsiteByName) {
+    const long long bound = Site("bound", 0, {{FormSubmit, "/ok/a"}});
+    const long long login = Site("login", 0, {{UserLogin, "/ok/l"}, {FormSubmit, "/ok/b"}});
+    dm->qryM.Exec("delete from itms where iid=?", {iid});
+    TfrmMain frm;
+    OneAtATime(frm);
+    frm.miSubmit->trigger();
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(Logs(bound, 2), 1);
+    EXPECT_NE(frm.FindSiteItem(bound)->toolTip(colSubmission).indexOf("the field v is bound to "
+                                                                       "an attribute that no "
+                                                                       "longer exists"),
+              -1);
+
+    // The attribute is back; the templet's user is gone.
+    dm->qryM.Exec("insert into itms (iid,tid,inam) values (?,?,'v')", {iid, tid});
+    dm->qryM.Exec("delete from prds where pid=?", {user});
+    dm->qryM.Exec("delete from logs");
+    TfrmMain again;
+    OneAtATime(again);
+    again.miSubmit->trigger();
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/a?v=widget"}));
+    EXPECT_EQ(Logs(login, 2), 1);
+    EXPECT_NE(again.FindSiteItem(login)->toolTip(colSubmission).indexOf("user for the login no "
+                                                                        "longer exists"),
+              -1);
+}
+
 TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
     const long long good = Site("good", 0, {{FormSubmit, "/ok/g"}});
     const long long status = Site("status, \"500\"", 0, {{FormSubmit, "/fail/s"}});

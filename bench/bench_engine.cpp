@@ -1,6 +1,7 @@
 // Times RunSiteUrls over many websites (a login GET and a submit POST with ten elements
-// each) against a local server, and the same requests sent by a bare libcurl loop on one
-// reused handle. Needs no display and no input; the last line is the ratio of the two.
+// each) against a local server, and the same requests sent by a bare libcurl loop with a
+// handle per website (each its own cookies, as the program's sessions). Needs no display and
+// no input; the last line is the ratio of the two.
 #include <curl/curl.h>
 
 #include <QApplication>
@@ -41,36 +42,56 @@ struct SlistDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
-// One easy handle for the whole run, set up like the program's client, with its headers.
+// An easy handle per website, set up like the program's requests: each website keeps its
+// own cookies, and the handles share one connection cache, as the program's sessions do.
 class BareCurl {
   public:
-    BareCurl() : h_(curl_easy_init()) {
-        if (!h_)
-            throw std::runtime_error("cannot create a curl handle");
-        for (const char *line : {"Accept: text/html, */*",
-                                 "Content-Type: application/x-www-form-urlencoded", "Expect:"}) {
-            curl_slist *grown = curl_slist_append(headers_.get(), line);
-            if (!grown)
-                throw std::runtime_error("out of memory");
-            headers_.release();
-            headers_.reset(grown);
+    explicit BareCurl(std::size_t sites) : share_(curl_share_init()) {
+        if (!share_)
+            throw std::runtime_error("cannot create a curl share");
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        // A GET declares no body type; a POST the form's.
+        for (const char *line : {"Accept: text/html, */*", "Expect:"}) {
+            Append(getHeaders_, line);
+            Append(postHeaders_, line);
         }
-        CURL *c = h_.get();
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
-        curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 15L);
-        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(c, CURLOPT_USERAGENT, HttpClient::kUserAgent);
-        curl_easy_setopt(c, CURLOPT_PROXY, "");
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers_.get());
+        Append(postHeaders_, "Content-Type: application/x-www-form-urlencoded");
+        for (std::size_t i = 0; i < sites; ++i) {
+            handles_.emplace_back(curl_easy_init());
+            CURL *c = handles_.back().get();
+            if (!c)
+                throw std::runtime_error("cannot create a curl handle");
+            curl_easy_setopt(c, CURLOPT_SHARE, share_.get());
+            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+            curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+            curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+            curl_easy_setopt(c, CURLOPT_USERAGENT, HttpClient::kUserAgent);
+            curl_easy_setopt(c, CURLOPT_PROXY, "");
+            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+        }
     }
-    CURL *Handle() const { return h_.get(); }
+    CURL *Handle(std::size_t site) const { return handles_.at(site).get(); }
+    curl_slist *Headers(bool post) const { return post ? postHeaders_.get() : getHeaders_.get(); }
 
   private:
-    std::unique_ptr<CURL, CurlDeleter> h_;
-    std::unique_ptr<curl_slist, SlistDeleter> headers_;
+    struct ShareDeleter {
+        void operator()(CURLSH *s) const { curl_share_cleanup(s); }
+    };
+    using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+    static void Append(SlistPtr &list, const char *line) {
+        curl_slist *grown = curl_slist_append(list.get(), line);
+        if (!grown)
+            throw std::runtime_error("out of memory");
+        list.release();
+        list.reset(grown);
+    }
+    // Declared first: the handles are cleaned up before the share they use.
+    std::unique_ptr<CURLSH, ShareDeleter> share_;
+    SlistPtr getHeaders_;
+    SlistPtr postHeaders_;
+    std::vector<std::unique_ptr<CURL, CurlDeleter>> handles_;
 };
 
 // The database reads the engine makes for one RunSiteUrls call, without sending anything:
@@ -100,16 +121,17 @@ void EngineReads(long long wid, int actType, long long pid) {
 // The same requests in a plain loop on the one handle; with reads, each request is
 // preceded by the database reads the engine makes for it.
 double RunBareCurl(const Workload &w, const BareCurl &bare, bool withReads) {
-    CURL *c = bare.Handle();
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < w.requests.size(); ++i) {
         const Request &r = w.requests[i];
+        CURL *c = bare.Handle(i / 2);
         if (withReads) {
             const bool login = i % 2 == 0;
             EngineReads(w.sites[i / 2], login ? UserLogin : FormSubmit,
                         login ? w.userPid : w.productPid);
         }
         curl_easy_setopt(c, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, bare.Headers(r.post));
         if (r.post) {
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(r.body.size()));
@@ -137,7 +159,12 @@ int main(int argc, char *argv[]) {
         bench::PumpEventsWhileRequestsWait();
         dm->imgValPrompt = ShowImgValDialog;
         const Workload work = bench::BuildWorkload(server.Base());
-        const BareCurl curl;
+        const BareCurl curl(work.sites.size());
+        // A first pass of each sets every website's cookies, so the timed rounds all start
+        // from the same ones.
+        bench::RunEngine(work);
+        RunBareCurl(work, curl, false);
+        server.Take();
 
         // Alternate the loops and keep the fastest round of each; every round checks that
         // the engine and the bare loop sent the same bytes.
@@ -150,6 +177,13 @@ int main(int argc, char *argv[]) {
             bareWithReads = std::min(bareWithReads, RunBareCurl(work, curl, true));
             server.Take();
             if (sentByEngine != sentByCurl) {
+                for (std::size_t i = 0; i < sentByEngine.size() && i < sentByCurl.size(); ++i) {
+                    if (sentByEngine[i] != sentByCurl[i]) {
+                        std::fprintf(stderr, "engine: %s\nbare:   %s\n", sentByEngine[i].c_str(),
+                                     sentByCurl[i].c_str());
+                        break;
+                    }
+                }
                 std::fprintf(stderr, "bench-engine: the two loops sent different requests\n");
                 return 1;
             }

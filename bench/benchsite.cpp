@@ -8,6 +8,7 @@
 #include "app/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/formencode.h"
 #include "engine/upublic.h"
 
 namespace bench {
@@ -61,6 +62,13 @@ void BenchServer::Record(const httplib::Request &req) {
     seen_.push_back(std::move(line));
 }
 
+static FormEntry Entry(const std::string &name, const std::string &value) {
+    FormEntry e;
+    e.name = name;
+    e.value = value;
+    return e;
+}
+
 Workload BuildWorkload(const std::string &base) {
     dm->conn.ExecScript("begin");  // one write for the whole set-up
     Workload w;
@@ -70,6 +78,13 @@ Workload BuildWorkload(const std::string &base) {
     w.userPid = Insert("insert into prds (tid,pnam) values (?,'user')", {users});
     w.productPid = Insert("insert into prds (tid,pnam) values (?,'product')", {w.tid});
     dm->qryM.Exec("update tmps set uid=? where tid=?", {w.userPid, w.tid});
+    // The attributes the elements are bound to.
+    for (long long iid : {kUserIid1, kUserIid2})
+        dm->qryM.Exec("insert into itms (iid,tid,inam) values (?,?,?)",
+                      {iid, users, "user " + std::to_string(iid)});
+    for (long long iid = 10; iid < 15; ++iid)
+        dm->qryM.Exec("insert into itms (iid,tid,inam) values (?,?,?)",
+                      {iid, w.tid, "product " + std::to_string(iid)});
     const std::vector<std::string> user = {"member one", "p&ss=w0rd"};
     dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)", {w.userPid, kUserIid1, user[0]});
     dm->qryM.Exec("insert into nvds (pid,iid,val) values (?,?,?)", {w.userPid, kUserIid2, user[1]});
@@ -93,30 +108,29 @@ Workload BuildWorkload(const std::string &base) {
                       {lu, kUserIid1});
         dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,'pass','',?,37)",
                       {lu, kUserIid2});
-        w.requests.push_back({login + "?user=" + HttpClient::EncodeFormValue(user[0]) +
-                                  "&pass=" + HttpClient::EncodeFormValue(user[1]),
-                              false,
-                              {}});
+        w.requests.push_back(
+            {login + "?" + EncodeFormQuery({Entry("user", user[0]), Entry("pass", user[1])}, ""), false, {}});
 
         const std::string submit = base + "/submit/" + n;
         const long long su =
             Insert("insert into urls (wid,url,act,met,tag,onu) values (?,?,?,2,1,0)",
                    {wid, base + "/form/" + n, submit});
-        std::vector<std::string> lines;
+        std::vector<FormEntry> lines;
         for (int i = 0; i < 5; ++i) {
             const std::string nam = "field" + std::to_string(i);
             const std::string val = "stored value " + std::to_string(i) + " for site " + n;
             dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,?,0,1)",
                           {su, nam, val});
-            lines.push_back(nam + "=" + val);
+            lines.push_back(Entry(nam, val));
         }
         for (int i = 0; i < 5; ++i) {
             const std::string nam = "attr" + std::to_string(i);
             dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,?,'',?,33)",
                           {su, nam, static_cast<long long>(10 + i)});
-            lines.push_back(nam + "=" + productValues[i]);
+            lines.push_back(Entry(nam, productValues[i]));
         }
-        w.requests.push_back({submit, true, HttpClient::BuildFormBody(lines)});
+        w.requests.push_back(
+            {submit, true, EncodeFormBody(lines, FormEnctype::UrlEncoded, "").body});
     }
     dm->conn.ExecScript("commit");
     return w;

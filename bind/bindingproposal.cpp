@@ -90,11 +90,14 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
     return sources;
 }
 
-// Words that name what a site calls its entries; "post title" and "ad title" say the same.
+// Words that name what a site calls its entries ("post title" and "ad title" say the same)
+// or the person the form asks about ("seller name" and "contact name").
 bool IsNeutral(const std::string &w) {
-    static const char *const kWords[] = {"ad",    "post",    "listing", "item",  "product",
-                                         "entry", "contact", "e",       "your",  "classified",
-                                         "offer", "advert",  "main",    "short", "brief"};
+    static const char *const kWords[] = {
+        "ad",     "post",       "listing",    "item",     "product", "entry", "contact",
+        "e",      "your",       "classified", "offer",    "advert",  "main",  "short",
+        "brief",  "seller",     "owner",      "customer", "client",  "buyer", "requester",
+        "sender", "advertiser", "applicant",  "reviewer", "poster",  "member"};
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char *n) { return w == n; });
 }
 
@@ -123,8 +126,13 @@ double Match(const Source &s, const Attr &a) {
     else if (Subset(s.core, a.core) && na - ns <= 1)
         m = attrSaysMore ? 0.65 : 0.8;
     if (s.meaning != Meaning::None && s.meaning == a.meaning) {
-        // "event name" and "contact name" share a meaning but name different things.
-        const double same = !attrSaysMore ? 0.85 : HasOwnExtra(s.core, a.core) ? 0.5 : 0.6;
+        // "event name" and "contact name" share a meaning but name different things; so do
+        // "pet name" and "name".
+        const bool fieldSaysMore = HasOwnExtra(s.core, a.core);
+        const bool general = a.meaning == Meaning::Name || a.meaning == Meaning::Address;
+        const double same = attrSaysMore               ? (fieldSaysMore ? 0.5 : 0.6)
+                            : fieldSaysMore && general ? 0.5
+                                                       : 0.85;
         m = std::max(m, same);
     }
     return m;
@@ -191,7 +199,8 @@ double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const
         if (hint.meaning == a.meaning) {
             support += hint.weight;
             missed *= 1 - hint.weight;
-        } else if (hint.strict && !exact) {
+        } else if (hint.strict && !(exact && a.meaning == Meaning::None)) {
+            // Only an attribute of no known meaning may take the field by its exact words.
             return 0;
         }
     }

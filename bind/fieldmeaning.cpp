@@ -13,6 +13,8 @@ struct Phrase {
     // The words after it are its object, not the field's meaning: "Describe your business"
     // is a description.
     bool governs = false;
+    // A general last word: a meaning before it wins ("company name", "e-mail address").
+    bool general = false;
 };
 
 // Words are singular and lower case, as MeaningWords gives them.
@@ -163,12 +165,12 @@ const Phrase kPhrases[] = {
     {Meaning::Url, {"uri"}},
     {Meaning::Url, {"weburl"}},
     {Meaning::Url, {"siteurl"}},
-    {Meaning::Name, {"name"}},
+    {Meaning::Name, {"name"}, false, true},
     {Meaning::Name, {"fullname"}},
     {Meaning::Name, {"realname"}},
     {Meaning::Name, {"yourname"}},
     {Meaning::Name, {"author"}},
-    {Meaning::Name, {"person"}},
+    {Meaning::Name, {"person"}, false, true},
     {Meaning::FirstName, {"firstname"}},
     {Meaning::FirstName, {"first"}},
     {Meaning::FirstName, {"fname"}},
@@ -190,7 +192,7 @@ const Phrase kPhrases[] = {
     {Meaning::Position, {"position"}},
     {Meaning::Position, {"occupation"}},
     {Meaning::Position, {"jobtitle"}},
-    {Meaning::Address, {"address"}},
+    {Meaning::Address, {"address"}, false, true},
     {Meaning::Address, {"street"}},
     {Meaning::Address, {"addr"}},
     {Meaning::City, {"city"}},
@@ -210,6 +212,14 @@ const Phrase kPhrases[] = {
     {Meaning::Country, {"nation"}},
     {Meaning::Location, {"location"}},
     {Meaning::Location, {"where"}},
+    {Meaning::Location, {"venue"}},
+    {Meaning::Location, {"place"}},
+    {Meaning::Date, {"date"}},
+    {Meaning::Date, {"when"}},
+    {Meaning::Salary, {"salary"}},
+    {Meaning::Salary, {"pay"}},
+    {Meaning::Salary, {"wage"}},
+    {Meaning::Salary, {"compensation"}},
     {Meaning::Category, {"category"}},
     {Meaning::Category, {"cat"}},
     {Meaning::Category, {"categ"}},
@@ -246,11 +256,6 @@ const Phrase kPhrases[] = {
     {Meaning::Search, {"searchterm"}},
 };
 
-// Last words that name a kind of thing in general: a meaning before them wins.
-bool IsGeneral(Meaning m) {
-    return m == Meaning::Name || m == Meaning::Address;
-}
-
 bool MatchesAt(const std::vector<std::string> &words, std::size_t at, const Phrase &p) {
     if (at + p.words.size() > words.size())
         return false;
@@ -266,6 +271,7 @@ bool MatchesAt(const std::vector<std::string> &words, std::size_t at, const Phra
 Meaning MeaningOf(const std::vector<std::string> &words) {
     Meaning last = Meaning::None;
     Meaning lastSpecific = Meaning::None;
+    bool lastGeneral = false;
     for (std::size_t i = 0; i < words.size();) {
         const Phrase *found = nullptr;
         for (const Phrase &p : kPhrases) {
@@ -282,12 +288,13 @@ Meaning MeaningOf(const std::vector<std::string> &words) {
         if (found->meaning == Meaning::None)
             continue;
         last = found->meaning;
+        lastGeneral = found->general;
         if (found->governs)
             return last;
-        if (!IsGeneral(last))
+        if (!found->general)
             lastSpecific = last;
     }
-    if (IsGeneral(last) && lastSpecific != Meaning::None)
+    if (lastGeneral && lastSpecific != Meaning::None)
         return lastSpecific;
     return last;
 }
@@ -327,7 +334,7 @@ std::vector<std::string> SplitCompounds(const std::vector<std::string> &words) {
 }
 
 std::string_view MeaningName(Meaning m) {
-    static constexpr std::array<std::string_view, 29> kNames = {
+    static constexpr std::array<std::string_view, 31> kNames = {
         "None",      "Email",    "Password", "UserName", "Title",    "Description",
         "Summary",   "Price",    "Phone",    "Fax",      "Url",      "Name",
         "FirstName", "LastName", "Company",  "Position", "Address",  "City",

@@ -29,6 +29,8 @@ enum class Meaning : unsigned char {
     State,
     Country,
     Location,
+    Date,
+    Salary,
     Category,
     Keywords,
     Image,

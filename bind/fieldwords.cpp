@@ -117,7 +117,8 @@ std::vector<std::string> Words(std::string_view text, TextKind kind) {
         // The first of alternatives stands for the field.
         if (w == "or" && !words.empty())
             break;
-        if (w == "or" || IsFiller(w))
+        // The s of a possessive ("Owner's name").
+        if (w == "or" || IsFiller(w) || (kind == TextKind::Prose && w == "s"))
             continue;
         words.push_back(std::move(w));
     }

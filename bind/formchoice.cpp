@@ -67,6 +67,10 @@ bool IsLoginForm(const PageForm &form) {
     return n.passwords == 1 && n.textareas == 0 && n.toFill <= 2;
 }
 
+bool BindsToUserTemplet(int actType, const PageForm &form) {
+    return actType == 2 || actType == 3 || IsLoginForm(form);
+}
+
 int BoundAttributeCount(const PageForm &form, const std::vector<std::string> &attributes) {
     std::vector<FieldFacts> fields;
     fields.reserve(form.elements.size());

@@ -14,6 +14,11 @@ bool IsSearchForm(const PageForm &form);
 // A form that logs in: one password and at most two other fields to fill.
 bool IsLoginForm(const PageForm &form);
 
+// Whether a form's fields take the attributes of the user templet rather than the product
+// templet's: the form of a registration or login URL (action type 2 or 3), or a form that
+// logs in.
+bool BindsToUserTemplet(int actType, const PageForm &form);
+
 // How many of the attributes the form's applied proposals bind (each attribute counted
 // once).
 int BoundAttributeCount(const PageForm &form, const std::vector<std::string> &attributes);

@@ -197,7 +197,12 @@ TEST(FormChoice, PassesOverSearchAndLoginForms) {
     EXPECT_EQ(BoundAttributeCount(forms[2], kAdAttributes), 1);
     EXPECT_EQ(BoundAttributeCount(forms[3], kAdAttributes), 3);
     EXPECT_EQ(ChooseForm(forms, kAdAttributes), 3);
-    // With the user templet's attributes the login form still binds, as a login URL's form.
+    // A login form, and any form of a registration or login URL, binds to the user
+    // templet's attributes.
+    EXPECT_TRUE(BindsToUserTemplet(1, forms[1]));
+    EXPECT_FALSE(BindsToUserTemplet(1, forms[3]));
+    EXPECT_TRUE(BindsToUserTemplet(2, forms[3]));
+    EXPECT_TRUE(BindsToUserTemplet(3, forms[3]));
     const Bindings login = {{"username", "User Name"}, {"pw", "Password"}};
     EXPECT_EQ(Bound(forms[1], kUserAttributes), login);
     // A page of only search and login forms offers none.

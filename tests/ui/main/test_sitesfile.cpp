@@ -223,30 +223,39 @@ TEST_F(SitesFileTest, ExportThenImportIntoAnotherDatabaseSendsTheSameBytes) {
 }
 
 TEST_F(SitesFileTest, BindingsWhoseAttributeIsMissingAreListedAndStayUnresolved) {
-    std::vector<TSiteRecord> sites;
+    const QString path = FilePath("websites.json");
     {
         TestDatabase db;
         Data d = AddTemplets(false);
         AddSites(d, server);
-        sites = LoadTempletSites(d.ads);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SitesToJson(LoadTempletSites(d.ads), "Ads", "Members"));
     }
     TestDatabase db;
     const long long tid = AddTemplet("Ads");  // no user templet, no "Price" or "Body"
     Insert("insert into itms (tid,inam) values (?,?)", {tid, std::string("title")});
-    const TImportResult result = ImportSites(tid, sites);
-    ASSERT_EQ(result.added.size(), 2u);
-    std::vector<std::string> missing;
-    for (const TMissingBinding &m : result.missing)
-        missing.push_back(m.site + "/" + m.field + "/" + m.attribute);
-    const std::vector<std::string> expected = {"Site A/user/User Name", "Site A/pass/Password",
-                                               "Site A/price/Price", "Site A/body/Body"};
-    EXPECT_EQ(missing, expected);
+    TfrmMain frm;
+    Choose(frm, "Ads");
+    frm.askSitesFile = [&](bool) { return path; };
+    frm.miImportSitesClick();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail,
+              "Site A: user -> User Name\nSite A: pass -> Password\nSite A: price -> Price\n"
+              "Site A: body -> Body");
+    EXPECT_TRUE(shown[0].text.contains("4 fields are bound to attributes"))
+        << shown[0].text.toStdString();
+    const long long siteA = SiteNamed(tid, "Site A");
+    ASSERT_NE(siteA, 0);
     // "title" differs in letter case only, so it binds; a missing one keeps its pre-defined
     // mark without an attribute, so that a run fails naming it instead of sending nothing.
-    EXPECT_EQ(Count("select count(*) from nves where nam='title' and iid<>0"), 1);
+    EXPECT_EQ(Count("select count(*) from nves where nam in ('title','q') and iid=?",
+                    {AttrId(tid, "title")}),
+              2);
     EXPECT_EQ(Count("select count(*) from nves where nam='price' and iid=0 and flg&32"), 1);
     TRunOutcome out;
-    EXPECT_EQ(RunSiteUrls(nullptr, 0, result.added[0].wid, FormSubmit, &out), 2);
+    EXPECT_EQ(RunSiteUrls(nullptr, 0, siteA, FormSubmit, &out), 2);
     EXPECT_NE(out.reason.find("price"), std::string::npos) << out.reason;
 }
 

@@ -334,11 +334,12 @@ std::vector<std::string> SplitCompounds(const std::vector<std::string> &words) {
 }
 
 std::string_view MeaningName(Meaning m) {
-    static constexpr std::array<std::string_view, 31> kNames = {
-        "None",      "Email",    "Password", "UserName", "Title",    "Description",
-        "Summary",   "Price",    "Phone",    "Fax",      "Url",      "Name",
-        "FirstName", "LastName", "Company",  "Position", "Address",  "City",
-        "Zip",       "State",    "Country",  "Location", "Category", "Keywords",
-        "Image",     "Birthday", "Gender",   "Captcha",  "Search"};
+    static constexpr std::string_view kNames[] = {
+        "None",     "Email",    "Password", "UserName", "Title",    "Description", "Summary",
+        "Price",    "Phone",    "Fax",      "Url",      "Name",     "FirstName",   "LastName",
+        "Company",  "Position", "Address",  "City",     "Zip",      "State",       "Country",
+        "Location", "Date",     "Salary",   "Category", "Keywords", "Image",       "Birthday",
+        "Gender",   "Captcha",  "Search"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(Meaning::Search) + 1);
     return kNames[static_cast<std::size_t>(m)];
 }

@@ -39,6 +39,10 @@ bool ReadSitesFile(const QString &path, QByteArray *bytes, QString *error) {
     return true;
 }
 
+QString Websites(std::size_t n) {
+    return n == 1 ? QString("1 website") : QString("%1 websites").arg(n);
+}
+
 }  // namespace
 
 void TfrmMain::miExportSitesClick() {
@@ -83,9 +87,8 @@ void TfrmMain::miImportSitesClick() {
     }
     KeepSiteRowInView(last);
     ShowCounts();
-    const QString added = QString("%1 websites added from %2")
-                              .arg(result.added.size())
-                              .arg(QDir::toNativeSeparators(path));
+    const QString added =
+        Websites(result.added.size()) + " added from " + QDir::toNativeSeparators(path);
     ShowMsg(added);
     if (result.missing.empty())
         return;

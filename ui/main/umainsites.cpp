@@ -98,9 +98,11 @@ void TfrmMain::miImportSitesClick() {
                      (m.attribute.empty() ? QString("(no attribute)") : DecodeText(m.attribute));
     MsgBox(this,
            added + ".\n" +
-               QString("%1 fields are bound to attributes that this templet does not have; bind "
-                       "them in the website dialog before a run:\n\n")
-                   .arg(result.missing.size()) +
+               (result.missing.size() == 1
+                    ? QString("1 field is bound to an attribute")
+                    : QString("%1 fields are bound to attributes").arg(result.missing.size())) +
+               " that this templet does not have; bind them in the website dialog before a "
+               "run:\n\n" +
                lines.mid(0, 10).join("\n") + (lines.size() > 10 ? "\n..." : ""),
            "Note", QMessageBox::Information, QMessageBox::Ok, lines.join("\n"));
 }

@@ -94,9 +94,9 @@ bool IsFiller(std::string_view w) {
 // Prefixes that frameworks and control types put before an identifier's words
 // ("txtTitle", "ddlCategory", "id_title").
 bool IsIdentifierPrefix(std::string_view w) {
-    return OneOf(w, {"wp",  "txt", "tb",  "tbx", "ddl",  "cbo", "cmb",  "chk",   "cb",
-                     "fld", "inp", "edt", "sel", "lst",  "rb",  "rdo",  "ta",    "str",
-                     "frm", "id",  "f",   "ctl", "ctrl", "ui",  "form", "input", "field"});
+    return OneOf(w, {"txt", "tb",  "tbx", "ddl",  "cbo", "cmb",  "chk",   "cb",   "fld",
+                     "inp", "edt", "sel", "lst",  "rb",  "rdo",  "ta",    "str",  "frm",
+                     "id",  "f",   "ctl", "ctrl", "ui",  "form", "input", "field"});
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ std::vector<std::string> Words(std::string_view text, TextKind kind) {
 std::vector<std::string> MeaningWords(std::string_view text, TextKind kind) {
     if (kind == TextKind::Prose)
         return Words(text, kind);
-    // Only the last part of a control path names the field ("ctl00$Main$txtTitle",
+    // Only the last part of a control path names the field ("page$Main$txtTitle",
     // "form:title").
     const std::size_t cut = text.find_last_of("$:");
     if (cut != std::string_view::npos && cut + 1 < text.size())

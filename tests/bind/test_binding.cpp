@@ -49,7 +49,7 @@ TEST(FieldMeaning, SpellingsOfOneMeaningMeet) {
         {"postTitle", TextKind::Identifier, Meaning::Title},
         {"Title:", TextKind::Prose, Meaning::Title},
         {"Ad title", TextKind::Prose, Meaning::Title},
-        {"ctl00$MainContent$txtAdTitle", TextKind::Identifier, Meaning::Title},
+        {"page$MainContent$txtAdTitle", TextKind::Identifier, Meaning::Title},
         {"listing[title]", TextKind::Identifier, Meaning::Title},
         {"title[0][value]", TextKind::Identifier, Meaning::Title},
         {"E-mail address", TextKind::Prose, Meaning::Email},
@@ -127,7 +127,7 @@ TEST(BindingProposal, FormOfAnotherKindStaysUnbound) {
 TEST(BindingProposal, RegistrationBindsConfirmationsButNotSecondLines) {
     const std::vector<PageForm> forms = Forms(R"(
 <form method="post" action="/join">
- <label for="u">Username</label><input id="u" name="wpName">
+ <label for="u">Username</label><input id="u" name="acName">
  <label for="p1">Password</label><input id="p1" type="password" name="pw1">
  <label for="p2">Repeat password</label><input id="p2" type="password" name="pw2">
  <input name="email" placeholder="E-mail">
@@ -141,7 +141,7 @@ TEST(BindingProposal, RegistrationBindsConfirmationsButNotSecondLines) {
     const std::vector<std::string> attrs = {"User Name",  "Password",  "Email",
                                             "First Name", "Last Name", "Address"};
     const Bindings expected = {
-        {"wpName", "User Name"}, {"pw1", "Password"},        {"pw2", "Password"},
+        {"acName", "User Name"}, {"pw1", "Password"},        {"pw2", "Password"},
         {"email", "Email"},      {"email_confirm", "Email"}, {"fn", "First Name"},
         {"ln", "Last Name"},     {"addr1", "Address"},       {"addr2", "-"}};
     EXPECT_EQ(Bound(forms[0], attrs), expected);

@@ -98,6 +98,8 @@ void TakeMeaning(FormElement &e, const RawScan &raw, ScanControl &c) {
     e.placeholder = raw.Str(c, ControlAttr::Placeholder);
     e.ariaLabel = raw.Str(c, ControlAttr::AriaLabel);
     e.title = raw.Str(c, ControlAttr::Title);
+    if (c.tag == ScanControl::Tag::Input)
+        e.type = c.type;
 }
 
 constexpr int kToggle = static_cast<int>(FlagMask(kFlagToggle));

@@ -59,6 +59,9 @@ struct FormElement {
     std::vector<ElementOption> options;  // a select's or a radio group's, in page order
     // What the page says the field means.
     std::string id, label, placeholder, ariaLabel, title;
+    // An input's type keyword in lower case ("text" for a missing or unknown type, "email",
+    // "tel"...); "" for selects, textareas and buttons.
+    std::string type;
 };
 
 // One form of the page.

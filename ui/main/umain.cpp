@@ -50,6 +50,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
         return QFileDialog::getSaveFileName(this, "Export Run Report", "run-report.csv",
                                             "CSV files (*.csv);;All files (*)");
     };
+    askSitesFile = [this](bool save) {
+        const QString filter = "Websites files (*.json);;All files (*)";
+        return save ? QFileDialog::getSaveFileName(this, "Export Websites", "websites.json", filter)
+                    : QFileDialog::getOpenFileName(this, "Import Websites", {}, filter);
+    };
     BuildLayout();
     BuildMenus();
     BuildKeys();
@@ -208,6 +213,10 @@ void TfrmMain::BuildMenus() {
     miExportReport =
         AddItem(file, "miExportReport", "&Export Run Report...",
                 "Save the chosen product's submissions with their reasons as a CSV file");
+    miExportSites = AddItem(file, "miExportSites", "Export &Websites...",
+                            "Save the chosen templet's websites to a file, to share or keep them");
+    miImportSites = AddItem(file, "miImportSites", "&Import Websites...",
+                            "Add the websites of a file to the chosen templet");
     file->addSeparator();
     miExit = AddItem(file, "miExit", "E&xit", "Close", QKeySequence("Ctrl+W"));
     // The desktop's usual key for ending a program ends this one as well.
@@ -224,6 +233,8 @@ void TfrmMain::BuildMenus() {
                         QKeySequence(Qt::Key_Insert));
     miModifySite = AddItem(site, "miModifySite", "&Modify WebSite...",
                            "Edit webforms and webform elements", QKeySequence(Qt::Key_F2));
+    miDupSite = AddItem(site, "miDupSite", "D&uplicate Website...",
+                        "Copy the selected website with its URLs and elements under a new name");
     miDelSite = AddItem(site, "miDelSite", "&Delete Selected", "Delete all checked website",
                         QKeySequence(Qt::Key_Delete));
 
@@ -270,12 +281,15 @@ void TfrmMain::BuildMenus() {
 
     const std::pair<QAction *, void (TfrmMain::*)()> handlers[] = {
         {miExportReport, &TfrmMain::miExportReportClick},
+        {miExportSites, &TfrmMain::miExportSitesClick},
+        {miImportSites, &TfrmMain::miImportSitesClick},
         {miExit, &TfrmMain::miExitClick},
         {miProdTemp, &TfrmMain::miProdTempClick},
         {miProd, &TfrmMain::miProdClick},
         {miProdData, &TfrmMain::miProdDataClick},
         {miAddSite, &TfrmMain::miAddSiteClick},
         {miModifySite, &TfrmMain::miModifySiteClick},
+        {miDupSite, &TfrmMain::miDupSiteClick},
         {miDelSite, &TfrmMain::miDelSiteClick},
         {miSubmit, &TfrmMain::miSubmitClick},
         {miRegister, &TfrmMain::miRegisterClick},
@@ -472,8 +486,8 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         for (qm.Open("select w.wid,w.nam,w.url,w.tag,exists(select 1 from logs l where "
                      "l.wid=w.wid and l.swi=? and l.flg=?) from wsit w where w.tid=? "
                      "order by w.wid",
-                     {static_cast<long long>(kLogRegistration),
-                      static_cast<long long>(kLogSending), d.tid});
+                     {static_cast<long long>(kLogRegistration), static_cast<long long>(kLogSending),
+                      d.tid});
              !qm.Eof(); qm.Next()) {
             TWSite site{qm.Int(0), qm.Int(3), 0, qm.Str(2)};
             site.regInDoubt = qm.Int(4) != 0;

@@ -95,6 +95,9 @@ class TfrmMain : public QMainWindow {
     std::function<void(const QUrl &)> openUrl;
     // Asks where to save the run report; empty when the user cancelled. Tests replace it.
     std::function<QString()> askReportFile;
+    // Asks for a websites file to write (save) or to read; empty when the user cancelled.
+    // Tests replace it.
+    std::function<QString(bool save)> askSitesFile;
     // Why the last SubmitSite failed ("" after a success or a skip).
     const std::string &LastReason() const { return FLastReason; }
 
@@ -113,12 +116,15 @@ class TfrmMain : public QMainWindow {
     QMenu *pmSites;
 
     QAction *miExportReport;
+    QAction *miExportSites;
+    QAction *miImportSites;
     QAction *miExit;
     QAction *miProdTemp;
     QAction *miProd;
     QAction *miProdData;
     QAction *miAddSite;
     QAction *miModifySite;
+    QAction *miDupSite;
     QAction *miDelSite;
     QAction *miSubmit;
     QAction *miRegister;
@@ -141,12 +147,15 @@ class TfrmMain : public QMainWindow {
   public slots:
     void tvNaviChange(QTreeWidgetItem *node);
     void miExportReportClick();
+    void miExportSitesClick();
+    void miImportSitesClick();
     void miExitClick();
     void miProdTempClick();
     void miProdClick();
     void miProdDataClick();
     void miAddSiteClick();
     void miModifySiteClick();
+    void miDupSiteClick();
     void miDelSiteClick();
     void pmiOpenWebsiteClick();
     void pmiByHandClick();

@@ -7,8 +7,8 @@
 // Database errors are not caught here.
 
 // Deletes a website with everything that refers to it, in this order: its log rows and
-// outcome texts, the option rows of its elements, its elements, its URLs' success checks,
-// its URLs, the website row. All or nothing.
+// outcome texts, the option rows and page meta of its elements, its elements, its URLs'
+// success checks and form encodings, its URLs, the website row. All or nothing.
 void DeleteWebsite(long long wid);
 
 // Stores a website's whole state bit set.

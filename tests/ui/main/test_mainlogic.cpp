@@ -180,7 +180,9 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
         for (int u = 0; u < 2; ++u) {
             const long long uid = AddUrl(wid, 1, "http://x/");
             Insert("insert into urlchecks (uid,failtext) values (?,'error')", {uid});
+            Insert("insert into urlforms (uid,charset) values (?,'latin1')", {uid});
             const long long eid = AddElement(uid, "field");
+            Insert("insert into nvmeta (eid,label) values (?,'Field')", {eid});
             AddOption(eid, "a");
             AddOption(eid, "b");
             keepEid = eid;
@@ -200,6 +202,10 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {wids[1]}), 2);
     EXPECT_EQ(Count("select count(*) from urlchecks"), 2);
     EXPECT_EQ(Count("select count(*) from urlchecks where uid in (select uid from urls)"), 2);
+    EXPECT_EQ(Count("select count(*) from urlforms"), 2);
+    EXPECT_EQ(Count("select count(*) from urlforms where uid in (select uid from urls)"), 2);
+    EXPECT_EQ(Count("select count(*) from nvmeta"), 2);
+    EXPECT_EQ(Count("select count(*) from nvmeta where eid in (select eid from nves)"), 2);
     EXPECT_EQ(Count("select count(*) from rsns"), 1);
     EXPECT_EQ(Count("select count(*) from rsns where wid=?", {wids[1]}), 1);
 }

@@ -1,0 +1,245 @@
+// Measures the binding proposals over a corpus of form pages written in the styles of many
+// kinds of sites. Each page begins with a comment that names its templet (templets.txt), the
+// form to bind (counted from 1), and the attribute every field of that form should take ("-"
+// for a field that must stay unbound):
+//
+//   <!--
+//   templet: Classified Ads
+//   form: 2
+//   choose: no            (optional: the page's form is not one the chooser picks)
+//   expect:
+//     ad_title = Title
+//     terms = -
+//   -->
+//
+// Counted are the fields a person fills in (hidden fields and buttons only when a proposal
+// binds them, as wrong). A field is bound right when the applied proposal is the expected
+// attribute, or nothing is applied where "-" is expected; bound wrong when an attribute is
+// applied that is not the expected one. Pages with several forms also check the form chooser.
+// "-v" lists every field that was not bound right. Prints the totals, then:
+//   binding: P% of fields bound right, Q% bound wrong, forms chosen right: F%
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bind/bindingproposal.h"
+#include "bind/formchoice.h"
+#include "extract/formscan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trim(const std::string &s) {
+    const std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return {};
+    const std::size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> SplitList(const std::string &s, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    for (std::string part; std::getline(in, part, sep);)
+        if (!Trim(part).empty())
+            parts.push_back(Trim(part));
+    return parts;
+}
+
+std::string ReadFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Page {
+    std::string file;
+    std::string templet;
+    int form = 0;
+    bool choose = true;
+    std::map<std::string, std::string> expect;  // field name -> attribute, "-" for none
+    std::string bytes;
+};
+
+// Stops the run on a corpus page that does not say what it must.
+[[noreturn]] void CorpusError(const std::string &file, const std::string &what) {
+    std::fprintf(stderr, "corpus error in %s: %s\n", file.c_str(), what.c_str());
+    std::exit(2);
+}
+
+Page ReadPage(const fs::path &path) {
+    Page page;
+    page.file = path.filename().string();
+    page.bytes = ReadFile(path);
+    const std::size_t open = page.bytes.find("<!--");
+    const std::size_t close = page.bytes.find("-->");
+    if (open != 0 || close == std::string::npos)
+        CorpusError(page.file, "the page must begin with its expectations in a comment");
+    std::stringstream header(page.bytes.substr(4, close - 4));
+    bool inExpect = false;
+    for (std::string line; std::getline(header, line);) {
+        line = Trim(line);
+        if (line.empty())
+            continue;
+        if (inExpect) {
+            const std::size_t eq = line.rfind(" = ");
+            if (eq == std::string::npos)
+                CorpusError(page.file, "expected \"field = attribute\": " + line);
+            page.expect[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 3));
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        const std::string key = line.substr(0, colon);
+        const std::string value = colon == std::string::npos ? "" : Trim(line.substr(colon + 1));
+        if (key == "templet")
+            page.templet = value;
+        else if (key == "form")
+            page.form = std::atoi(value.c_str());
+        else if (key == "choose")
+            page.choose = value != "no";
+        else if (key == "expect")
+            inExpect = true;
+        else
+            CorpusError(page.file, "unknown line: " + line);
+    }
+    if (page.templet.empty() || page.form < 1 || page.expect.empty())
+        CorpusError(page.file, "templet, form and expect are needed");
+    return page;
+}
+
+// A field a person fills in or chooses: what the corpus must give an expectation for.
+bool IsFilledIn(const FormElement &e) {
+    const int kind = e.flg & 31;
+    return kind != KindHidden && kind != KindSubmit && kind != KindImage && kind != KindButton &&
+           kind != KindReset;
+}
+
+struct Totals {
+    int fields = 0, right = 0, wrong = 0;
+    int toBind = 0, boundRight = 0;  // fields that should take an attribute
+    int choices = 0, chosenRight = 0;
+};
+
+double Percent(int part, int whole) {
+    return whole == 0 ? 100.0 : 100.0 * part / whole;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const bool verbose = argc > 1 && std::string(argv[1]) == "-v";
+    const fs::path corpus = QM_BINDING_CORPUS;
+
+    std::map<std::string, std::vector<std::string>> templets;
+    {
+        std::stringstream in(ReadFile(corpus / "templets.txt"));
+        for (std::string line; std::getline(in, line);) {
+            line = Trim(line);
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos)
+                CorpusError("templets.txt", "expected \"templet: attributes\": " + line);
+            templets[Trim(line.substr(0, colon))] = SplitList(line.substr(colon + 1), ',');
+        }
+    }
+
+    std::vector<fs::path> files;
+    for (const auto &entry : fs::directory_iterator(corpus))
+        if (entry.path().extension() == ".html")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        CorpusError(corpus.string(), "no pages");
+
+    Totals t;
+    for (const fs::path &path : files) {
+        const Page page = ReadPage(path);
+        const auto templet = templets.find(page.templet);
+        if (templet == templets.end())
+            CorpusError(page.file, "unknown templet " + page.templet);
+        const std::vector<std::string> &attrs = templet->second;
+        const PageScan scan = ScanPage(page.bytes, "http://corpus.test/" + page.file);
+        if (page.form > static_cast<int>(scan.forms.size()))
+            CorpusError(page.file, "the page has no form " + std::to_string(page.form));
+        const PageForm &form = scan.forms[static_cast<std::size_t>(page.form - 1)];
+
+        std::vector<FieldFacts> facts;
+        for (const FormElement &e : form.elements)
+            facts.push_back(FactsOf(e));
+        const std::vector<BindingProposal> proposals = ProposeBindings(facts, attrs);
+
+        std::map<std::string, std::string> unseen = page.expect;
+        for (std::size_t i = 0; i < form.elements.size(); ++i) {
+            const FormElement &e = form.elements[i];
+            const BindingProposal &p = proposals[i];
+            const std::string got =
+                p.Applied() ? attrs[static_cast<std::size_t>(p.attribute)] : std::string("-");
+            const auto expected = page.expect.find(e.name);
+            if (expected == page.expect.end()) {
+                if (IsFilledIn(e))
+                    CorpusError(page.file, "no expectation for the field " + e.name);
+                if (got != "-") {
+                    ++t.fields;
+                    ++t.wrong;
+                    std::printf("  %s: %s bound to %s (a field never bound)\n", page.file.c_str(),
+                                e.name.c_str(), got.c_str());
+                }
+                continue;
+            }
+            unseen.erase(e.name);
+            const std::string &want = expected->second;
+            if (want != "-" && std::find(attrs.begin(), attrs.end(), want) == attrs.end())
+                CorpusError(page.file, "the templet has no attribute " + want);
+            ++t.fields;
+            if (want != "-")
+                ++t.toBind;
+            if (got == want) {
+                ++t.right;
+                if (want != "-")
+                    ++t.boundRight;
+            } else if (got != "-") {
+                ++t.wrong;
+                std::printf("  %s: %s bound to %s, expected %s (%.2f)\n", page.file.c_str(),
+                            e.name.c_str(), got.c_str(), want.c_str(), p.confidence);
+            } else if (verbose) {
+                const std::string guess =
+                    p.attribute >= 0 ? attrs[static_cast<std::size_t>(p.attribute)] : "-";
+                std::printf("  %s: %s left unbound, expected %s (best %s, %.2f)\n",
+                            page.file.c_str(), e.name.c_str(), want.c_str(), guess.c_str(),
+                            p.confidence);
+            }
+        }
+        if (!unseen.empty())
+            CorpusError(page.file, "the form has no field " + unseen.begin()->first);
+
+        if (scan.forms.size() > 1 && page.choose) {
+            ++t.choices;
+            const int chosen = ChooseForm(scan.forms, attrs);
+            if (chosen == page.form - 1)
+                ++t.chosenRight;
+            else
+                std::printf("  %s: form %d chosen, expected %d\n", page.file.c_str(), chosen + 1,
+                            page.form);
+        }
+    }
+
+    std::printf(
+        "pages: %zu, fields: %d (%d to bind, %d to leave unbound), pages with a form "
+        "to choose: %d\n",
+        files.size(), t.fields, t.toBind, t.fields - t.toBind, t.choices);
+    std::printf("fields to bind that were bound right: %d of %d (%.1f%%)\n", t.boundRight, t.toBind,
+                Percent(t.boundRight, t.toBind));
+    std::printf(
+        "binding: %.0f%% of fields bound right, %.0f%% bound wrong, forms chosen right: "
+        "%.0f%%\n",
+        Percent(t.right, t.fields), Percent(t.wrong, t.fields), Percent(t.chosenRight, t.choices));
+    return 0;
+}

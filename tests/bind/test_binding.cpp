@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bind/bindingproposal.h"
+#include "bind/fieldmeaning.h"
+#include "bind/fieldwords.h"
+#include "bind/formchoice.h"
+#include "extract/formscan.h"
+
+namespace {
+
+const std::vector<std::string> kAdAttributes = {"Title", "Description", "Price", "Category",
+                                                "City",  "Phone",       "Email", "Contact Name"};
+const std::vector<std::string> kUserAttributes = {"User Name", "Password", "Email", "First Name",
+                                                  "Last Name"};
+
+std::vector<PageForm> Forms(const std::string &html) {
+    return ScanPage(html, "http://site.test/page").forms;
+}
+
+// The attribute each field of a form takes when the applied proposals are stored: field name
+// -> attribute name, "-" for none.
+std::vector<std::pair<std::string, std::string>> Bound(const PageForm &form,
+                                                       const std::vector<std::string> &attrs) {
+    std::vector<FieldFacts> facts;
+    for (const FormElement &e : form.elements)
+        facts.push_back(FactsOf(e));
+    const std::vector<BindingProposal> proposals = ProposeBindings(facts, attrs);
+    std::vector<std::pair<std::string, std::string>> bound;
+    for (std::size_t i = 0; i < proposals.size(); ++i)
+        bound.emplace_back(
+            form.elements[i].name,
+            proposals[i].Applied() ? attrs[static_cast<std::size_t>(proposals[i].attribute)] : "-");
+    return bound;
+}
+
+using Bindings = std::vector<std::pair<std::string, std::string>>;
+
+TEST(FieldMeaning, SpellingsOfOneMeaningMeet) {
+    struct Case {
+        const char *text;
+        TextKind kind;
+        Meaning meaning;
+    };
+    const Case cases[] = {
+        {"post_title", TextKind::Identifier, Meaning::Title},
+        {"postTitle", TextKind::Identifier, Meaning::Title},
+        {"Title:", TextKind::Prose, Meaning::Title},
+        {"Ad title", TextKind::Prose, Meaning::Title},
+        {"page$MainContent$txtAdTitle", TextKind::Identifier, Meaning::Title},
+        {"listing[title]", TextKind::Identifier, Meaning::Title},
+        {"title[0][value]", TextKind::Identifier, Meaning::Title},
+        {"E-mail address", TextKind::Prose, Meaning::Email},
+        {"emailconfirm", TextKind::Identifier, Meaning::Email},
+        {"Username or e-mail", TextKind::Prose, Meaning::UserName},
+        {"Zip / Postal code", TextKind::Prose, Meaning::Zip},
+        {"Company name", TextKind::Prose, Meaning::Company},
+        {"Describe your business", TextKind::Prose, Meaning::Description},
+        {"How did you hear about us?", TextKind::Prose, Meaning::None},
+        {"Security code", TextKind::Prose, Meaning::Captcha},
+        {"Categories", TextKind::Prose, Meaning::Category},
+        {"input_4", TextKind::Identifier, Meaning::None},
+    };
+    for (const Case &c : cases) {
+        const std::vector<std::string> words = SplitCompounds(MeaningWords(c.text, c.kind));
+        EXPECT_EQ(MeaningName(MeaningOf(words)), MeaningName(c.meaning)) << c.text;
+    }
+}
+
+// A classified ad form of the usual kind: labels, names in a framework's style, a hidden
+// token, a check box, a validation image's field, a site search box inside the same form, and
+// buttons.
+TEST(BindingProposal, ClassifiedFormBindsItsFieldsAndLeavesTheRest) {
+    const std::vector<PageForm> forms = Forms(R"(
+<form method="post" action="/ads">
+ <input type="hidden" name="token" value="x1">
+ <input type="text" name="q" title="Search the site">
+ <label for="t">Ad title</label><input id="t" name="ad[title]">
+ <label for="d">Tell buyers about it</label><textarea id="d" name="ad[body]"></textarea>
+ <input type="text" name="amount" placeholder="Price">
+ <select name="cat_id" aria-label="Category"><option>Bikes</option></select>
+ <label>Town / City <input name="town"></label>
+ <input type="tel" name="mobile" placeholder="Mobile number">
+ <input type="email" name="contact_email" placeholder="you@example.com">
+ <label>Your name <input name="seller_name"></label>
+ <label><input type="checkbox" name="terms"> I agree to the terms</label>
+ <label>Security code <input name="sec_code"></label>
+ <input type="submit" name="go" value="Post">
+</form>)");
+    ASSERT_EQ(forms.size(), 1u);
+    const Bindings expected = {{"token", "-"},
+                               {"q", "-"},
+                               {"ad[title]", "Title"},
+                               {"ad[body]", "Description"},
+                               {"amount", "Price"},
+                               {"cat_id", "Category"},
+                               {"town", "City"},
+                               {"mobile", "Phone"},
+                               {"contact_email", "Email"},
+                               {"seller_name", "Contact Name"},
+                               {"terms", "-"},
+                               {"sec_code", "-"},
+                               {"go", "-"}};
+    EXPECT_EQ(Bound(forms[0], kAdAttributes), expected);
+}
+
+TEST(BindingProposal, FormOfAnotherKindStaysUnbound) {
+    // A car's details mean nothing in a templet of ads and people: nothing may be applied,
+    // however much the words look like the attributes' ("Model name", "Fuel type").
+    const std::vector<PageForm> forms = Forms(R"(
+<form method="post" action="/car">
+ <label>Make <select name="make"><option>Any</option></select></label>
+ <label>Model name <input name="model"></label>
+ <label>Fuel type <select name="fuel"><option>Diesel</option></select></label>
+ <label>Mileage <input name="mileage"></label>
+ <label>Pet's name <input name="pet"></label>
+ <label>Job title <input name="job"></label>
+ <input type="submit" value="Next">
+</form>)");
+    ASSERT_EQ(forms.size(), 1u);
+    for (const auto &[field, attr] : Bound(forms[0], kAdAttributes))
+        EXPECT_EQ(attr, "-") << field;
+}
+
+TEST(BindingProposal, RegistrationBindsConfirmationsButNotSecondLines) {
+    const std::vector<PageForm> forms = Forms(R"(
+<form method="post" action="/join">
+ <label for="u">Username</label><input id="u" name="acName">
+ <label for="p1">Password</label><input id="p1" type="password" name="pw1">
+ <label for="p2">Repeat password</label><input id="p2" type="password" name="pw2">
+ <input name="email" placeholder="E-mail">
+ <input name="email_confirm" placeholder="Confirm e-mail">
+ <label>First name <input name="fn"></label>
+ <label>Last name <input name="ln"></label>
+ <label>Address line 1 <input name="addr1"></label>
+ <label>Address line 2 <input name="addr2"></label>
+</form>)");
+    ASSERT_EQ(forms.size(), 1u);
+    const std::vector<std::string> attrs = {"User Name",  "Password",  "Email",
+                                            "First Name", "Last Name", "Address"};
+    const Bindings expected = {
+        {"acName", "User Name"}, {"pw1", "Password"},        {"pw2", "Password"},
+        {"email", "Email"},      {"email_confirm", "Email"}, {"fn", "First Name"},
+        {"ln", "Last Name"},     {"addr1", "Address"},       {"addr2", "-"}};
+    EXPECT_EQ(Bound(forms[0], attrs), expected);
+}
+
+TEST(BindingProposal, TypeDecidesAgainstWords) {
+    // A password field never takes another attribute, an e-mail input only an e-mail
+    // attribute, whatever their words say.
+    std::vector<FieldFacts> fields(3);
+    fields[0].name = "contact";
+    fields[0].kind = KindPassword;
+    fields[1].label = "Contact name";
+    fields[1].kind = KindText;
+    fields[1].type = "email";
+    fields[2].label = "Your password";
+    fields[2].kind = KindText;
+    const std::vector<std::string> attrs = {"Contact Name", "Password"};
+    const std::vector<BindingProposal> p = ProposeBindings(fields, attrs);
+    EXPECT_EQ(p[0].attribute, 1);
+    EXPECT_EQ(p[1].attribute, -1);
+    EXPECT_TRUE(p[2].Applied());
+    EXPECT_EQ(p[2].attribute, 1);
+}
+
+TEST(BindingProposal, TwoAttributesThatFitAlikeAreOfferedNotApplied) {
+    FieldFacts phone;
+    phone.label = "Tel.";
+    phone.kind = KindText;
+    const std::vector<BindingProposal> p =
+        ProposeBindings({phone}, {"Phone", "Telephone", "Email"});
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_GE(p[0].attribute, 0);
+    EXPECT_LE(p[0].attribute, 1);
+    EXPECT_FALSE(p[0].Applied());
+    EXPECT_GT(p[0].confidence, 0);
+}
+
+TEST(FormChoice, PassesOverSearchAndLoginForms) {
+    const std::vector<PageForm> forms = Forms(R"(
+<form action="/search"><input name="kw" placeholder="What are you looking for?"></form>
+<form action="/login" method="post"><input name="username"><input type="password" name="pw"></form>
+<form action="/newsletter" method="post"><input type="email" name="EMAIL"></form>
+<form action="/sell" method="post">
+ <label>Item name <input name="item_name"></label>
+ <label>Price <input name="item_cost"></label>
+ <label>Your e-mail <input name="mail"></label>
+</form>)");
+    ASSERT_EQ(forms.size(), 4u);
+    EXPECT_TRUE(IsSearchForm(forms[0]));
+    EXPECT_TRUE(IsLoginForm(forms[1]));
+    EXPECT_FALSE(IsSearchForm(forms[3]));
+    EXPECT_FALSE(IsLoginForm(forms[3]));
+    EXPECT_EQ(BoundAttributeCount(forms[2], kAdAttributes), 1);
+    EXPECT_EQ(BoundAttributeCount(forms[3], kAdAttributes), 3);
+    EXPECT_EQ(ChooseForm(forms, kAdAttributes), 3);
+    // A login form, and any form of a registration or login URL, binds to the user
+    // templet's attributes.
+    EXPECT_TRUE(BindsToUserTemplet(1, forms[1]));
+    EXPECT_FALSE(BindsToUserTemplet(1, forms[3]));
+    EXPECT_TRUE(BindsToUserTemplet(2, forms[3]));
+    EXPECT_TRUE(BindsToUserTemplet(3, forms[3]));
+    const Bindings login = {{"username", "User Name"}, {"pw", "Password"}};
+    EXPECT_EQ(Bound(forms[1], kUserAttributes), login);
+    // A page of only search and login forms offers none.
+    EXPECT_EQ(ChooseForm({forms[0], forms[1]}, kAdAttributes), -1);
+}
+
+}  // namespace

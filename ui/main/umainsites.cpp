@@ -1,0 +1,131 @@
+// The main window's commands on whole websites: export to and import from a websites file,
+// and duplicating a website.
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "app/bytetext.h"
+#include "app/msgbox.h"
+#include "ui/common/utextinput.h"
+#include "ui/main/umain.h"
+#include "ui/main/usiterecord.h"
+#include "ui/main/usitesfile.h"
+
+namespace {
+
+bool NoTemplet(TfrmMain *frm, long long tid) {
+    if (tid != 0)
+        return false;
+    MsgBox(frm, "Please select a templet first!", "Note", QMessageBox::Information);
+    return true;
+}
+
+// The whole file, or the reason it cannot be read.
+bool ReadSitesFile(const QString &path, QByteArray *bytes, QString *error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.size() > kSitesFileMaxBytes) {
+        *error = "The file is larger than a websites file can be (64 MB).";
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString Websites(std::size_t n) {
+    return n == 1 ? QString("1 website") : QString("%1 websites").arg(n);
+}
+
+}  // namespace
+
+void TfrmMain::miExportSitesClick() {
+    if (NoTemplet(this, FCurrent.tid))
+        return;
+    const QString path = askSitesFile(true);
+    if (path.isEmpty())
+        return;
+    const TTempletNames names = LoadTempletNames(FCurrent.tid);
+    const std::vector<TSiteRecord> sites = LoadTempletSites(FCurrent.tid);
+    const QByteArray json = SitesToJson(sites, names.templet, names.userTemplet);
+    // Written aside and moved in place, so a failed save never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        MsgBox(this, "The websites could not be saved.", "Error", QMessageBox::Warning,
+               QMessageBox::Ok, file.errorString());
+        return;
+    }
+    ShowMsg(
+        QString("%1 websites saved to %2").arg(sites.size()).arg(QDir::toNativeSeparators(path)));
+}
+
+void TfrmMain::miImportSitesClick() {
+    if (NoTemplet(this, FCurrent.tid))
+        return;
+    const QString path = askSitesFile(false);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString error;
+    TSitesFile parsed;
+    if (!ReadSitesFile(path, &bytes, &error) || !ParseSitesJson(bytes, &parsed, &error)) {
+        MsgBoxWithCause(this, "The websites file could not be read; nothing was changed.", error,
+                        "Error", QMessageBox::Warning, QMessageBox::Ok, error);
+        return;
+    }
+    const TImportResult result = ImportSites(FCurrent.tid, parsed.sites);
+    TSiteItem *last = nullptr;
+    for (const TSiteCopy &site : result.added) {
+        AddSiteRow({site.wid, site.tag, 0, site.url}, DecodeText(site.nam));
+        last = FindSiteItem(site.wid);
+    }
+    KeepSiteRowInView(last);
+    ShowCounts();
+    const QString added =
+        Websites(result.added.size()) + " added from " + QDir::toNativeSeparators(path);
+    ShowMsg(added);
+    if (result.missing.empty())
+        return;
+    QStringList lines;
+    for (const TMissingBinding &m : result.missing)
+        lines << DecodeText(m.site) + ": " + DecodeText(m.field) + " -> " +
+                     (m.attribute.empty() ? QString("(no attribute)") : DecodeText(m.attribute));
+    MsgBox(this,
+           added + ".\n" +
+               (result.missing.size() == 1
+                    ? QString("1 field is bound to an attribute")
+                    : QString("%1 fields are bound to attributes").arg(result.missing.size())) +
+               " that this templet does not have; bind them in the website dialog before a "
+               "run:\n\n" +
+               lines.mid(0, 10).join("\n") + (lines.size() > 10 ? "\n..." : ""),
+           "Note", QMessageBox::Information, QMessageBox::Ok, lines.join("\n"));
+}
+
+void TfrmMain::miDupSiteClick() {
+    TSiteItem *row = SelectedSite();
+    if (!row) {
+        MsgBox(this, "Please select a website item first.", "Note", QMessageBox::Information);
+        return;
+    }
+    const std::optional<std::string> name = WebsiteName(row->site.wid);
+    if (!name)
+        return;
+    TfrmTextInput dlg(this);
+    dlg.setWindowTitle("Duplicate Website");
+    dlg.SetTit("Name of the copy:");
+    dlg.SetTxt(*name + " (copy)");
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const std::optional<TSiteCopy> copy = DuplicateWebsite(row->site.wid, dlg.Txt());
+    if (!copy || copy->tid != FCurrent.tid)
+        return;
+    AddSiteRow({copy->wid, copy->tag, 0, copy->url}, DecodeText(copy->nam));
+    KeepSiteRowInView(FindSiteItem(copy->wid));
+    ShowCounts();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// A website with everything that describes it (its URLs with their success checks and form
+// encodings, their elements with options and page meta, its marks), read from the database
+// and written back as a new website: for a copy, for a websites file. The statements run on
+// dm's query objects; database errors are not caught here.
+
+struct TOptionRecord {
+    std::string onam, oval;
+};
+
+// What the page said an element means (nvmeta).
+struct TElementMeta {
+    std::string fid, label, placeholder, arialabel, title;
+};
+
+struct TElementRecord {
+    std::string nam, val;
+    long long flg = 0;  // nves.flg as a whole
+    long long iid = 0;  // the bound attribute's key where it was read
+    // The bound attribute's name when the element is pre-defined and the attribute exists.
+    std::optional<std::string> attribute;
+    std::vector<TOptionRecord> options;  // in their stored order
+    std::optional<TElementMeta> meta;
+};
+
+// The success check (urlchecks) and the form's encoding (urlforms), when the URL has them.
+struct TUrlCheck {
+    std::string oktext, failtext;
+};
+struct TUrlForm {
+    std::string enctype, charset;
+};
+
+struct TUrlRecord {
+    std::string url, act;
+    int met = 0;
+    int tag = 0;
+    std::optional<TUrlCheck> check;
+    std::optional<TUrlForm> form;
+    std::vector<TElementRecord> elements;  // in their stored order
+};
+
+struct TSiteRecord {
+    std::string nam;
+    std::string url;               // wsit.url
+    long long tag = 0;             // wsit.tag
+    std::vector<TUrlRecord> urls;  // in their run order
+};
+
+// The user's marks among a website's state bits (by hand, unavailable); the membership bit
+// follows from the URLs and the registered bit belongs to the account that registered.
+constexpr long long kSiteMarkBits = 4 | 8;
+
+std::optional<TSiteRecord> LoadSiteRecord(long long wid);
+// The websites of a templet in the order of their keys.
+std::vector<TSiteRecord> LoadTempletSites(long long tid);
+
+// Where a binding by attribute name could not be made.
+struct TMissingBinding {
+    std::string site, field;
+    std::string attribute;  // "" when the element named none
+};
+
+// A templet's attributes by name, to bind elements by name: its own for submit URLs, its
+// user templet's for registration and login URLs.
+struct TAttributeNames {
+    std::unordered_map<std::string, long long> product, user;
+    // The key of the attribute of that name for a URL of action type tag: the exact name,
+    // else the only one that differs in letter case alone; 0 when there is none.
+    long long Find(int tag, const std::string &name) const;
+};
+TAttributeNames LoadAttributeNames(long long tid);
+
+// Stores a website of templet tid with its URLs (numbered in their order), elements,
+// options, checks, forms and meta, and returns its key. Its state keeps the marks of
+// site.tag, with the membership bit from its URLs. Elements are bound by key as recorded,
+// or, with byName, by attribute name (missing ones are appended to missing and stay
+// pre-defined without an attribute, so that a run names them). Runs inside the caller's
+// transaction.
+long long StoreSiteRecord(long long tid, const TSiteRecord &site, const TAttributeNames *byName,
+                          std::vector<TMissingBinding> *missing);
+
+// A website as stored: what a list row shows of it.
+struct TSiteCopy {
+    long long wid = 0;
+    long long tid = 0;
+    std::string nam;
+    long long tag = 0;
+    std::string url;
+};
+
+// A copy of a website under a new name in its templet, with everything that describes it,
+// in one transaction; nothing when the website is gone.
+std::optional<TSiteCopy> DuplicateWebsite(long long wid, const std::string &nam);
+
+// The stored name of a website; nothing when it is gone.
+std::optional<std::string> WebsiteName(long long wid);
+
+// The names of a templet and of its user templet ("" for none).
+struct TTempletNames {
+    std::string templet, userTemplet;
+};
+TTempletNames LoadTempletNames(long long tid);
+
+// Adds websites to templet tid in one transaction, binding elements by attribute name.
+struct TImportResult {
+    std::vector<TSiteCopy> added;  // in the file's order
+    std::vector<TMissingBinding> missing;
+};
+TImportResult ImportSites(long long tid, const std::vector<TSiteRecord> &sites);

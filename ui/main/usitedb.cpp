@@ -12,8 +12,13 @@ void DeleteWebsite(long long wid) {
         "delete from opts where eid in (select eid from nves where uid in "
         "(select uid from urls where wid=?))",
         {wid});
+    q.Exec(
+        "delete from nvmeta where eid in (select eid from nves where uid in "
+        "(select uid from urls where wid=?))",
+        {wid});
     q.Exec("delete from nves where uid in (select uid from urls where wid=?)", {wid});
     q.Exec("delete from urlchecks where uid in (select uid from urls where wid=?)", {wid});
+    q.Exec("delete from urlforms where uid in (select uid from urls where wid=?)", {wid});
     q.Exec("delete from urls where wid=?", {wid});
     q.Exec("delete from wsit where wid=?", {wid});
     tx.Commit();

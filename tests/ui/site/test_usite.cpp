@@ -227,7 +227,7 @@ TEST_F(SiteDialog, ARunSendsTheUrlsInTheShownOrder) {
         dlg.SetSiteID(wid);
         // The second URL gets an element and is saved, with its number.
         dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
-        dlg.AddElementRow({0, "x", "1", 0, 1, {}});
+        dlg.AddElementRow({0, "x", "1", 0, 1, {}, {}});
         dlg.SelectedUrl()->url.changed = true;
         dlg.btnSaveFormClick();
         // A link added after the last URL, saved when leaving it.
@@ -321,20 +321,21 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     EXPECT_EQ(dlg.ElementRowCount(), 0);
 
     // Rows as extraction adds them, then bound to an attribute in the element dialog.
-    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}});
-    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}});
-    dlg.AddElementRow({0, "mail", "", 0, 1, {}});
-    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"color", "mail", "zip"}));
-    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
+    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}, {}});
+    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}, {}});
+    dlg.AddElementRow({0, "mail", "", 0, 1, {}, {}});
+    // The list keeps the page's order, which is the order a run sends.
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"zip", "color", "mail"}));
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(2));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         in.SetIsPredef(true);
         in.cbPre->setCurrentIndex(0);
         in.btnOK->click();
     });
     dlg.lvNvsDblClick();
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"r", "[Email]", "1'2"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"1'2", "r", "[Email]"}));
     // The select's in-memory options reach the element dialog.
-    dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         EXPECT_EQ(in.cbCustom->count(), 2);
         EXPECT_EQ(in.cbCustom->currentText(), "Red");
@@ -351,7 +352,7 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     EXPECT_EQ(Text("select group_concat(nam||'='||val||'/'||iid||'/'||flg, ' ') from nves "
                    "where uid=? order by eid",
                    {row->url.uid}),
-              "color=b/0/2 mail=/" + std::to_string(email) + "/33 zip=1'2/0/1");
+              "zip=1'2/0/1 color=b/0/2 mail=/" + std::to_string(email) + "/33");
     EXPECT_EQ(Count("select count(*) from opts"), 2);
     // Nothing changed: "Save Form" says nothing and writes nothing.
     QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
@@ -360,8 +361,8 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     // Selecting the URL again shows what is stored, pre-defined values by attribute name.
     dlg.lvForms->clearSelection();
     dlg.lvForms->setCurrentItem(row);
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"b", "[Email]", "1'2"}));
-    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes), QStringList({"Select", "Text", "Text"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"1'2", "b", "[Email]"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes), QStringList({"Text", "Select", "Text"}));
 }
 
 // The element dialog's live check box and the URL dialog's success check reach the rows
@@ -380,7 +381,7 @@ TEST_F(SiteDialog, LiveValuesAndTheSuccessCheckGoThroughTheDialogs) {
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->url.failtext, "token did not match");
-    dlg.AddElementRow({0, "token", "old", 0, 4, {}});
+    dlg.AddElementRow({0, "token", "old", 0, 4, {}, {}});
     dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         EXPECT_FALSE(in.cbLive->isChecked());
@@ -425,8 +426,9 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     AddForm(dlg, "http://h/form");
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
-    dlg.AddElementRows({{0, "c", "v", 0, 0, {}}, {0, "a", "v", 0, 0, {}}, {0, "b", "v", 0, 0, {}}});
-    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"a", "b", "c"}));
+    dlg.AddElementRows(
+        {{0, "c", "v", 0, 0, {}, {}}, {0, "a", "v", 0, 0, {}, {}}, {0, "b", "v", 0, 0, {}, {}}});
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"c", "a", "b"}));
     dm->conn.ExecScript(
         "create trigger fail_second before insert on nves "
         "when (select count(*) from nves where uid=new.uid) >= 1 "
@@ -446,7 +448,8 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
     EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
     EXPECT_EQ(Count("select count(*) from urls"), 1);
-    EXPECT_EQ(Count("select count(*) from nves"), 3);
+    EXPECT_EQ(Text("select group_concat(nam) from (select nam from nves order by eid)", {}),
+              "c,a,b");
     dlg.close();
 }
 
@@ -483,7 +486,7 @@ TEST_F(SiteDialog, LeavingAChangedUrlAsksToSaveIt) {
         } else {
             AddForm(dlg, "http://h/new");
             row = dlg.SelectedUrl();
-            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}});
+            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}});
         }
         ASSERT_TRUE(row->url.changed);
         MsgBoxTesting::QueueAnswer(c.answer);
@@ -513,7 +516,7 @@ TEST_F(SiteDialog, NoBeforeAddFormDropsANeverStoredUrl) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     AddForm(dlg, "http://h/new");
-    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}});
+    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}});
     MsgBoxTesting::QueueAnswer(QMessageBox::No);
     OnNextDialog<TfrmURL>([](TfrmURL &url) { url.reject(); });
     dlg.btnAddFormClick();
@@ -536,7 +539,7 @@ TEST_F(SiteDialog, DeletesUrlsAndElementsAtOnce) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
-    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"d", "k", "s"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"s", "k", "d"}));
 
     // Declined: nothing goes.
     dlg.ElementRow(0)->setSelected(true);

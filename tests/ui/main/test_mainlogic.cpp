@@ -180,9 +180,11 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
         for (int u = 0; u < 2; ++u) {
             const long long uid = AddUrl(wid, 1, "http://x/");
             Insert("insert into urlchecks (uid,failtext) values (?,'error')", {uid});
+            Insert("insert into urlforms (uid,enctype) values (?,'text/plain')", {uid});
             const long long eid = AddElement(uid, "field");
             AddOption(eid, "a");
             AddOption(eid, "b");
+            Insert("insert into nvmeta (eid,label) values (?,'Field')", {eid});
             keepEid = eid;
         }
         AddLog(pid, wid, 1, "2026-01-01");
@@ -200,6 +202,10 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {wids[1]}), 2);
     EXPECT_EQ(Count("select count(*) from urlchecks"), 2);
     EXPECT_EQ(Count("select count(*) from urlchecks where uid in (select uid from urls)"), 2);
+    EXPECT_EQ(Count("select count(*) from urlforms"), 2);
+    EXPECT_EQ(Count("select count(*) from urlforms where uid in (select uid from urls)"), 2);
+    EXPECT_EQ(Count("select count(*) from nvmeta"), 2);
+    EXPECT_EQ(Count("select count(*) from nvmeta where eid in (select eid from nves)"), 2);
     EXPECT_EQ(Count("select count(*) from rsns"), 1);
     EXPECT_EQ(Count("select count(*) from rsns where wid=?", {wids[1]}), 1);
 }

@@ -261,6 +261,83 @@ TEST_F(SiteDialog, ARunSendsTheUrlsInTheShownOrder) {
     Shown();
 }
 
+// One submit button of a form is pressed: choosing another in the element dialog unpresses
+// the first, and the run sends the one chosen.
+TEST_F(SiteDialog, ChoosingTheButtonPressedUnpressesTheOthers) {
+    server.Post("/post", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    const long long wid = AddSite(books, "buttons");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/post"), 2, 0);
+    AddElement(uid, "a", "1", 1);
+    AddElement(uid, "save", "Save", 11 | 1024 | 2048);
+    AddElement(uid, "draft", "Draft", 11 | 1024);
+    AddElement(uid, "agree", "yes", 6 | 256);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    EXPECT_EQ(
+        Column(dlg.lvNvs, colElementNotes),
+        QStringList({"Text", "Submit, Pressed", "Submit, Not pressed", "Checkbox, Unticked"}));
+    for (const int row : {2, 3}) {
+        dlg.lvNvs->clearSelection();
+        dlg.lvNvs->setCurrentItem(dlg.ElementRow(row));
+        OnNextDialog<TfrmInput>([](TfrmInput &in) {
+            EXPECT_TRUE(in.cbSend->isVisibleTo(&in));
+            EXPECT_FALSE(in.cbSend->isChecked());
+            in.cbSend->click();
+            in.btnOK->click();
+        });
+        dlg.lvNvsDblClick();
+    }
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Submit, Not pressed", "Submit, Pressed", "Checkbox, Ticked"}));
+    dlg.btnSaveFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
+    EXPECT_EQ(RunSiteUrls(&dlg, 0, wid, FormSubmit), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].body, "a=1&draft=Draft&agree=yes");
+}
+
+// Elements stored before check boxes, radio groups and buttons had send marks keep their
+// behaviour through the dialogs: shown as before, saved with the same flags, and every one
+// of them sent with its value, in the stored order.
+TEST_F(SiteDialog, AnOldDatabasesElementsKeepTheirBehaviour) {
+    server.Post("/old", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    const long long wid = AddSite(books, "old");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/old"), 2, 0);
+    AddElement(uid, "t", "x", 1);
+    AddElement(uid, "agree", "yes", 6);
+    AddElement(uid, "rate", "1", 9);
+    AddElement(uid, "rate", "2", 9);
+    AddElement(uid, "go", "Send", 11);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Checkbox", "Radio", "Radio", "Submit"}));
+    // The element dialog offers no tick for the old check box; its value is edited.
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_FALSE(in.cbSend->isVisibleTo(&in));
+        EXPECT_TRUE(in.cbCustom->isEditable());
+        in.cbCustom->setEditText("on");
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    dlg.btnSaveFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
+    EXPECT_EQ(Text("select group_concat(flg) from (select flg from nves order by eid)", {}),
+              "1,6,9,9,11");
+    EXPECT_EQ(RunSiteUrls(&dlg, 0, wid, FormSubmit), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].body, "t=x&agree=on&rate=1&rate=2&go=Send");
+}
+
 // Closing (by "Close", Escape or the close box) with a changed URL asks to save it: Yes
 // saves, No discards, Cancel keeps the dialog open with the edits.
 TEST_F(SiteDialog, ClosingWithAChangedUrlAsks) {

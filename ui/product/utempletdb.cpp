@@ -75,8 +75,16 @@ void DeleteTemplet(long long tid) {
         "urls where wid in (select wid from wsit where tid=?)))",
         {tid});
     q.Exec(
+        "delete from nvmeta where eid in (select eid from nves where uid in (select uid from "
+        "urls where wid in (select wid from wsit where tid=?)))",
+        {tid});
+    q.Exec(
         "delete from nves where uid in (select uid from urls where wid in (select wid from "
         "wsit where tid=?))",
+        {tid});
+    q.Exec(
+        "delete from urlforms where uid in (select uid from urls where wid in (select wid "
+        "from wsit where tid=?))",
         {tid});
     q.Exec(
         "delete from urlchecks where uid in (select uid from urls where wid in (select wid "

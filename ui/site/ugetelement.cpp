@@ -15,14 +15,16 @@
 #include <utility>
 
 #include "app/bytetext.h"
+#include "app/httpclient.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
 #include "extract/formscan.h"
 #include "ui/common/usel.h"
-#include "ui/site/uformrows.h"
+#include "ui/site/ulearnform.h"
 #include "ui/site/usite.h"
+#include "ui/site/usitestore.h"
 
 namespace {
 
@@ -33,7 +35,9 @@ const char *const kRead = "Extract completed.";
 // A login URL failed while logging in before the fetch.
 class LoginFailed : public std::runtime_error {
   public:
-    LoginFailed() : std::runtime_error("A login URL of the website failed.") {}
+    explicit LoginFailed(const std::string &reason)
+        : std::runtime_error("A login URL of the website failed" +
+                             (reason.empty() ? std::string(".") : ": " + reason)) {}
 };
 
 // Marks the dialog as fetching for as long as the login and the fetch run, also when they
@@ -74,24 +78,27 @@ class EditingLock {
 
 }  // namespace
 
-unsigned char TfrmSite::NeedLogin(TUrlItem *row) {
-    const int pos = lvForms->indexOfTopLevelItem(row);
-    bool regUserAbove = false;
-    for (int i = 0; i < pos && !regUserAbove; ++i)
-        regUserAbove = UrlRow(i)->url.tag == RegUser;
-    if (!regUserAbove)
-        return 1;
+void TfrmSite::NeedLogin(TUrlItem *row) {
+    // A stored login URL is what a login run sends; learning the login page itself needs
+    // none.
+    bool loginUrls = false;
+    bool isLoginPage = row->url.tag == UserLogin;
+    for (int i = 0; i < UrlRowCount(); ++i) {
+        const TWUrl &u = UrlRow(i)->url;
+        if (UrlRow(i) == row || u.tag != UserLogin || u.uid <= 0)
+            continue;
+        loginUrls = true;
+        isLoginPage = isLoginPage || u.url == row->url.url;
+    }
+    if (!loginUrls || isLoginPage)
+        return;
     if (MsgBox(this, "Need login before access this URL?", "Confirm", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return 1;
-    if (GetBit(FSiteTag, 2)) {
-        // The login's cookies stay in the client for the fetch that follows.
-        if (RunSiteUrls(this, FUid, FSiteID, UserLogin) != 1)
-            throw LoginFailed();
-        return 1;
-    }
-    MsgBox(this, "To login, please register first.", "Note", QMessageBox::Information);
-    return 2;
+        return;
+    // The login's cookies stay in the website's session for the fetch that follows.
+    TRunOutcome outcome;
+    if (RunSiteUrls(this, FUid, FSiteID, UserLogin, &outcome) != 1)
+        throw LoginFailed(outcome.reason);
 }
 
 void TfrmSite::btnGetElementClick() {
@@ -125,19 +132,22 @@ void TfrmSite::GetElement(TUrlItem *row) {
     http.SetBasicAuthentication(false);
     lblNote->setText(kStarted);
 
-    std::string page;
+    HttpResponse page;
     try {
         const FetchingScope fetching(FFetching);
         const EditingLock lock{edtName,   cbTemplet,     lvForms,       lvNvs,
                                btnCreate, btnAddForm,    btnDelForm,    btnUp,
                                btnDown,   btnGetElement, btnDelElement, btnSaveForm};
-        if (NeedLogin(row) == 2) {
-            lblNote->setText(kStopped);
-            return;
-        }
+        NeedLogin(row);
         if (FCloseAsked)
             return;
-        page = http.Get(pageUrl, HttpClient::kMaxPageBytes);
+        HttpRequest request;
+        request.url = pageUrl;
+        request.contentType = http.ContentType();
+        request.maxBytes = HttpClient::kMaxPageBytes;
+        page = http.Send(std::move(request));
+        if (!page.ok)
+            throw HttpError(page.error, page.status);
     } catch (const std::exception &e) {
         // Closed by the user meanwhile: there is nobody left to tell.
         if (FCloseAsked)
@@ -157,9 +167,11 @@ void TfrmSite::GetElement(TUrlItem *row) {
         lblNote->setText(kStopped);
         return;
     }
-    ClearElements();
 
-    const std::vector<PageForm> forms = ListForms(page, pageUrl);
+    // Relative addresses are read against where the page came from after redirects.
+    const std::string finalUrl = page.finalUrl.empty() ? pageUrl : page.finalUrl;
+    const PageScan scan = ScanPage(page.body, finalUrl, page.contentType);
+    const std::vector<PageForm> &forms = scan.forms;
     const PageForm *form = nullptr;
     if (forms.size() == 1) {
         form = &forms.front();
@@ -177,11 +189,31 @@ void TfrmSite::GetElement(TUrlItem *row) {
         return;
     }
 
-    TakeFormTarget(row->url, TargetOf(*form));
+    const TLearnedForm learned = LearnForm(*form);
+    std::vector<TWElement> elements = learned.elements;
+    if (ElementRowCount() > 0) {
+        // A list that is there already holds the user's work: ask, and keep what was set.
+        std::vector<TWElement> before;
+        for (int i = 0; i < ElementRowCount(); ++i)
+            before.push_back(ElementRow(i)->element);
+        TRelearned relearned = KeepUserSettings(before, std::move(elements));
+        if (MsgBox(this, DecodeText(RelearnQuestion(relearned)), "Confirm", QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            lblNote->setText(kStopped);
+            return;
+        }
+        elements = std::move(relearned.elements);
+    }
+    const bool hadElements = ElementRowCount() > 0;
+    TakeFormTarget(row->url, learned);
     UpdateUrlRow(row);
-    const std::vector<TWElement> elements = ExtractedElements(form->elements);
-    AddElementRows(elements);
-    if (!elements.empty())
+    ClearElements();
+    // Pre-defined values show the attribute's name, as a list loaded from the database does.
+    for (const TWElement &e : elements)
+        AddElementRow(e, GetBit(e.flg, 6) ? AttributeName(e.iid) : std::string());
+    const TWUrl &now = row->url;
+    if (!elements.empty() || hadElements || now.act != was.act || now.met != was.met ||
+        now.enctype != was.enctype || now.charset != was.charset)
         row->url.changed = true;
     lblNote->setText(kRead);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
@@ -67,17 +72,37 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     cbShow->setObjectName("cbShow");
     cbShow->setToolTip("Show the password in clear");
     cbShow->setVisible(false);
+    lblTitLabel = new QLabel("Label:", this);
+    lblTitLabel->setObjectName("lblTitLabel");
+    lblLabel = new QLabel(this);
+    lblLabel->setObjectName("lblLabel");
+    lblLabel->setTextFormat(Qt::PlainText);
+    lblLabel->setWordWrap(true);
+    lblTitLabel->setVisible(false);
+    lblLabel->setVisible(false);
+    btnBrowse = new QPushButton("Browse...", this);
+    btnBrowse->setObjectName("btnBrowse");
+    btnBrowse->setAutoDefault(false);
+    btnBrowse->setToolTip("Choose the file to upload");
+    btnBrowse->setVisible(false);
+    cbSend = new QCheckBox(this);
+    cbSend->setObjectName("cbSend");
+    cbSend->setVisible(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblTitOne, 0, 0);
     grid->addWidget(edtNam, 0, 1);
-    grid->addWidget(rbCustom, 1, 0);
-    grid->addWidget(cbCustom, 1, 1);
-    grid->addWidget(cbShow, 1, 2);
-    grid->addWidget(rbPre, 2, 0);
-    grid->addWidget(cbPre, 2, 1);
-    grid->addWidget(cbImage, 3, 1);
-    grid->addWidget(cbLive, 4, 1);
+    grid->addWidget(lblTitLabel, 1, 0);
+    grid->addWidget(lblLabel, 1, 1);
+    grid->addWidget(rbCustom, 2, 0);
+    grid->addWidget(cbCustom, 2, 1);
+    grid->addWidget(cbShow, 2, 2);
+    grid->addWidget(btnBrowse, 2, 3);
+    grid->addWidget(rbPre, 3, 0);
+    grid->addWidget(cbPre, 3, 1);
+    grid->addWidget(cbSend, 4, 1);
+    grid->addWidget(cbImage, 5, 1);
+    grid->addWidget(cbLive, 6, 1);
     grid->setColumnMinimumWidth(1, 260);
     const TDialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
@@ -88,14 +113,20 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SetTabChain(
-        {edtNam, rbCustom, cbCustom, cbShow, rbPre, cbPre, cbImage, cbLive, btnOK, btnCancel});
+    SetTabChain({edtNam, rbCustom, cbCustom, cbShow, btnBrowse, rbPre, cbPre, cbSend, cbImage,
+                 cbLive, btnOK, btnCancel});
     AddHelpKey(this, [] { ShowHelpTopic("element.html"); });
 
     connect(rbCustom, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(rbPre, &QRadioButton::toggled, this, &TfrmInput::rbPreClick);
     connect(cbImage, &QCheckBox::toggled, this, &TfrmInput::cbImageClick);
     connect(cbShow, &QCheckBox::toggled, this, &TfrmInput::cbShowClick);
+    connect(btnBrowse, &QPushButton::clicked, this, &TfrmInput::btnBrowseClick);
+    // Choosing an option of a group that sends nothing means it is to send that option.
+    connect(cbCustom, &QComboBox::activated, this, [this](int index) {
+        if (sendMark_ == TSendMark::Chosen && index >= 0)
+            cbSend->setChecked(true);
+    });
     connect(btnOK, &QPushButton::clicked, this, &TfrmInput::btnOKClick);
 }
 
@@ -210,6 +241,73 @@ void TfrmInput::SetIsPassword(bool on) {
     cbShowClick();
 }
 
+void TfrmInput::SetIsFile(bool on) {
+    isFile_ = on;
+    btnBrowse->setVisible(on);
+    rbPreClick();
+}
+
+void TfrmInput::SetSendMark(TSendMark mark, bool on) {
+    sendMark_ = mark;
+    switch (mark) {
+        case TSendMark::None:
+            break;
+        case TSendMark::Ticked:
+            cbSend->setText("Ticked: the check box is sent");
+            break;
+        case TSendMark::Chosen:
+            cbSend->setText("Chosen: the option above is sent");
+            break;
+        case TSendMark::Pressed:
+            cbSend->setText("Pressed: this button submits the form");
+            cbSend->setToolTip(
+                "Only one button of a form is pressed: choosing this one "
+                "unpresses the others");
+            break;
+    }
+    cbSend->setVisible(mark != TSendMark::None);
+    cbSend->setChecked(mark == TSendMark::None || on);
+}
+
+bool TfrmInput::SendOn() const {
+    return sendMark_ == TSendMark::None || cbSend->isChecked();
+}
+
+void TfrmInput::SetMeaning(const TWMeaning &meaning) {
+    const std::pair<const char *, const std::string *> parts[] = {
+        {"label", &meaning.label},
+        {"aria-label", &meaning.arialabel},
+        {"placeholder", &meaning.placeholder},
+        {"title", &meaning.title},
+        {"id", &meaning.id}};
+    QString shown;
+    QStringList tip;
+    for (const auto &[what, text] : parts) {
+        if (text->empty())
+            continue;
+        if (shown.isEmpty() && std::string_view(what) != "id")
+            shown = DecodeText(*text);
+        tip << QString(what) + ": " + DecodeText(*text);
+    }
+    lblLabel->setText(shown);
+    lblLabel->setToolTip(tip.join('\n'));
+    lblTitLabel->setVisible(!shown.isEmpty());
+    lblLabel->setVisible(!shown.isEmpty());
+}
+
+void TfrmInput::btnBrowseClick() {
+    QFileDialog dlg(this, "Choose the file to upload");
+    dlg.setObjectName("dlgBrowse");
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QFileInfo current(cbCustom->currentText());
+    if (!cbCustom->currentText().isEmpty() && current.dir().exists())
+        dlg.setDirectory(current.dir());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    cbCustom->setEditText(dlg.selectedFiles().first());
+}
+
 void TfrmInput::cbShowClick() {
     // The value box makes a new line edit whenever it becomes editable again.
     if (QLineEdit *edit = cbCustom->lineEdit())
@@ -262,6 +360,7 @@ void TfrmInput::rbPreClick() {
     const bool pre = rbPre->isChecked();
     cbPre->setEnabled(pre);
     cbCustom->setEnabled(!pre);
+    btnBrowse->setEnabled(!pre && !cbImage->isChecked());
 }
 
 void TfrmInput::cbImageClick() {
@@ -275,6 +374,7 @@ void TfrmInput::cbImageClick() {
         if (isSelect_)
             cbCustom->setEditable(false);
     }
+    rbPreClick();
     cbShowClick();
 }
 
@@ -293,6 +393,15 @@ void TfrmInput::btnOKClick() {
         lblNote->setText("Image URL should start with http(s)://");
         cbCustom->setFocus();
         return;
+    }
+    // A typed path that names no file would only fail the run; an empty one sends no file.
+    if (isFile_ && !rbPre->isChecked() && !cbImage->isChecked()) {
+        const QString path = cbCustom->currentText();
+        if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+            lblNote->setText("There is no file " + path + " on this computer.");
+            cbCustom->setFocus();
+            return;
+        }
     }
     accept();
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/bytetext.h"
+#include "ui/site/unotes.h"
+#include "ui/site/urecords.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,10 +20,13 @@ class QRadioButton;
 bool IsImageURL(const std::string &val);
 
 // Edits the value side of one form element: typed by hand, taken from a templet attribute,
-// or read off a validation image. The caller sets IsPredef, IsValOnImg, IsSelect, loads the
-// attributes and (for a select element) the options, then sets Nam, Val and IID, shows the
-// dialog and on Accepted reads Nam, IsPredef, IsValOnImg, IsLive and either VNam and IID or
-// Val.
+// or read off a validation image; for a select or radio group, which option is sent; for a
+// check box, a radio group or a submit button, whether it is sent (ticked, chosen, pressed);
+// for a file, the path of the file on this computer. The caller sets IsPredef, IsValOnImg,
+// IsSelect (and the kind's extras: IsPassword, IsFile, SendMark, Meaning), loads the
+// attributes and (for an element with options) the options, then sets Nam, Val and IID,
+// shows the dialog and on Accepted reads Nam, IsPredef, IsValOnImg, IsLive, SendOn and
+// either VNam and IID or Val.
 // Nothing is written to the database here.
 class TfrmInput : public QDialog {
     Q_OBJECT
@@ -46,6 +51,17 @@ class TfrmInput : public QDialog {
     void SetIsSelect(bool on);
     // A password element: the typed value shows as dots until "Show" is checked.
     void SetIsPassword(bool on);
+    // A file element: the value is the path of a file on this computer, chosen with
+    // "Browse..." or typed.
+    void SetIsFile(bool on);
+    bool IsFile() const { return isFile_; }
+    // What decides whether the element is sent, and whether it is (ticked, chosen, pressed).
+    // Choosing an option of a radio group or select that sends nothing makes it send.
+    void SetSendMark(TSendMark mark, bool on);
+    bool SendOn() const;
+    // What the page says the field means: its label (else aria-label, placeholder or title)
+    // is shown under the name, all of it in the tool tip.
+    void SetMeaning(const TWMeaning &meaning);
 
     // The attributes of templet tid (nothing when tid is not above 0), on dm->qryN.
     void LoadAttributes(std::int64_t tid);
@@ -57,6 +73,8 @@ class TfrmInput : public QDialog {
     QLabel *lblNote;
     QLabel *lblTitOne;
     QLineEdit *edtNam;
+    QLabel *lblTitLabel;
+    QLabel *lblLabel;
     QRadioButton *rbCustom;
     QComboBox *cbCustom;
     QRadioButton *rbPre;
@@ -64,12 +82,15 @@ class TfrmInput : public QDialog {
     QCheckBox *cbImage;
     QCheckBox *cbLive;
     QCheckBox *cbShow;
+    QPushButton *btnBrowse;
+    QCheckBox *cbSend;
     QPushButton *btnOK;
     QPushButton *btnCancel;
 
     void rbPreClick();
     void cbImageClick();
     void cbShowClick();
+    void btnBrowseClick();
     void btnOKClick();
 
   protected:
@@ -84,6 +105,8 @@ class TfrmInput : public QDialog {
 
     bool isSelect_ = false;
     bool isPassword_ = false;
+    bool isFile_ = false;
+    TSendMark sendMark_ = TSendMark::None;
     std::vector<std::string> optVals_;  // parallel to the entries of cbCustom
     TKeptText nam_;
     TKeptText custom_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/elementflags.h"
 #include "app/upublic.h"
 
 const std::vector<std::string> &KindNames() {
@@ -51,10 +52,68 @@ std::string UrlNotes(const TWUrl &url) {
     return notes;
 }
 
+TSendMark SendMarkOf(long long flg) {
+    if (GetBit(flg, kFlagSubmitter))
+        return TSendMark::Pressed;
+    if (GetBit(flg, kFlagToggle))
+        return GetBits(flg, 1, kElementKindBits) == kCheckboxKind ? TSendMark::Ticked
+                                                                  : TSendMark::Chosen;
+    return TSendMark::None;
+}
+
+bool SendMarkOn(long long flg) {
+    switch (SendMarkOf(flg)) {
+        case TSendMark::None:
+            return true;
+        case TSendMark::Pressed:
+            return GetBit(flg, kFlagPressed);
+        case TSendMark::Ticked:
+        case TSendMark::Chosen:
+            break;
+    }
+    return GetBit(flg, kFlagOn);
+}
+
+long long WithSendMark(long long flg, bool on) {
+    switch (SendMarkOf(flg)) {
+        case TSendMark::None:
+            return flg;
+        case TSendMark::Pressed:
+            return SetBit(flg, kFlagPressed, on);
+        case TSendMark::Ticked:
+        case TSendMark::Chosen:
+            break;
+    }
+    return SetBit(flg, kFlagOn, on);
+}
+
+bool OffersOptions(const TWElement &element) {
+    const long long kind = GetBits(element.flg, 1, kElementKindBits);
+    return kind == kSelectKind || (kind == kRadioKind && !element.options.empty());
+}
+
 std::string ElementNotes(const TWElement &element) {
     const auto kind = static_cast<std::size_t>(GetBits(element.flg, 1, 5));
     const auto &names = KindNames();
     std::string notes = kind < names.size() ? names[kind] : std::string();
+    if (kind == kRadioKind && !element.options.empty())
+        notes += ", " + std::to_string(element.options.size()) +
+                 (element.options.size() == 1 ? " option" : " options");
+    const bool on = SendMarkOn(element.flg);
+    switch (SendMarkOf(element.flg)) {
+        case TSendMark::None:
+            break;
+        case TSendMark::Ticked:
+            notes += on ? ", Ticked" : ", Unticked";
+            break;
+        case TSendMark::Chosen:
+            if (!on)
+                notes += ", None chosen";
+            break;
+        case TSendMark::Pressed:
+            notes += on ? ", Pressed" : ", Not pressed";
+            break;
+    }
     if (GetBit(element.flg, 7))
         notes += ", Img";
     if (GetBit(element.flg, 8))

@@ -15,6 +15,23 @@ int KindIndex(const std::string &name);
 constexpr int kSelectKind = 2;
 // The kind of a password input.
 constexpr int kPasswordKind = 5;
+// The kind of a check box, of a radio group (one element with its options) and of a file.
+constexpr int kCheckboxKind = 6;
+constexpr int kRadioKind = 9;
+constexpr int kFileKind = 12;
+
+// What decides whether an element is sent, as the element dialog offers it: nothing (it is
+// always sent), a check box that is ticked, a radio group or select with a chosen option, a
+// submit button that is pressed.
+enum class TSendMark { None, Ticked, Chosen, Pressed };
+TSendMark SendMarkOf(long long flg);
+// Whether the element's mark is on (ticked, chosen, pressed); true without a mark.
+bool SendMarkOn(long long flg);
+// The flags with the element's mark set or cleared; unchanged without a mark.
+long long WithSendMark(long long flg, bool on);
+
+// An element whose value is one of its options: a select, or a radio group with options.
+bool OffersOptions(const TWElement &element);
 
 // True for a password element with a typed value: lists show it as MaskedValue, never in
 // clear.
@@ -26,7 +43,9 @@ const std::string &MaskedValue();
 // " Post" for methods 1 and 2.
 std::string UrlNotes(const TWUrl &url);
 
-// The kind name, then ", Img" when the value is on an image and ", Live" when it is taken
-// from the live page. A kind without a name (flag
-// values beyond the list) shows no name.
+// The kind name; then the send state: ", Ticked" or ", Unticked" for a check box, the number
+// of options of a radio group and ", None chosen" for one (or a select) that sends nothing,
+// ", Pressed" or ", Not pressed" for a submit button; then ", Img" when the value is on an
+// image and ", Live" when it is taken from the live page. A kind without a name (flag values
+// beyond the list) shows no name.
 std::string ElementNotes(const TWElement &element);

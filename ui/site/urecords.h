@@ -24,6 +24,20 @@ struct TWUrl {
     // The success check of the page that answers (urlchecks): regular expressions, "" none.
     std::string oktext;
     std::string failtext;
+    // How the form is sent (urlforms): "" urlencoded, "multipart/form-data" or "text/plain";
+    // the charset it is encoded in, "" for UTF-8.
+    std::string enctype;
+    std::string charset;
+};
+
+// What the page says a field means (nvmeta): its id, its label's text, and its placeholder,
+// aria-label and title attributes.
+struct TWMeaning {
+    std::string id, label, placeholder, arialabel, title;
+    bool Empty() const {
+        return id.empty() && label.empty() && placeholder.empty() && arialabel.empty() &&
+               title.empty();
+    }
 };
 
 // One form element of a URL (a row of the element list).
@@ -32,8 +46,9 @@ struct TWElement {
     std::string nam;
     std::string val;    // the value sent; unused while the element is pre-defined
     long long iid = 0;  // the bound attribute, meaningful with flag bit 6
-    long long flg = 0;  // nves.flg as a whole: kind in bits 1-5, 6 pre-defined, 7 on an image,
-                        // 8 read from the live page
-    // Options of a select element taken from a page; a stored element's options are in opts.
+    long long flg = 0;  // nves.flg as a whole, bits as app/elementflags.h names them
+    // Options of a select element or a radio group: taken from the page, or read from opts
+    // for a stored element (saving writes them only with an element not yet stored).
     std::vector<TWOption> options;
+    TWMeaning meaning;
 };

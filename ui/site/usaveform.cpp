@@ -38,6 +38,8 @@ void TfrmSite::DiscardWebForm(TUrlItem *row) {
             row->url.tag = stored->tag;
             row->url.oktext = stored->oktext;
             row->url.failtext = stored->failtext;
+            row->url.enctype = stored->enctype;
+            row->url.charset = stored->charset;
             UpdateUrlRow(row);
         }
         row->url.changed = false;

@@ -82,10 +82,6 @@ bool TUrlItem::operator<(const QTreeWidgetItem &other) const {
     return key(url.uid) < key(o.uid);
 }
 
-bool TElementItem::operator<(const QTreeWidgetItem &other) const {
-    return text(colElementName).localeAwareCompare(other.text(colElementName)) < 0;
-}
-
 TfrmSite::TfrmSite(QWidget *owner) : QDialog(owner), FKindNames(KindNames()) {
     setObjectName("frmSite");
     setWindowTitle("WebSite");
@@ -328,19 +324,12 @@ TElementItem *TfrmSite::NewElementRow(const TWElement &element, const std::strin
 }
 
 TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
-    TElementItem *row = NewElementRow(element, attrName);
-    SortElements();
-    return row;
+    return NewElementRow(element, attrName);
 }
 
 void TfrmSite::AddElementRows(const std::vector<TWElement> &elements) {
     for (const TWElement &e : elements)
         NewElementRow(e, {});
-    SortElements();
-}
-
-void TfrmSite::SortElements() {
-    lvNvs->sortItems(colElementName, Qt::AscendingOrder);
 }
 
 void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
@@ -357,7 +346,6 @@ void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
 
 void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) {
     ShowElementRow(row, attrName);
-    SortElements();
 }
 
 void TfrmSite::EnableGetElement() {
@@ -470,7 +458,6 @@ void TfrmSite::ShowElements(TUrlItem *row) {
     ClearElements();
     for (const TStoredElement &s : LoadElements(row->url.uid))
         NewElementRow(s.element, s.attrName.value_or(std::string()));
-    SortElements();
 }
 
 void TfrmSite::RemoveUrlRow(TUrlItem *row) {
@@ -562,12 +549,16 @@ void TfrmSite::lvNvsDblClick() {
     if (!row)
         return;
     TWElement &e = row->element;
+    const long long kind = GetBits(e.flg, 1, 5);
     TfrmInput dlg(this);
     dlg.SetIsPredef(GetBit(e.flg, 6));
     dlg.SetIsValOnImg(GetBit(e.flg, 7));
     dlg.SetIsLive(GetBit(e.flg, 8));
-    dlg.SetIsSelect(GetBits(e.flg, 1, 5) == kSelectKind);
-    dlg.SetIsPassword(GetBits(e.flg, 1, 5) == kPasswordKind);
+    dlg.SetIsSelect(OffersOptions(e));
+    dlg.SetIsPassword(kind == kPasswordKind);
+    dlg.SetIsFile(kind == kFileKind);
+    dlg.SetSendMark(SendMarkOf(e.flg), SendMarkOn(e.flg));
+    dlg.SetMeaning(e.meaning);
     dlg.LoadAttributes(urlRow->url.tag == FormSubmit ? FTid : FUtid);
     if (dlg.IsSelect()) {
         if (e.eid != 0) {
@@ -584,6 +575,7 @@ void TfrmSite::lvNvsDblClick() {
         return;
     e.nam = dlg.Nam();
     e.flg = SetBit(SetBit(SetBit(e.flg, 6, dlg.IsPredef()), 7, dlg.IsValOnImg()), 8, dlg.IsLive());
+    e.flg = WithSendMark(e.flg, dlg.SendOn());
     std::string attrName;
     if (dlg.IsPredef()) {
         attrName = dlg.VNam();
@@ -592,6 +584,17 @@ void TfrmSite::lvNvsDblClick() {
         e.val = dlg.Val();
     }
     UpdateElementRow(row, attrName);
+    // One button of a form is pressed: choosing one unpresses the others.
+    if (SendMarkOf(e.flg) == TSendMark::Pressed && SendMarkOn(e.flg)) {
+        for (int i = 0; i < ElementRowCount(); ++i) {
+            TElementItem *other = ElementRow(i);
+            TWElement &o = other->element;
+            if (other == row || SendMarkOf(o.flg) != TSendMark::Pressed)
+                continue;
+            o.flg = WithSendMark(o.flg, false);
+            other->setText(colElementNotes, Shown(ElementNotes(o)));
+        }
+    }
     urlRow->url.changed = true;
 }
 

@@ -25,11 +25,11 @@ class TUrlItem : public QTreeWidgetItem {
     TWUrl url;
 };
 
-// A row of the element list, owning its record; the list is kept in name order.
+// A row of the element list, owning its record; the list shows the elements in the order a
+// run sends them: a page's order, or the stored order.
 class TElementItem : public QTreeWidgetItem {
   public:
     explicit TElementItem(const TWElement &e) : element(e) {}
-    bool operator<(const QTreeWidgetItem &other) const override;
     TWElement element;
 };
 
@@ -67,10 +67,10 @@ class TfrmSite : public QDialog {
     void UpdateUrlRow(TUrlItem *row);
     // Empties the element list.
     void ClearElements();
-    // Appends an element row for the record (with its in-memory options) and keeps the
-    // list in name order. attrName is shown as "[name]" for a pre-defined element.
+    // Appends an element row for the record (with its in-memory options). attrName is shown
+    // as "[name]" for a pre-defined element.
     TElementItem *AddElementRow(const TWElement &element, const std::string &attrName = {});
-    // Appends a row per record, sorting the list once at the end (a whole page's form).
+    // Appends a row per record, in their order (a whole page's form).
     void AddElementRows(const std::vector<TWElement> &elements);
     // Shows an element row's record again: name, value and notes.
     void UpdateElementRow(TElementItem *row, const std::string &attrName = {});
@@ -109,11 +109,11 @@ class TfrmSite : public QDialog {
     void btnSaveFormClick();
     void btnHelpClick();
 
-    // Offers a login before "Get Element" fetches the row's page, when a registration URL
-    // is listed above it: 1 go on (logged in, or no login wanted), 2 stop (the website is
-    // not registered; the user was told). A login URL that fails throws, so that it is
-    // reported like a failed fetch.
-    unsigned char NeedLogin(TUrlItem *row);
+    // Offers a login before "Get Element" fetches the row's page, whenever the website has
+    // stored login URLs and the page is not the login page itself (whatever the website's
+    // registration state: a user may have an account already). A login URL that fails
+    // throws, so that it is reported like a failed fetch.
+    void NeedLogin(TUrlItem *row);
 
     // Stores a URL row with the whole element list.
     void SaveWebForm(TUrlItem *row);
@@ -153,7 +153,6 @@ class TfrmSite : public QDialog {
     void ShowElements(TUrlItem *row);
     TElementItem *NewElementRow(const TWElement &element, const std::string &attrName);
     void ShowElementRow(TElementItem *row, const std::string &attrName);
-    void SortElements();
     void EnableGetElement();
     void GetElement(TUrlItem *row);
     bool StillSelected(TUrlItem *row, const TWUrl &was) const;

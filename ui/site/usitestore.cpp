@@ -1,5 +1,8 @@
 #include "ui/site/usitestore.h"
 
+#include <cstddef>
+#include <map>
+
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "store/transaction.h"
@@ -45,8 +48,9 @@ std::vector<TWUrl> LoadUrls(long long wid) {
     Query &q = dm->qryM;
     std::vector<TWUrl> urls;
     // Equal order numbers keep the order in which the URLs were stored.
-    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.oktext,c.failtext,u.onu from urls u "
-                "left join urlchecks c on c.uid=u.uid where u.wid=? order by u.onu,u.uid",
+    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.oktext,c.failtext,u.onu,f.enctype,"
+                "f.charset from urls u left join urlchecks c on c.uid=u.uid "
+                "left join urlforms f on f.uid=u.uid where u.wid=? order by u.onu,u.uid",
                 {wid});
          !q.Eof(); q.Next()) {
         TWUrl u;
@@ -58,6 +62,8 @@ std::vector<TWUrl> LoadUrls(long long wid) {
         u.oktext = q.Str(5);
         u.failtext = q.Str(6);
         u.onu = static_cast<int>(q.Int(7));
+        u.enctype = q.Str(8);
+        u.charset = q.Str(9);
         urls.push_back(std::move(u));
     }
     q.Close();
@@ -67,8 +73,8 @@ std::vector<TWUrl> LoadUrls(long long wid) {
 std::optional<TWUrl> LoadStoredUrl(long long uid) {
     Query &q = dm->qryM;
     q.Open(
-        "select u.url,u.act,u.met,u.tag,c.oktext,c.failtext from urls u "
-        "left join urlchecks c on c.uid=u.uid where u.uid=?",
+        "select u.url,u.act,u.met,u.tag,c.oktext,c.failtext,f.enctype,f.charset from urls u "
+        "left join urlchecks c on c.uid=u.uid left join urlforms f on f.uid=u.uid where u.uid=?",
         {uid});
     std::optional<TWUrl> url;
     if (!q.Eof()) {
@@ -80,6 +86,8 @@ std::optional<TWUrl> LoadStoredUrl(long long uid) {
         url->tag = static_cast<int>(q.Int(3));
         url->oktext = q.Str(4);
         url->failtext = q.Str(5);
+        url->enctype = q.Str(6);
+        url->charset = q.Str(7);
     }
     q.Close();
     return url;
@@ -89,14 +97,19 @@ std::vector<TStoredElement> LoadElements(long long uid) {
     Query &qm = dm->qryM;
     Query &qn = dm->qryN;
     std::vector<TStoredElement> elements;
-    for (qm.Open("select eid,nam,val,iid,flg from nves where uid=? order by eid", {uid}); !qm.Eof();
-         qm.Next()) {
+    // In key order: the order the elements were stored in, which is the order a run sends.
+    for (qm.Open("select n.eid,n.nam,n.val,n.iid,n.flg,m.fid,m.label,m.placeholder,m.arialabel,"
+                 "m.title from nves n left join nvmeta m on m.eid=n.eid where n.uid=? "
+                 "order by n.eid",
+                 {uid});
+         !qm.Eof(); qm.Next()) {
         TStoredElement s;
         s.element.eid = qm.Int(0);
         s.element.nam = qm.Str(1);
         s.element.val = qm.Str(2);
         s.element.iid = qm.Int(3);
         s.element.flg = qm.Int(4);
+        s.element.meaning = {qm.Str(5), qm.Str(6), qm.Str(7), qm.Str(8), qm.Str(9)};
         if (GetBit(s.element.flg, 6)) {
             qn.Open("select inam from itms where iid=?", {s.element.iid});
             if (!qn.Eof())
@@ -106,16 +119,39 @@ std::vector<TStoredElement> LoadElements(long long uid) {
         elements.push_back(std::move(s));
     }
     qm.Close();
+    // The options, for the notes and the element dialog.
+    std::map<long long, std::size_t> byEid;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        byEid[elements[i].element.eid] = i;
+    for (qm.Open("select eid,onam,oval from opts where eid in (select eid from nves where uid=?) "
+                 "order by rowid",
+                 {uid});
+         !qm.Eof(); qm.Next()) {
+        const auto it = byEid.find(qm.Int(0));
+        if (it != byEid.end())
+            elements[it->second].element.options.push_back({qm.Str(1), qm.Str(2)});
+    }
+    qm.Close();
     return elements;
+}
+
+std::string AttributeName(long long iid) {
+    Query &q = dm->qryM;
+    q.Open("select inam from itms where iid=?", {iid});
+    std::string name = q.Eof() ? std::string() : q.Str(0);
+    q.Close();
+    return name;
 }
 
 void DeleteUrl(long long uid) {
     Transaction tx(dm->conn);
     Query &q = dm->qryM;
     q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
+    q.Exec("delete from nvmeta where eid in (select eid from nves where uid=?)", {uid});
     q.Exec("delete from nves where uid=?", {uid});
     q.Exec("delete from urls where uid=?", {uid});
     q.Exec("delete from urlchecks where uid=?", {uid});
+    q.Exec("delete from urlforms where uid=?", {uid});
     tx.Commit();
 }
 
@@ -125,6 +161,7 @@ void DeleteElements(const std::vector<long long> &eids) {
     for (long long eid : eids) {
         q.Exec("delete from nves where eid=?", {eid});
         q.Exec("delete from opts where eid=?", {eid});
+        q.Exec("delete from nvmeta where eid=?", {eid});
     }
     tx.Commit();
 }
@@ -183,8 +220,17 @@ void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &ele
         q.Exec("insert or replace into urlchecks(uid,oktext,failtext) values(?,?,?)",
                {uid, url.oktext, url.failtext});
     }
-    if (!elements.empty() && elements.front()->eid == 0) {
+    // "" and "" are a urlencoded UTF-8 form, as a URL without a row is.
+    if (url.enctype.empty() && url.charset.empty()) {
+        q.Exec("delete from urlforms where uid=?", {uid});
+    } else {
+        q.Exec("insert or replace into urlforms(uid,enctype,charset) values(?,?,?)",
+               {uid, url.enctype, url.charset});
+    }
+    // A list learned from the page (or emptied by it) replaces what is stored.
+    if (elements.empty() || elements.front()->eid == 0) {
         q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
+        q.Exec("delete from nvmeta where eid in (select eid from nves where uid=?)", {uid});
         q.Exec("delete from nves where uid=?", {uid});
     }
     for (const TWElement *e : elements) {
@@ -196,10 +242,16 @@ void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &ele
             q.Exec("insert into nves(uid,nam,val,iid,flg) values(?,?,?,?,?)",
                    {uid, e->nam, val, iid, e->flg});
             eid = q.LastInsertId();
-            if (GetBits(e->flg, 1, 5) == kSelectKind) {
+            if (OffersOptions(*e)) {
                 for (const TWOption &o : e->options)
                     q.Exec("insert into opts(eid,onam,oval) values(?,?,?)", {eid, o.onam, o.oval});
             }
+            const TWMeaning &m = e->meaning;
+            if (!m.Empty())
+                q.Exec(
+                    "insert or replace into nvmeta(eid,fid,label,placeholder,arialabel,title) "
+                    "values(?,?,?,?,?,?)",
+                    {eid, m.id, m.label, m.placeholder, m.arialabel, m.title});
         } else {
             q.Exec("update nves set nam=?,val=?,iid=?,flg=? where eid=?",
                    {e->nam, val, iid, e->flg, eid});

@@ -29,25 +29,30 @@ std::optional<TTempletUser> LoadTempletUser(long long tid);
 long long InsertWebsite(long long tid, const std::string &nam);
 void RenameWebsite(long long wid, const std::string &nam);
 
-// The website's URLs with their success checks and their stored order numbers, in their
-// order: by number, then by key (the order in which equal numbers were stored).
+// The website's URLs with their success checks, encodings and stored order numbers, in
+// their order: by number, then by key (the order in which equal numbers were stored).
 std::vector<TWUrl> LoadUrls(long long wid);
 
-// A URL's address, action URL, method, type and success check as stored, or nothing when it is
-// gone.
+// A URL's address, action URL, method, type, success check and encoding as stored, or nothing
+// when it is gone.
 std::optional<TWUrl> LoadStoredUrl(long long uid);
 
-// A stored element with the name of its bound attribute (when it is pre-defined and the
-// attribute still exists).
+// A stored element with its options and meaning, and the name of its bound attribute (when
+// it is pre-defined and the attribute still exists). The elements of a URL come in key
+// order, the order a run sends them.
 struct TStoredElement {
     TWElement element;
     std::optional<std::string> attrName;
 };
 std::vector<TStoredElement> LoadElements(long long uid);
 
-// Deletes a URL with its elements, their options and its success check.
+// The name of attribute iid; "" when it no longer exists.
+std::string AttributeName(long long iid);
+
+// Deletes a URL with its elements, their options and meanings, its success check and its
+// encoding.
 void DeleteUrl(long long uid);
-// Deletes stored elements with their options.
+// Deletes stored elements with their options and meanings.
 void DeleteElements(const std::vector<long long> &eids);
 
 // The website's state bits after the dialog closes with regUserUrls URLs of type RegUser:
@@ -64,9 +69,12 @@ long long StoreClosingTag(long long wid, long long tag);
 // stored, key 0, keeps its place in the count but matches no row). All or nothing.
 void StoreUrlOrder(const std::vector<long long> &uidsInOrder);
 
-// Stores a URL of website wid with its success check (no row when both texts are empty)
-// and its whole element list (in the list's order); element flags are stored whole. A list whose
-// first element is not stored replaces the URL's stored elements and their options. Options
-// are stored with a select element when it is first stored. On success the records get their
-// keys and the URL's changed flag is cleared; on failure nothing changes.
+// Stores a URL of website wid with its success check and its encoding (no row for either
+// when its texts are empty) and its whole element list, in the list's order, which becomes
+// the order a run sends them; element flags are stored whole. A list that is empty or whose
+// first element is not stored replaces the URL's stored elements with their options and
+// meanings (the element list always shows the URL's elements). Options (of a select or
+// radio group) and meanings are stored with an element when it is first stored. On success
+// the records get their keys and the URL's changed flag is cleared; on failure nothing
+// changes.
 void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &elements);

@@ -48,8 +48,12 @@ class TwoTemplets : public ::testing::Test {
         AddLog(novel, bookSite, 1, "2026-01-02");
         AddLog(atlas, bookSite, 2, "2026-01-03");
         AddLog(album, musicSite, 1, "2026-01-04");
-        for (long long uid : {bookUrl, musicUrl})
+        for (long long uid : {bookUrl, musicUrl}) {
             Insert("insert into urlchecks (uid,oktext,failtext) values (?,'ok','')", {uid});
+            Insert("insert into urlforms (uid,charset) values (?,'windows-1252')", {uid});
+        }
+        for (long long eid : {titleElement, genreElement})
+            Insert("insert into nvmeta (eid,label) values (?,'Label')", {eid});
         Insert("insert into rsns (pid,wid,url,txt) values (?,?,'http://b/','refused')",
                {atlas, bookSite});
         Insert("insert into rsns (pid,wid,url,txt) values (?,?,'http://m/','')",
@@ -76,6 +80,8 @@ std::vector<std::string> Orphans() {
         {"wsit.tid", "select count(*) from wsit where tid not in (select tid from tmps)"},
         {"urls.wid", "select count(*) from urls where wid not in (select wid from wsit)"},
         {"urlchecks.uid", "select count(*) from urlchecks where uid not in (select uid from urls)"},
+        {"urlforms.uid", "select count(*) from urlforms where uid not in (select uid from urls)"},
+        {"nvmeta.eid", "select count(*) from nvmeta where eid not in (select eid from nves)"},
         {"nves.uid", "select count(*) from nves where uid not in (select uid from urls)"},
         {"nves.iid",
          "select count(*) from nves where iid<>0 and iid not in (select iid from itms)"},
@@ -121,6 +127,8 @@ TEST_F(TwoTemplets, DeletingATempletRemovesExactlyItsRowsAndLeavesNoOrphans) {
     EXPECT_EQ(Count("select count(*) from rsns where pid=?", {album}), 1);
     EXPECT_EQ(Text("select tid from wsit where wid=?", {musicSite}), std::to_string(music));
     EXPECT_EQ(Count("select count(*) from urlchecks"), 1);
+    EXPECT_EQ(Count("select count(*) from urlforms"), 1);
+    EXPECT_EQ(Count("select count(*) from nvmeta"), 1);
     EXPECT_EQ(Text("select iid from nves where eid=?", {genreElement}), std::to_string(genre));
 }
 

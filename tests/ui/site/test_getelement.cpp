@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,19 +10,25 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
+#include <cstddef>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/upublic.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/main/mainfixture.h"
 #include "ui/common/usel.h"
+#include "ui/site/uinput.h"
 #include "ui/site/usite.h"
 
 using namespace mainfixture;
@@ -35,7 +42,7 @@ const QString kTimesOut = "Times out, please check the URL\nwait minutes and try
 
 constexpr const char *kOneForm = R"(<html><body><h1>Sign up</h1>
 <form method="post" action="save.php?x=1">
- <input type="text" name="user" value="me">
+ <label for="u">User name</label> <input type="text" id="u" name="user" value="me" placeholder="nick">
  <input type=hidden name=token value="t&amp;1">
  <input type="PASSWORD" name="pw">
  <input type="submit" value="Go">
@@ -50,6 +57,23 @@ constexpr const char *kThreeForms = R"(<form action="/search" method="get"><inpu
 
 constexpr const char *kMembers = R"(<form method="post" action="/members/save">
 <input name="motto"></form>)";
+
+// The same form as a website stored it, and as the page holds it now.
+constexpr const char *kRefetch = R"(<form method="post" action="/save">
+<input type="email" name="email"><input name="title" value="">
+<input name="phone"><input type="checkbox" name="agree"></form>)";
+
+// A form with an upload behind a redirect, its action relative to where the page is.
+constexpr const char *kUpload =
+    R"(<form method="post" enctype="multipart/form-data" action="post.cgi">
+<input name="title" value="Mountain bike"><input type="file" name="photo">
+<input type="checkbox" name="gift" value="yes"><input type="submit" name="go" value="Publish">
+<input type="submit" name="draft" value="Save"></form>)";
+
+// A page in windows-1252, said by its Content-Type header only.
+constexpr const char *kLatin =
+    "<form method=post action=/latin><input name=city value=\"Z\xfcrich\">"
+    "<input name=note></form>";
 
 void Page(const char *html, const httplib::Request &, httplib::Response &res) {
     res.set_content(html, "text/html");
@@ -88,6 +112,41 @@ class GetElement : public ::testing::Test {
         server.Get("/three", [](const httplib::Request &q, httplib::Response &r) {
             Page(kThreeForms, q, r);
         });
+        server.Get("/refetch",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kRefetch, q, r); });
+        server.Get("/shop/new", [this](const httplib::Request &, httplib::Response &res) {
+            res.status = 302;
+            res.set_header("Location", server.Url("/shop/ad/form.html"));
+        });
+        server.Get("/shop/ad/form.html",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kUpload, q, r); });
+        server.Get("/latin.html", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kLatin, "text/html; charset=windows-1252");
+        });
+        server.Post("/latin", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("ok", "text/plain");
+        });
+        // The upload as it arrives: its parts in their order, each with its bytes.
+        server.Raw().Post("/shop/ad/post.cgi",
+                          [this](const httplib::Request &req, httplib::Response &res,
+                                 const httplib::ContentReader &read) {
+                              std::vector<std::string> parts;
+                              read(
+                                  [&parts](const httplib::MultipartFormData &part) {
+                                      parts.push_back(part.name + "|" + part.filename + "|" +
+                                                      part.content_type + "|");
+                                      return true;
+                                  },
+                                  [&parts](const char *data, std::size_t size) {
+                                      parts.back().append(data, size);
+                                      return true;
+                                  });
+                              std::lock_guard lock(uploadMutex);
+                              uploads.push_back(req.get_header_value("Content-Type"));
+                              for (const std::string &part : parts)
+                                  uploads.back() += "\n[" + part + "]";
+                              res.set_content("ok", "text/plain");
+                          });
         server.Get("/login", [](const httplib::Request &, httplib::Response &res) {
             res.set_header("Set-Cookie", "sid=s1; Path=/");
             res.set_content("welcome", "text/html");
@@ -131,8 +190,15 @@ class GetElement : public ::testing::Test {
         return uid;
     }
 
+    std::vector<std::string> Uploads() {
+        std::lock_guard lock(uploadMutex);
+        return uploads;
+    }
+
     Gate gate;
     std::atomic<bool> slowStarted{false};
+    std::mutex uploadMutex;
+    std::vector<std::string> uploads;
     TestServer server;
     // After the server, so the client closes its connections before the server stops.
     TestDatabase db;
@@ -149,9 +215,18 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
 
+    // The URL has an element: replacing it is asked, naming what is new and what is gone.
     NoDialog(&dlg);
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
     dlg.btnGetElement->click();
-    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Confirm");
+    EXPECT_EQ(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    EXPECT_TRUE(
+        shown[0].text.endsWith("\nNew fields: user, token, pw, color, note\n"
+                               "Gone fields: old"))
+        << shown[0].text.toStdString();
     EXPECT_EQ(dlg.lblNote->text(), kRead);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -162,21 +237,22 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
     EXPECT_TRUE(row->url.changed);
     EXPECT_EQ(row->text(colAction), QString::fromStdString(server.Url("/dir/save.php?x=1")));
     EXPECT_EQ(row->text(colUrlNotes), "FormSubmit Post");
+    // In the page's order, which is the order a run sends; the nameless button sends nothing.
     EXPECT_EQ(Column(dlg.lvNvs, colElementName),
-              QStringList({"color", "note", "pw", "token", "user"}));
+              QStringList({"user", "token", "pw", "color", "note"}));
     // A select's first option and a textarea's text are what the form sends at its defaults.
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"r", "hi", "", "t&1", "me"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"me", "t&1", "", "r", "hi"}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
-              QStringList({"Select", "Textarea", "Password", "Hidden, Live", "Text"}));
-    const TWElement &color = dlg.ElementRow(0)->element;
+              QStringList({"Text", "Hidden, Live", "Password", "Select", "Textarea"}));
+    const TWElement &color = dlg.ElementRow(3)->element;
     ASSERT_EQ(color.options.size(), 2u);
     EXPECT_EQ(color.options[0].onam + "=" + color.options[0].oval, "Red=r");
     EXPECT_EQ(color.options[1].onam + "=" + color.options[1].oval, "Blue=Blue");
     // A hidden input is marked to take its value from the page when the form is sent.
-    const TWElement &token = dlg.ElementRow(3)->element;
+    const TWElement &token = dlg.ElementRow(1)->element;
     EXPECT_EQ(token.flg, 4 + 128);
     EXPECT_EQ(token.eid, 0);
-    EXPECT_EQ(dlg.ElementRow(4)->element.flg, 1);
+    EXPECT_EQ(dlg.ElementRow(0)->element.flg, 1);
 
     dlg.btnSaveForm->click();
     EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
@@ -184,13 +260,20 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
     EXPECT_EQ(Text("select act||' '||met from urls where uid=?", {uid}),
               server.Url("/dir/save.php?x=1") + " 2");
     EXPECT_EQ(Text("select group_concat(nam||'='||val||'/'||flg, ' ') from "
-                   "(select * from nves where uid=? order by nam)",
+                   "(select * from nves where uid=? order by eid)",
                    {uid}),
-              "color=r/2 note=hi/3 pw=/5 token=t&1/132 user=me/1");
+              "user=me/1 token=t&1/132 pw=/5 color=r/2 note=hi/3");
     EXPECT_EQ(Text("select group_concat(onam||'='||oval, ' ') from (select * from opts "
                    "order by oid)",
                    {}),
               "Red=r Blue=Blue");
+    // What the page says the field means is stored beside it; a urlencoded UTF-8 form needs no
+    // encoding row.
+    EXPECT_EQ(Text("select m.fid||'|'||m.label||'|'||m.placeholder from nvmeta m join nves n "
+                   "on n.eid=m.eid where n.nam='user'",
+                   {}),
+              "u|User name|nick");
+    EXPECT_EQ(Count("select count(*) from urlforms"), 0);
 }
 
 TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
@@ -201,12 +284,11 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
     TUrlItem *row = dlg.SelectedUrl();
 
-    // Cancel: the list is emptied on screen once the page is in; the row and the stored
-    // elements stay as they were.
+    // Cancel: the row and its elements stay as they were.
     OnNextDialog<TfrmSel>(&dlg, [](TfrmSel &sel) { sel.btnCancel->click(); });
     dlg.btnGetElement->click();
     EXPECT_EQ(dlg.lblNote->text(), kStopped);
-    EXPECT_EQ(dlg.ElementRowCount(), 0);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
     EXPECT_EQ(row->url.met, 0);
     EXPECT_EQ(row->url.act, server.Url("/three"));
     EXPECT_FALSE(row->url.changed);
@@ -222,6 +304,7 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
         sel.lbItems->setCurrentRow(2);
         sel.btnOK->click();
     });
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
     dlg.btnGetElement->click();
     // Each entry names the method, the address and the first fields.
     EXPECT_EQ(entries, QStringList({QString::fromStdString("GET " + server.Url("/search") + " - q"),
@@ -232,7 +315,107 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
     EXPECT_EQ(row->url.act, server.Url("/x"));
     EXPECT_EQ(row->url.met, 2);
     EXPECT_TRUE(row->url.changed);
-    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);  // the question before replacing
+}
+
+// Learning a stored form again asks first; No changes nothing, Yes keeps the user's bindings,
+// typed values and ticks on the fields the page still has.
+TEST_F(GetElement, ARefetchKeepsTheBindingsOfTheFieldsStillThere) {
+    const long long email = Insert("insert into itms (tid,inam) values (?,?)", {books, "Email"});
+    const long long wid = AddSite(books, "s");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/refetch"), 2, 0);
+    AddElement(uid, "email", "", 1 | 32, email);
+    AddElement(uid, "title", "My bike", 1);
+    AddElement(uid, "gone", "x", 1);
+    AddElement(uid, "agree", "yes", 6);  // stored before check boxes had marks: always sent
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    TUrlItem *row = dlg.SelectedUrl();
+    const QStringList before = Column(dlg.lvNvs, colValue);
+    EXPECT_EQ(before, QStringList({"[Email]", "My bike", "x", "yes"}));
+
+    dlg.btnGetElement->click();  // answered No
+    auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.endsWith("\nNew fields: phone\nGone fields: gone"))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(dlg.lblNote->text(), kStopped);
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), before);
+    EXPECT_FALSE(row->url.changed);
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnGetElement->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"email", "title", "phone", "agree"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"[Email]", "My bike", "", "yes"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Custom", "Custom", "Checkbox, Ticked"}));
+    EXPECT_TRUE(row->url.changed);
+    dlg.btnSaveForm->click();
+    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(
+        Text("select group_concat(nam||'='||val||'/'||iid||'/'||flg, ' ') from "
+             "(select * from nves where uid=? order by eid)",
+             {uid}),
+        "email=/" + std::to_string(email) + "/33 title=My bike/0/0 phone=/0/0 agree=yes/0/774");
+}
+
+// A form learned at its defaults, saved and run, sends what a browser sends: an upload behind
+// a redirect, and a page in windows-1252 with characters that it lacks.
+TEST_F(GetElement, ALearnedFormSendsWhatABrowserSends) {
+    TempFolder folder;
+    const std::string photo = (folder.Path() / "bike.png").string();
+    const std::string data("\x89PNG\r\n\x1a\n\0\xff", 10);
+    std::ofstream(photo, std::ios::binary) << data;
+    const long long pid = AddProduct(books, "Bike");
+    const long long wid = AddSite(books, "shop");
+    const long long upload = AddUrl(wid, FormSubmit, server.Url("/shop/new"), 0, 0);
+    const long long latin = AddUrl(wid, FormSubmit, server.Url("/latin.html"), 0, 1);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+
+    // Learns the selected row's form and gives one of its fields a value in the element
+    // dialog.
+    const auto learn = [&dlg](int url, const QString &field, const QString &value) {
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(url));
+        dlg.btnGetElement->click();
+        ASSERT_EQ(dlg.lblNote->text(), kRead);
+        const int at = static_cast<int>(Column(dlg.lvNvs, colElementName).indexOf(field));
+        ASSERT_GE(at, 0);
+        dlg.lvNvs->clearSelection();
+        dlg.lvNvs->setCurrentItem(dlg.ElementRow(at));
+        OnNextDialog<TfrmInput>(&dlg, [value](TfrmInput &in) {
+            in.cbCustom->setEditText(value);
+            in.btnOK->click();
+        });
+        dlg.lvNvsDblClick();
+        dlg.btnSaveForm->click();
+        EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+    };
+    learn(0, "photo", QString::fromStdString(photo));
+    learn(1, "note", QString::fromUtf8("\xce\xa9 \xe2\x82\xac"));  // Greek Omega, euro sign
+    EXPECT_EQ(Text("select group_concat(uid||'|'||enctype||'|'||charset, ' ') from urlforms", {}),
+              std::to_string(upload) + "|multipart/form-data| " + std::to_string(latin) +
+                  "||windows-1252");
+
+    server.ClearRequests();
+    TRunOutcome outcome;
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    const auto got = Uploads();
+    ASSERT_EQ(got.size(), 1u);
+    // The action was relative to the page reached by the redirect; the parts come in page
+    // order, the file as it is on disk; the unticked box and the button not pressed send
+    // nothing.
+    const std::string type = "multipart/form-data; boundary=";
+    ASSERT_EQ(got[0].compare(0, type.size(), type), 0) << got[0];
+    EXPECT_EQ(got[0].substr(got[0].find('\n')),
+              "\n[title|||Mountain bike]\n[photo|bike.png|image/png|" + data + "]\n[go|||Publish]");
+    std::vector<std::string> posts;
+    for (const auto &r : server.Requests())
+        if (r.method == "POST")
+            posts.push_back(r.target + " " + r.body);
+    EXPECT_EQ(posts, std::vector<std::string>{"/latin city=Z%FCrich&note=%26%23937%3B+%80"});
 }
 
 TEST_F(GetElement, AFailedFetchShowsTheCauseAndKeepsTheRows) {
@@ -281,63 +464,123 @@ TEST_F(GetElement, AFailedFetchShowsTheCauseAndKeepsTheRows) {
     }
 }
 
-TEST_F(GetElement, ARegistrationAboveOffersALoginFirst) {
+// A login is offered whenever the website has a stored login URL, whatever its registration
+// state, except while the page learned is the login page itself.
+TEST_F(GetElement, ALoginIsOfferedWheneverTheWebsiteHasLoginUrls) {
+    const QString ask = "Need login before access this URL?";
     struct Case {
         const char *what;
-        long long tag;  // 2: registered
+        long long tag;      // the website's state bits (2: registered)
+        bool regUser;       // a registration URL comes first
+        const char *login;  // the login URL's address; nullptr: none
+        const char *page;   // the address of the URL learned
+        int learned;        // 0: a URL of its own, learned last; 1: the login URL
         QMessageBox::StandardButton answer;
-        const char *login;
         std::vector<std::string> requests;
         std::vector<QString> shown;
         QString detail;  // of the error box, when there is one
         QStringList elements;
     };
     const std::vector<Case> cases = {
-        {"not registered",
-         1,
-         QMessageBox::Yes,
+        {"never registered, no registration URL",
+         0,
+         false,
          "/login",
-         {},
-         {"Need login before access this URL?", "To login, please register first."},
-         {},
-         {"old"}},
-        {"login refused",
-         3,
+         "/members",
+         0,
          QMessageBox::Yes,
-         "/login-refused",
-         {"GET /login-refused? []"},
-         {"Need login before access this URL?", kTimesOut},
-         "login",
-         {"old"}},
-        {"no login wanted",
-         3,
-         QMessageBox::No,
-         "/login",
-         {"GET /members []"},
-         {"Need login before access this URL?", kTimesOut},
-         "HTTP status 403",
-         {"old"}},
-        {"registered",
-         3,
-         QMessageBox::Yes,
-         "/login",
          {"GET /login? []", "GET /members [sid=s1]"},
-         {"Need login before access this URL?"},
+         {ask},
          {},
          {"motto"}},
+        {"registered",
+         3,
+         true,
+         "/login",
+         "/members",
+         0,
+         QMessageBox::Yes,
+         {"GET /login? []", "GET /members [sid=s1]"},
+         {ask},
+         {},
+         {"motto"}},
+        {"login refused",
+         1,
+         true,
+         "/login-refused",
+         "/members",
+         0,
+         QMessageBox::Yes,
+         {"GET /login-refused? []"},
+         {ask, kTimesOut},
+         "login URL",
+         {}},
+        {"no login wanted",
+         0,
+         false,
+         "/login",
+         "/members",
+         0,
+         QMessageBox::No,
+         {"GET /members []"},
+         {ask, kTimesOut},
+         "HTTP status 403",
+         {}},
+        {"no login URL",
+         3,
+         true,
+         nullptr,
+         "/dir/page.html",
+         0,
+         QMessageBox::Yes,
+         {"GET /dir/page.html []"},
+         {},
+         {},
+         {"user", "token", "pw", "color", "note"}},
+        {"the login page itself",
+         0,
+         false,
+         "/three",
+         "/three",
+         1,
+         QMessageBox::Yes,
+         {"GET /three []"},
+         {},
+         {},
+         {"q"}},
+        {"a URL at the login page's address",
+         0,
+         false,
+         "/three",
+         "/three",
+         0,
+         QMessageBox::Yes,
+         {"GET /three []"},
+         {},
+         {},
+         {"q"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         server.ClearRequests();
         const long long wid = AddSite(books, c.what, c.tag);
-        AddUrl(wid, RegUser, server.Url("/register"), 2, 0);
-        AddUrl(wid, UserLogin, server.Url(c.login), 1, 1);
-        StoredUrl(wid, "/members", 2);
+        if (c.regUser)
+            AddUrl(wid, RegUser, server.Url("/register"), 2, 0);
+        if (c.login)
+            AddUrl(wid, UserLogin, server.Url(c.login), 1, 1);
+        if (c.learned == 0)
+            AddUrl(wid, FormSubmit, server.Url(c.page), 0, 2);
         TfrmSite dlg;
         dlg.SetSiteID(wid);
-        dlg.lvForms->setCurrentItem(dlg.UrlRow(2));
-        MsgBoxTesting::QueueAnswer(c.answer);
-        NoDialog(&dlg);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(dlg.UrlRowCount() - 1));
+        // An answer is queued only for a question that comes, so that none is left over.
+        if (!c.shown.empty())
+            MsgBoxTesting::QueueAnswer(c.answer);
+        // Of several forms, the first.
+        QTimer::singleShot(0, &dlg, [] {
+            if (auto *sel = qobject_cast<TfrmSel *>(QApplication::activeModalWidget()))
+                sel->btnOK->click();
+        });
         dlg.btnGetElement->click();
         EXPECT_EQ(Requests(), c.requests);
         const auto shown = MsgBoxTesting::TakeShown();
@@ -350,20 +593,8 @@ TEST_F(GetElement, ARegistrationAboveOffersALoginFirst) {
                 << shown.back().detail.toStdString();
         }
         EXPECT_EQ(Column(dlg.lvNvs, colElementName), c.elements);
-        EXPECT_EQ(dlg.lblNote->text(), c.elements == QStringList{"old"} ? kStopped : kRead);
+        EXPECT_EQ(dlg.lblNote->text(), c.elements.isEmpty() ? kStopped : kRead);
     }
-}
-
-TEST_F(GetElement, NoLoginIsOfferedWithoutARegistrationAbove) {
-    const long long wid = AddSite(books, "s", 3);
-    StoredUrl(wid, "/dir/page.html", 0);
-    AddUrl(wid, RegUser, server.Url("/register"), 2, 1);
-    TfrmSite dlg;
-    dlg.SetSiteID(wid);
-    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-    dlg.btnGetElement->click();
-    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
-    EXPECT_EQ(Requests(), std::vector<std::string>{"GET /dir/page.html []"});
 }
 
 // Closing the dialog while the login or the page is on its way stops the request and
@@ -419,7 +650,7 @@ TEST_F(GetElement, ClosingDuringAFetchStopsItAndASecondPressStartsNothing) {
         // Only the first press asked and fetched; nothing was reported after the close.
         EXPECT_EQ(shownDuring.size(), 1u);
         EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
-        EXPECT_EQ(Requests().size(), 1u);
+        EXPECT_EQ(Requests().size(), 1u) << ::testing::PrintToString(Requests());
         EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
         EXPECT_EQ(SiteTag(wid), 3);  // the closing work ran
         EXPECT_FALSE(dm->http.Busy());

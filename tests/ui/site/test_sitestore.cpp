@@ -2,15 +2,18 @@
 // storing a web form.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "extract/formscan.h"
 #include "store/dberror.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
+#include "ui/site/ulearnform.h"
 #include "ui/site/unotes.h"
 #include "ui/site/usitestore.h"
 
@@ -35,20 +38,35 @@ TEST(SiteNotes, UrlNotes) {
 }
 
 TEST(SiteNotes, ElementNotesAndKindLookup) {
-    const std::pair<long long, const char *> cases[] = {{0, "Custom"},
-                                                        {64, "Custom, Img"},
-                                                        {1 | 64, "Text, Img"},
-                                                        {2 | 32, "Select"},
-                                                        {12, "File"},
-                                                        {13, ""},
-                                                        {31 | 64, ", Img"},
-                                                        {2 | 128, "Select, Live"},
-                                                        {5 | 32 | 64, "Password, Img"},
-                                                        {4 | 64 | 128, "Hidden, Img, Live"},
-                                                        {256, "Custom"}};
-    for (const auto &[flg, text] : cases) {
+    // Flag bits: 6 pre-defined (32), 7 on an image (64), 8 live (128), 9 toggle (256), 10 on
+    // (512), 11 submitter (1024), 12 pressed (2048).
+    const std::tuple<long long, std::size_t, const char *> cases[] = {
+        {0, 0, "Custom"},
+        {64, 0, "Custom, Img"},
+        {1 | 64, 0, "Text, Img"},
+        {2 | 32, 0, "Select"},
+        {12, 0, "File"},
+        {13, 0, ""},
+        {31 | 64, 0, ", Img"},
+        {2 | 128, 0, "Select, Live"},
+        {5 | 32 | 64, 0, "Password, Img"},
+        {4 | 64 | 128, 0, "Hidden, Img, Live"},
+        // Without the send marks, elements read as they always did.
+        {6, 0, "Checkbox"},
+        {9, 0, "Radio"},
+        {11, 0, "Submit"},
+        {6 | 256 | 512, 0, "Checkbox, Ticked"},
+        {6 | 256, 0, "Checkbox, Unticked"},
+        {9 | 256 | 512, 3, "Radio, 3 options"},
+        {9 | 256 | 128, 1, "Radio, 1 option, None chosen, Live"},
+        {2 | 256, 2, "Select, None chosen"},
+        {11 | 1024 | 2048, 0, "Submit, Pressed"},
+        {11 | 1024, 0, "Submit, Not pressed"},
+        {8 | 1024 | 2048, 0, "Image, Pressed"}};
+    for (const auto &[flg, options, text] : cases) {
         TWElement e;
         e.flg = flg;
+        e.options.resize(options);
         EXPECT_EQ(ElementNotes(e), text) << flg;
     }
     EXPECT_EQ(KindNames().size(), 13u);
@@ -92,9 +110,9 @@ std::vector<std::string> Options() {
 
 // A page's elements as extraction leaves them: nothing stored yet.
 std::vector<TWElement> Extracted() {
-    TWElement custom{0, "user'name", "O'Brien caf\xc3\xa9", 5, 1, {}};
-    TWElement predef{0, "email", "stale", 7, 1 | 32, {}};
-    TWElement select{0, "c", "1", 0, 2, {{"One", "1"}, {"Two's \xe9", "2'"}}};
+    TWElement custom{0, "user'name", "O'Brien caf\xc3\xa9", 5, 1, {}, {}};
+    TWElement predef{0, "email", "stale", 7, 1 | 32, {}, {}};
+    TWElement select{0, "c", "1", 0, 2, {{"One", "1"}, {"Two's \xe9", "2'"}}, {}};
     return {custom, predef, select};
 }
 
@@ -112,7 +130,7 @@ class WebForm : public ::testing::Test {
 };
 
 TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
-    TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true, {}, {}};
+    TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true, {}, {}, {}, {}};
     auto elements = Extracted();
     StoreWebForm(wid, url, Pointers(elements));
 
@@ -150,8 +168,8 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
 }
 
 TEST_F(WebForm, KeepsUnknownFlagBits) {
-    TWUrl url{0, "http://h/", "", 0, 1, 0, true, {}, {}};
-    std::vector<TWElement> elements{{0, "live", "v", 0, 1 | 128, {}}};
+    TWUrl url{0, "http://h/", "", 0, 1, 0, true, {}, {}, {}, {}};
+    std::vector<TWElement> elements{{0, "live", "v", 0, 1 | 128, {}, {}}};
     StoreWebForm(wid, url, Pointers(elements));
     EXPECT_EQ(Rows("select flg from nves"), std::vector<std::string>{"129"});
 }
@@ -159,9 +177,10 @@ TEST_F(WebForm, KeepsUnknownFlagBits) {
 // The live bit of an element and the URL's success check survive saving and loading, in
 // a new form and a stored one; a check emptied is removed, and a deleted URL takes it along.
 TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
-    TWUrl url{0, "http://h/", "http://h/post", 2, 1, 0, true, "saved|thank", "token.*match"};
-    std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}},
-                                    {0, "title", "", 9, 1 | 32, {}}};
+    TWUrl url{0,    "http://h/",   "http://h/post", 2,  1, 0,
+              true, "saved|thank", "token.*match",  {}, {}};
+    std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}, {}},
+                                    {0, "title", "", 9, 1 | 32, {}, {}}};
     StoreWebForm(wid, url, Pointers(elements));
     const auto load = [this] {
         const auto urls = LoadUrls(wid);
@@ -196,8 +215,8 @@ TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
 
 TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
     // A stored URL with two stored elements, one a select with an option.
-    TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}};
-    std::vector<TWElement> old{{0, "a", "1", 0, 1, {}}, {0, "s", "x", 0, 2, {{"X", "x"}}}};
+    TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}, {}, {}};
+    std::vector<TWElement> old{{0, "a", "1", 0, 1, {}, {}}, {0, "s", "x", 0, 2, {{"X", "x"}}, {}}};
     StoreWebForm(wid, stored, Pointers(old));
     const auto urlsBefore = Rows("select uid,url,act,met,tag,onu from urls");
     const auto elementsBefore = Elements();
@@ -209,7 +228,7 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
         "when (select count(*) from nves where uid=new.uid) >= 1 "
         "begin select raise(abort,'refused'); end");
     auto fresh = Extracted();
-    TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true, {}, {}};
+    TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true, {}, {}, {}, {}};
     EXPECT_THROW(StoreWebForm(wid, newUrl, Pointers(fresh)), DbError);
     EXPECT_EQ(newUrl.uid, 0);
     EXPECT_TRUE(newUrl.changed);
@@ -234,10 +253,10 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
 }
 
 TEST_F(WebForm, DeletesAndClosingState) {
-    TWUrl a{0, "http://h/a", "", 0, 2, 0, true, {}, {}};
-    TWUrl b{0, "http://h/b", "", 0, 1, 1, true, {}, {}};
-    std::vector<TWElement> ea{{0, "s", "", 0, 2, {{"X", "x"}}}, {0, "t", "", 0, 1, {}}};
-    std::vector<TWElement> eb{{0, "s", "", 0, 2, {{"Y", "y"}}}};
+    TWUrl a{0, "http://h/a", "", 0, 2, 0, true, {}, {}, {}, {}};
+    TWUrl b{0, "http://h/b", "", 0, 1, 1, true, {}, {}, {}, {}};
+    std::vector<TWElement> ea{{0, "s", "", 0, 2, {{"X", "x"}}, {}}, {0, "t", "", 0, 1, {}, {}}};
+    std::vector<TWElement> eb{{0, "s", "", 0, 2, {{"Y", "y"}}, {}}};
     StoreWebForm(wid, a, Pointers(ea));
     StoreWebForm(wid, b, Pointers(eb));
 
@@ -252,6 +271,192 @@ TEST_F(WebForm, DeletesAndClosingState) {
     // A URL not yet stored keeps its place in the numbering.
     StoreUrlOrder({0, b.uid});
     EXPECT_EQ(Rows("select onu from urls"), std::vector<std::string>{"1"});
+}
+
+// The rows of the added tables whose URL or element is gone; none in a sound database.
+long long AddedOrphans() {
+    return Count("select count(*) from urlforms where uid not in (select uid from urls)") +
+           Count("select count(*) from nvmeta where eid not in (select eid from nves)");
+}
+
+// A URL's encoding and its elements' meanings and radio options are stored with them, read
+// back with them, and go with them.
+TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
+    TWUrl url;
+    url.url = "http://h/form";
+    url.met = 2;
+    url.tag = 1;
+    url.enctype = "multipart/form-data";
+    url.charset = "windows-1252";
+    std::vector<TWElement> elements(3);
+    elements[0] = {0, "title", "", 0, 1, {}, {"t", "Title", "Ad title", "The title", "Short"}};
+    elements[1] = {0, "rate", "2", 0, 9 | 256 | 512, {{"One", "1"}, {"Two", "2"}}, {}};
+    elements[2] = {0, "agree", "on", 0, 6 | 256, {}, {"", "I agree", "", "", ""}};
+    StoreWebForm(wid, url, Pointers(elements));
+    const std::string u = std::to_string(url.uid);
+    EXPECT_EQ(Rows("select uid,enctype,charset from urlforms"),
+              std::vector<std::string>{u + "|multipart/form-data|windows-1252"});
+    EXPECT_EQ(Rows("select fid,label,placeholder,arialabel,title from nvmeta order by eid"),
+              (std::vector<std::string>{"t|Title|Ad title|The title|Short", "|I agree|||"}));
+    EXPECT_EQ(Options().size(), 2u);
+
+    const auto loaded = LoadUrls(wid);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].enctype + "|" + loaded[0].charset, "multipart/form-data|windows-1252");
+    EXPECT_EQ(LoadStoredUrl(url.uid)->charset, "windows-1252");
+    const auto stored = LoadElements(url.uid);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].element.meaning.label, "Title");
+    EXPECT_EQ(stored[0].element.meaning.placeholder, "Ad title");
+    EXPECT_EQ(stored[1].element.options.size(), 2u);
+    EXPECT_EQ(ElementNotes(stored[1].element), "Radio, 2 options");
+    EXPECT_EQ(stored[2].element.meaning.label, "I agree");
+
+    // Back to a urlencoded UTF-8 form: no row, as for a URL stored before encodings were.
+    url.enctype.clear();
+    url.charset.clear();
+    StoreWebForm(wid, url, Pointers(elements));
+    EXPECT_EQ(Count("select count(*) from urlforms"), 0);
+
+    // Deleting an element takes its meaning; a list learned anew replaces the others'.
+    DeleteElements({elements[2].eid});
+    EXPECT_EQ(Count("select count(*) from nvmeta"), 1);
+    std::vector<TWElement> fresh{{0, "title", "", 0, 1, {}, {"t2", "", "", "", ""}}};
+    StoreWebForm(wid, url, Pointers(fresh));
+    EXPECT_EQ(Rows("select fid from nvmeta"), std::vector<std::string>{"t2"});
+    EXPECT_TRUE(Options().empty());
+    EXPECT_EQ(AddedOrphans(), 0);
+
+    // A list emptied by the page replaces the stored elements too.
+    StoreWebForm(wid, url, {});
+    EXPECT_EQ(Count("select count(*) from nves"), 0);
+    EXPECT_EQ(Count("select count(*) from nvmeta"), 0);
+
+    url.charset = "iso-8859-2";
+    StoreWebForm(wid, url, Pointers(fresh));
+    DeleteUrl(url.uid);
+    EXPECT_EQ(Count("select count(*) from urlforms"), 0);
+    EXPECT_EQ(Count("select count(*) from nvmeta"), 0);
+}
+
+// A form as a page holds it becomes a URL's target and element rows.
+TEST(LearnForm, TakesTheTargetEncodingFieldsAndMeanings) {
+    const std::string page =
+        "<form id=f method=post enctype=\"MULTIPART/form-data\" accept-charset=latin1 "
+        "action=\"save?x=1\"><label for=t>Ad <b>title</b></label>"
+        "<input id=t name=title placeholder=\"Ad title\" title=\"Short\">"
+        "<input type=hidden name=tok value=1>"
+        "<label><input type=radio name=r value=a> A</label><input type=radio name=r value=b "
+        "checked>"
+        "<input type=checkbox name=news aria-label=\"Send news\"><input type=file name=photo>"
+        "<input type=submit name=go value=Send><input type=submit name=later></form>"
+        "<form action=\"/find?old=1\"><input name=q></form>";
+    const PageScan scan = ScanPage(page, "http://h/dir/page.html");
+    ASSERT_EQ(scan.forms.size(), 2u);
+    const TLearnedForm learned = LearnForm(scan.forms[0]);
+    EXPECT_EQ(learned.act, "http://h/dir/save?x=1");
+    EXPECT_EQ(learned.met, 2);
+    EXPECT_EQ(learned.enctype, "multipart/form-data");
+    EXPECT_EQ(learned.charset, "windows-1252");
+    std::vector<std::string> rows;
+    for (const TWElement &e : learned.elements)
+        rows.push_back(e.nam + "=" + e.val + "/" + std::to_string(e.flg) + "/" +
+                       std::to_string(e.options.size()) + "/" + e.meaning.id + "|" +
+                       e.meaning.label + "|" + e.meaning.placeholder + "|" + e.meaning.arialabel +
+                       "|" + e.meaning.title);
+    // In page order (no type: kind Custom); a hidden input is live; the radio group is one
+    // element with its options.
+    EXPECT_EQ(rows, (std::vector<std::string>{"title=/0/0/t|Ad title|Ad title||Short",
+                                              "tok=1/132/0/||||", "r=b/777/2/||||",
+                                              "news=on/262/0/|||Send news|", "photo=/12/0/||||",
+                                              "go=Send/3083/0/||||", "later=Submit/1035/0/||||"}));
+    EXPECT_EQ(learned.elements[2].options[0].onam, "A");
+
+    // A GET form's own query is replaced when it is sent, so it is not kept.
+    TWUrl url;
+    url.met = 0;
+    TakeFormTarget(url, LearnForm(scan.forms[1]));
+    EXPECT_EQ(url.act + " " + std::to_string(url.met), "http://h/find 1");
+    EXPECT_EQ(url.enctype + url.charset, "");
+}
+
+// One field as "name=value/flags/attribute", with its options' values.
+TWElement Field(const std::string &name, const std::string &val, long long flg, long long iid = 0,
+                std::initializer_list<const char *> options = {}) {
+    TWElement e;
+    e.nam = name;
+    e.val = val;
+    e.flg = flg;
+    e.iid = iid;
+    for (const char *o : options)
+        e.options.push_back({o, o});
+    return e;
+}
+
+std::string Shown(const TWElement &e) {
+    return e.nam + "=" + e.val + "/" + std::to_string(e.flg) + "/" + std::to_string(e.iid);
+}
+
+// Learning a form again keeps what the user set on the fields the page still has. Flag bits:
+// 32 bound, 64 on an image, 128 live, 256 toggle, 512 on, 1024 submitter, 2048 pressed.
+TEST(LearnForm, ARefetchKeepsWhatTheUserSet) {
+    struct Case {
+        const char *what;
+        std::vector<TWElement> before, page;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"a binding, a typed value, the image and live marks",
+         {Field("email", "", 1 | 32, 7), Field("title", "Mine", 1),
+          Field("code", "http://h/img", 1 | 64), Field("tok", "typed", 4)},
+         {Field("email", "x", 1), Field("title", "", 1), Field("code", "", 1),
+          Field("tok", "new", 4 | 128)},
+         {"email=x/33/7", "title=Mine/1/0", "code=http://h/img/65/0", "tok=typed/4/0"}},
+        {"a value the options no longer hold gives way to the page's",
+         {Field("c", "zz", 2), Field("d", "b", 2)},
+         {Field("c", "a", 2, 0, {"a", "b"}), Field("d", "a", 2, 0, {"a", "b"})},
+         {"c=a/2/0", "d=b/2/0"}},
+        {"a value typed for another kind of field is not kept",
+         {Field("q", "hello", 1), Field("mail", "me@h", 0)},
+         {Field("q", "", 12), Field("mail", "", 1)},
+         {"q=/12/0", "mail=me@h/1/0"}},
+        {"a check box or radio group that was sent stays ticked or chosen",
+         {Field("agree", "yes", 6), Field("news", "on", 6 | 256), Field("r", "1", 9),
+          Field("r", "2", 9)},
+         {Field("agree", "on", 6 | 256), Field("news", "on", 6 | 256 | 512),
+          Field("r", "3", 9 | 256 | 512, 0, {"1", "2", "3"})},
+         {"agree=yes/774/0", "news=on/262/0", "r=1/777/0"}},
+        {"the button pressed before stays the only one pressed",
+         {Field("a", "A", 11 | 1024), Field("b", "B", 11 | 1024 | 2048)},
+         {Field("a", "A", 11 | 1024 | 2048), Field("b", "B", 11 | 1024),
+          Field("c", "C", 11 | 1024)},
+         {"a=A/1035/0", "b=B/3083/0", "c=C/1035/0"}},
+        {"a pressed button that is gone leaves the page's first pressed",
+         {Field("a", "A", 11 | 1024), Field("b", "B", 11 | 1024 | 2048)},
+         {Field("a", "A", 11 | 1024 | 2048), Field("c", "C", 11 | 1024)},
+         {"a=A/3083/0", "c=C/1035/0"}},
+        {"fields of one name are matched in order",
+         {Field("x", "1", 1), Field("x", "2", 1 | 32, 5)},
+         {Field("x", "", 1), Field("x", "", 1), Field("x", "", 1)},
+         {"x=1/1/0", "x=/33/5", "x=/1/0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> got;
+        for (const TWElement &e : KeepUserSettings(c.before, c.page).elements)
+            got.push_back(Shown(e));
+        EXPECT_EQ(got, c.want);
+    }
+
+    const TRelearned r = KeepUserSettings(
+        {Field("a", "", 1), Field("gone", "", 1), Field("gone", "", 1), Field("old", "", 1)},
+        {Field("new", "", 1), Field("a", "", 1)});
+    EXPECT_EQ(r.added, std::vector<std::string>{"new"});
+    EXPECT_EQ(r.gone, (std::vector<std::string>{"gone", "old"}));
+    EXPECT_EQ(RelearnQuestion(r),
+              "This URL already has elements. Replace them with the fields of the page's form?\n"
+              "What you set for the fields that the page still has is kept.\n"
+              "New fields: new\nGone fields: gone, old");
 }
 
 // The membership bit follows the registration URLs that are stored, whatever the dialog's

@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -15,6 +18,7 @@
 
 #include "app/udm.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/tempfolder.h"
 #include "tests/ui/common/modal.h"
 #include "ui/site/uinput.h"
 
@@ -340,6 +344,123 @@ TEST_F(ElementDialog, TheLiveCheckBoxSetsAndClearsTheBit) {
         EXPECT_EQ(dlg.Val(), "abc");
         EXPECT_FALSE(dlg.IsPredef());
         EXPECT_FALSE(dlg.IsValOnImg());
+    }
+}
+
+// Check boxes, radio groups and submit buttons say whether they are sent; a radio group
+// offers its values as a select offers its options, and choosing one makes it send.
+TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
+    struct Case {
+        const char *what;
+        TSendMark mark;
+        bool on;
+        std::function<void(TfrmInput &)> act;
+        bool sendOn;
+        std::string val;
+    };
+    const auto click = [](TfrmInput &d) { d.cbSend->click(); };
+    const std::vector<Case> cases = {
+        {"always sent", TSendMark::None, false, nullptr, true, "v"},
+        {"check box unticked", TSendMark::Ticked, true, click, false, "v"},
+        {"check box ticked", TSendMark::Ticked, false, click, true, "v"},
+        {"button pressed", TSendMark::Pressed, false, click, true, "v"},
+        {"radio group left without a choice", TSendMark::Chosen, true, click, false, "b"},
+        {"radio group: an option chosen", TSendMark::Chosen, false,
+         [](TfrmInput &d) {
+             d.cbCustom->setFocus();
+             QTest::keyClick(d.cbCustom, Qt::Key_Down);
+         },
+         true, "c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmInput dlg;
+        const bool radio = c.mark == TSendMark::Chosen;
+        dlg.SetIsPredef(false);
+        dlg.SetIsValOnImg(false);
+        dlg.SetIsSelect(radio);
+        dlg.SetSendMark(c.mark, c.on);
+        for (const char *o : {"a", "b", "c"})
+            if (radio)
+                dlg.AddOption(std::string("Option ") + o, o);
+        dlg.SetNam("field");
+        dlg.SetVal(radio ? "b" : "v");
+        EXPECT_EQ(dlg.cbSend->isVisibleTo(&dlg), c.mark != TSendMark::None);
+        EXPECT_EQ(dlg.SendOn(), c.mark == TSendMark::None || c.on);
+        if (radio) {
+            EXPECT_FALSE(dlg.cbCustom->isEditable());
+            EXPECT_EQ(dlg.cbCustom->currentText(), "Option b");
+        }
+        const auto result = RunModal(dlg, [&] {
+            if (c.act)
+                c.act(dlg);
+            dlg.btnOK->click();
+        });
+        EXPECT_EQ(result, std::optional<int>(QDialog::Accepted));
+        EXPECT_EQ(dlg.SendOn(), c.sendOn);
+        EXPECT_EQ(dlg.Val(), c.val);
+    }
+}
+
+// A file element takes the path of a file on this computer: chosen with "Browse..." or
+// typed, and refused when no such file exists; bound to an attribute, it needs no path.
+TEST_F(ElementDialog, AFileIsChosenOrTypedAndMustExist) {
+    TempFolder folder;
+    const QString photo = QString::fromStdString((folder.Path() / "bike.png").string());
+    std::ofstream(photo.toStdString()) << "png";
+    TfrmInput dlg;
+    dlg.SetIsPredef(false);
+    dlg.SetIsValOnImg(false);
+    dlg.SetIsFile(true);
+    dlg.LoadAttributes(1);
+    dlg.SetNam("photo");
+    dlg.SetVal("");
+    EXPECT_TRUE(dlg.btnBrowse->isVisibleTo(&dlg));
+    const auto result = RunModal(dlg, [&] {
+        dlg.SetVal((folder.Path() / "gone.png").string());
+        dlg.btnOK->click();
+        EXPECT_EQ(dlg.lblNote->text(),
+                  "There is no file " +
+                      QString::fromStdString((folder.Path() / "gone.png").string()) +
+                      " on this computer.");
+        EXPECT_TRUE(dlg.isVisible());
+        OnNextDialog<QFileDialog>(&dlg, [&photo](QFileDialog &files) {
+            files.selectFile(photo);
+            QMetaObject::invokeMethod(&files, "accept");
+        });
+        dlg.btnBrowse->click();
+        EXPECT_EQ(dlg.cbCustom->currentText(), photo);
+        dlg.btnOK->click();
+    });
+    EXPECT_EQ(result, std::optional<int>(QDialog::Accepted));
+    EXPECT_EQ(dlg.Val(), photo.toStdString());
+
+    dlg.rbPre->click();
+    EXPECT_FALSE(dlg.btnBrowse->isEnabled());
+    dlg.cbPre->setCurrentIndex(0);
+    dlg.SetVal("");
+    EXPECT_EQ(RunModal(dlg, [&] { dlg.btnOK->click(); }), std::optional<int>(QDialog::Accepted));
+    EXPECT_EQ(dlg.IID(), 1);
+}
+
+// What the page says a field means shows under its name: its label, else its aria-label,
+// placeholder or title; all of it in the tool tip.
+TEST_F(ElementDialog, ShowsTheFieldsLabel) {
+    const std::tuple<TWMeaning, QString, QString> cases[] = {
+        {{"u", "User name", "nick", "", "Log-in"},
+         "User name",
+         "label: User name\nplaceholder: nick\ntitle: Log-in\nid: u"},
+        {{"", "", "Your e-mail", "E-mail", ""},
+         "E-mail",
+         "aria-label: E-mail\nplaceholder: Your e-mail"},
+        {{"only-id", "", "", "", ""}, "", "id: only-id"},
+    };
+    for (const auto &[meaning, shown, tip] : cases) {
+        TfrmInput dlg;
+        dlg.SetMeaning(meaning);
+        EXPECT_EQ(dlg.lblLabel->text(), shown);
+        EXPECT_EQ(dlg.lblLabel->isVisibleTo(&dlg), !shown.isEmpty());
+        EXPECT_EQ(dlg.lblLabel->toolTip(), tip);
     }
 }
 

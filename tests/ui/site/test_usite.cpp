@@ -227,7 +227,7 @@ TEST_F(SiteDialog, ARunSendsTheUrlsInTheShownOrder) {
         dlg.SetSiteID(wid);
         // The second URL gets an element and is saved, with its number.
         dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
-        dlg.AddElementRow({0, "x", "1", 0, 1, {}});
+        dlg.AddElementRow({0, "x", "1", 0, 1, {}, {}});
         dlg.SelectedUrl()->url.changed = true;
         dlg.btnSaveFormClick();
         // A link added after the last URL, saved when leaving it.
@@ -259,6 +259,83 @@ TEST_F(SiteDialog, ARunSendsTheUrlsInTheShownOrder) {
     }
     EXPECT_EQ(sent, shown);
     Shown();
+}
+
+// One submit button of a form is pressed: choosing another in the element dialog unpresses
+// the first, and the run sends the one chosen.
+TEST_F(SiteDialog, ChoosingTheButtonPressedUnpressesTheOthers) {
+    server.Post("/post", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    const long long wid = AddSite(books, "buttons");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/post"), 2, 0);
+    AddElement(uid, "a", "1", 1);
+    AddElement(uid, "save", "Save", 11 | 1024 | 2048);
+    AddElement(uid, "draft", "Draft", 11 | 1024);
+    AddElement(uid, "agree", "yes", 6 | 256);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    EXPECT_EQ(
+        Column(dlg.lvNvs, colElementNotes),
+        QStringList({"Text", "Submit, Pressed", "Submit, Not pressed", "Checkbox, Unticked"}));
+    for (const int row : {2, 3}) {
+        dlg.lvNvs->clearSelection();
+        dlg.lvNvs->setCurrentItem(dlg.ElementRow(row));
+        OnNextDialog<TfrmInput>([](TfrmInput &in) {
+            EXPECT_TRUE(in.cbSend->isVisibleTo(&in));
+            EXPECT_FALSE(in.cbSend->isChecked());
+            in.cbSend->click();
+            in.btnOK->click();
+        });
+        dlg.lvNvsDblClick();
+    }
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Submit, Not pressed", "Submit, Pressed", "Checkbox, Ticked"}));
+    dlg.btnSaveFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
+    EXPECT_EQ(RunSiteUrls(&dlg, 0, wid, FormSubmit), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].body, "a=1&draft=Draft&agree=yes");
+}
+
+// Elements stored before check boxes, radio groups and buttons had send marks keep their
+// behaviour through the dialogs: shown as before, saved with the same flags, and every one
+// of them sent with its value, in the stored order.
+TEST_F(SiteDialog, AnOldDatabasesElementsKeepTheirBehaviour) {
+    server.Post("/old", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("ok", "text/html");
+    });
+    server.Start();
+    const long long wid = AddSite(books, "old");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/old"), 2, 0);
+    AddElement(uid, "t", "x", 1);
+    AddElement(uid, "agree", "yes", 6);
+    AddElement(uid, "rate", "1", 9);
+    AddElement(uid, "rate", "2", 9);
+    AddElement(uid, "go", "Send", 11);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Checkbox", "Radio", "Radio", "Submit"}));
+    // The element dialog offers no tick for the old check box; its value is edited.
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
+    OnNextDialog<TfrmInput>([](TfrmInput &in) {
+        EXPECT_FALSE(in.cbSend->isVisibleTo(&in));
+        EXPECT_TRUE(in.cbCustom->isEditable());
+        in.cbCustom->setEditText("on");
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    dlg.btnSaveFormClick();
+    EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
+    EXPECT_EQ(Text("select group_concat(flg) from (select flg from nves order by eid)", {}),
+              "1,6,9,9,11");
+    EXPECT_EQ(RunSiteUrls(&dlg, 0, wid, FormSubmit), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].body, "t=x&agree=on&rate=1&rate=2&go=Send");
 }
 
 // Closing (by "Close", Escape or the close box) with a changed URL asks to save it: Yes
@@ -321,20 +398,21 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     EXPECT_EQ(dlg.ElementRowCount(), 0);
 
     // Rows as extraction adds them, then bound to an attribute in the element dialog.
-    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}});
-    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}});
-    dlg.AddElementRow({0, "mail", "", 0, 1, {}});
-    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"color", "mail", "zip"}));
-    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
+    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}, {}});
+    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}, {}});
+    dlg.AddElementRow({0, "mail", "", 0, 1, {}, {}});
+    // The list keeps the page's order, which is the order a run sends.
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"zip", "color", "mail"}));
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(2));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         in.SetIsPredef(true);
         in.cbPre->setCurrentIndex(0);
         in.btnOK->click();
     });
     dlg.lvNvsDblClick();
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"r", "[Email]", "1'2"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"1'2", "r", "[Email]"}));
     // The select's in-memory options reach the element dialog.
-    dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(1));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         EXPECT_EQ(in.cbCustom->count(), 2);
         EXPECT_EQ(in.cbCustom->currentText(), "Red");
@@ -351,7 +429,7 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     EXPECT_EQ(Text("select group_concat(nam||'='||val||'/'||iid||'/'||flg, ' ') from nves "
                    "where uid=? order by eid",
                    {row->url.uid}),
-              "color=b/0/2 mail=/" + std::to_string(email) + "/33 zip=1'2/0/1");
+              "zip=1'2/0/1 color=b/0/2 mail=/" + std::to_string(email) + "/33");
     EXPECT_EQ(Count("select count(*) from opts"), 2);
     // Nothing changed: "Save Form" says nothing and writes nothing.
     QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
@@ -360,8 +438,8 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     // Selecting the URL again shows what is stored, pre-defined values by attribute name.
     dlg.lvForms->clearSelection();
     dlg.lvForms->setCurrentItem(row);
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"b", "[Email]", "1'2"}));
-    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes), QStringList({"Select", "Text", "Text"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"1'2", "b", "[Email]"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes), QStringList({"Text", "Select", "Text"}));
 }
 
 // The element dialog's live check box and the URL dialog's success check reach the rows
@@ -380,7 +458,7 @@ TEST_F(SiteDialog, LiveValuesAndTheSuccessCheckGoThroughTheDialogs) {
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->url.failtext, "token did not match");
-    dlg.AddElementRow({0, "token", "old", 0, 4, {}});
+    dlg.AddElementRow({0, "token", "old", 0, 4, {}, {}});
     dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         EXPECT_FALSE(in.cbLive->isChecked());
@@ -425,8 +503,9 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     AddForm(dlg, "http://h/form");
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
-    dlg.AddElementRows({{0, "c", "v", 0, 0, {}}, {0, "a", "v", 0, 0, {}}, {0, "b", "v", 0, 0, {}}});
-    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"a", "b", "c"}));
+    dlg.AddElementRows(
+        {{0, "c", "v", 0, 0, {}, {}}, {0, "a", "v", 0, 0, {}, {}}, {0, "b", "v", 0, 0, {}, {}}});
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"c", "a", "b"}));
     dm->conn.ExecScript(
         "create trigger fail_second before insert on nves "
         "when (select count(*) from nves where uid=new.uid) >= 1 "
@@ -446,7 +525,8 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     QTest::mouseClick(dlg.btnSaveForm, Qt::LeftButton);
     EXPECT_EQ(Shown(), std::vector<QString>{"OK, WebForm saved!"});
     EXPECT_EQ(Count("select count(*) from urls"), 1);
-    EXPECT_EQ(Count("select count(*) from nves"), 3);
+    EXPECT_EQ(Text("select group_concat(nam) from (select nam from nves order by eid)", {}),
+              "c,a,b");
     dlg.close();
 }
 
@@ -483,7 +563,7 @@ TEST_F(SiteDialog, LeavingAChangedUrlAsksToSaveIt) {
         } else {
             AddForm(dlg, "http://h/new");
             row = dlg.SelectedUrl();
-            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}});
+            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}});
         }
         ASSERT_TRUE(row->url.changed);
         MsgBoxTesting::QueueAnswer(c.answer);
@@ -513,7 +593,7 @@ TEST_F(SiteDialog, NoBeforeAddFormDropsANeverStoredUrl) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     AddForm(dlg, "http://h/new");
-    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}});
+    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}});
     MsgBoxTesting::QueueAnswer(QMessageBox::No);
     OnNextDialog<TfrmURL>([](TfrmURL &url) { url.reject(); });
     dlg.btnAddFormClick();
@@ -536,7 +616,7 @@ TEST_F(SiteDialog, DeletesUrlsAndElementsAtOnce) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
-    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"d", "k", "s"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"s", "k", "d"}));
 
     // Declined: nothing goes.
     dlg.ElementRow(0)->setSelected(true);

@@ -1,0 +1,158 @@
+#include "ui/site/ulearnform.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "app/elementflags.h"
+#include "app/upublic.h"
+
+namespace {
+
+long long KindOf(long long flg) {
+    return GetBits(flg, 1, kElementKindBits);
+}
+
+// Kinds whose value is free text, so that a value typed for one still means the same in
+// another (a page may have turned a text field into an e-mail or password field).
+bool IsTextKind(long long kind) {
+    return kind == KindCustom || kind == KindText || kind == KindTextarea || kind == KindHidden ||
+           kind == KindPassword;
+}
+
+bool HasOption(const TWElement &e, const std::string &value) {
+    return std::any_of(e.options.begin(), e.options.end(),
+                       [&value](const TWOption &o) { return o.oval == value; });
+}
+
+// Whether the value set for the field before still fits the field the page has now.
+bool ValueFits(const TWElement &old, const TWElement &now) {
+    const long long a = KindOf(old.flg), b = KindOf(now.flg);
+    if (a != b && !(IsTextKind(a) && IsTextKind(b)))
+        return false;
+    return now.options.empty() || HasOption(now, old.val);
+}
+
+// Whether a run sent the field: one without send marks always was.
+bool WasSent(long long flg) {
+    if (GetBit(flg, kFlagToggle) && !GetBit(flg, kFlagOn))
+        return false;
+    if (GetBit(flg, kFlagSubmitter) && !GetBit(flg, kFlagPressed))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+TLearnedForm LearnForm(const PageForm &form) {
+    TLearnedForm learned;
+    const FormTarget target = TargetOf(form);
+    learned.act = target.action;
+    learned.met = target.met;
+    learned.enctype = form.enctype;
+    learned.charset = form.charset;
+    learned.elements.reserve(form.elements.size());
+    for (const FormElement &f : form.elements) {
+        TWElement e;
+        e.nam = f.name;
+        e.val = f.value;
+        e.flg = f.flg;
+        // Hidden inputs often carry a per-session token or a value that goes stale.
+        if (f.flg == KindHidden)
+            e.flg = SetBit(e.flg, kFlagLive, true);
+        e.options.reserve(f.options.size());
+        for (const ElementOption &o : f.options)
+            e.options.push_back({o.onam, o.oval});
+        e.meaning = {f.id, f.label, f.placeholder, f.ariaLabel, f.title};
+        learned.elements.push_back(std::move(e));
+    }
+    return learned;
+}
+
+void TakeFormTarget(TWUrl &url, const TLearnedForm &form) {
+    url.act = form.act;
+    if (form.met != 0)
+        url.met = form.met;
+    url.enctype = form.enctype;
+    url.charset = form.charset;
+}
+
+TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TWElement> learned) {
+    std::map<std::string, std::vector<const TWElement *>> byName;
+    for (const TWElement &e : before)
+        byName[e.nam].push_back(&e);
+    std::map<std::string, std::size_t> seen;
+    std::vector<bool> pressedBefore(learned.size(), false);
+    bool pressedKept = false;
+
+    for (std::size_t i = 0; i < learned.size(); ++i) {
+        TWElement &e = learned[i];
+        const std::size_t k = seen[e.nam]++;
+        const auto it = byName.find(e.nam);
+        if (it == byName.end() || k >= it->second.size())
+            continue;
+        const TWElement &old = *it->second[k];
+        const bool fits = ValueFits(old, e);
+        if (GetBit(old.flg, kFlagPreDefined)) {
+            e.flg = SetBit(e.flg, kFlagPreDefined, true);
+            e.iid = old.iid;
+        } else if (fits) {
+            e.val = old.val;
+        }
+        e.flg = SetBit(e.flg, kFlagOnImage, GetBit(old.flg, kFlagOnImage));
+        e.flg = SetBit(e.flg, kFlagLive, GetBit(old.flg, kFlagLive));
+        if (GetBit(e.flg, kFlagToggle) && (fits || GetBit(old.flg, kFlagPreDefined)))
+            e.flg = SetBit(e.flg, kFlagOn, WasSent(old.flg));
+        if (GetBit(e.flg, kFlagSubmitter) && GetBit(old.flg, kFlagSubmitter) &&
+            GetBit(old.flg, kFlagPressed)) {
+            pressedBefore[i] = true;
+            pressedKept = true;
+        }
+    }
+    // The button pressed before stays the only one pressed; when it is gone, the page's
+    // first button is.
+    if (pressedKept) {
+        for (std::size_t i = 0; i < learned.size(); ++i)
+            if (GetBit(learned[i].flg, kFlagSubmitter))
+                learned[i].flg = SetBit(learned[i].flg, kFlagPressed, pressedBefore[i]);
+    }
+
+    TRelearned out;
+    std::set<std::string> listed;
+    for (const TWElement &e : learned)
+        if (byName.find(e.nam) == byName.end() && listed.insert(e.nam).second)
+            out.added.push_back(e.nam);
+    listed.clear();
+    for (const TWElement &e : before)
+        if (seen.find(e.nam) == seen.end() && listed.insert(e.nam).second)
+            out.gone.push_back(e.nam);
+    out.elements = std::move(learned);
+    return out;
+}
+
+namespace {
+std::string NameList(const std::vector<std::string> &names) {
+    constexpr std::size_t kShown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        list += (i ? ", " : "") + (names[i].empty() ? std::string("(no name)") : names[i]);
+    if (names.size() > kShown)
+        list += ", ... (" + std::to_string(names.size() - kShown) + " more)";
+    return list;
+}
+}  // namespace
+
+std::string RelearnQuestion(const TRelearned &relearned) {
+    std::string text =
+        "This URL already has elements. Replace them with the fields of the page's form?\n"
+        "What you set for the fields that the page still has is kept.";
+    if (!relearned.added.empty())
+        text += "\nNew fields: " + NameList(relearned.added);
+    if (!relearned.gone.empty())
+        text += "\nGone fields: " + NameList(relearned.gone);
+    if (relearned.added.empty() && relearned.gone.empty())
+        text += "\nNo field is new and none is gone.";
+    return text;
+}

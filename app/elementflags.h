@@ -12,6 +12,7 @@ enum ElementFlagBit : int {
     kFlagOn = 10,         // the check box is ticked / the radio group has a chosen option
     kFlagSubmitter = 11,  // one of the form's submit buttons: sent only when kFlagPressed is set
     kFlagPressed = 12,    // the submit button that is pressed
+    kFlagGuessed = 13,    // the bound attribute was proposed by the field's meaning, not chosen
 };
 
 // The flag value with bit n set.

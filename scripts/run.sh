@@ -18,7 +18,7 @@ if [ -x "$root/build/quillmate" ]; then
   echo "Updating the program in build/ (seconds when nothing changed), then starting it."
 else
   echo "Building the program, the demo site and the help into build/, then starting them." \
-       "The first build takes about 5 minutes on two processor cores."
+       "The first build takes about 2 minutes on two processor cores."
 fi
 bash "$root/scripts/build.sh" "${targets[@]}"
 cd "$here"

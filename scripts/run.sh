@@ -14,6 +14,25 @@ fi
 
 here="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+# A desktop session provides a private folder for the runtime files of its programs (the
+# build runs one to take the help's pictures); a bare shell may not, and Qt would warn.
+runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime="$(mktemp -d "${TMPDIR:-/tmp}/quillmate-runtime-XXXXXX")"
+  chmod 0700 "$runtime"
+  export XDG_RUNTIME_DIR="$runtime"
+fi
+demo_pid=""
+cleanup() {
+  if [ -n "$demo_pid" ]; then
+    kill "$demo_pid" 2>/dev/null || true
+    wait "$demo_pid" 2>/dev/null || true
+  fi
+  if [ -n "$runtime" ]; then rm -rf "$runtime"; fi
+}
+trap cleanup EXIT
+
 if [ -x "$root/build/quillmate" ]; then
   echo "Updating the program in build/ (seconds when nothing changed), then starting it."
 else
@@ -23,24 +42,9 @@ fi
 bash "$root/scripts/build.sh" "${targets[@]}"
 cd "$here"
 
-# A desktop session provides a private folder for the program's runtime files; a bare shell
-# may not, and the window system would warn about it.
-runtime=""
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  runtime="$(mktemp -d "${TMPDIR:-/tmp}/quillmate-runtime-XXXXXX")"
-  chmod 0700 "$runtime"
-  export XDG_RUNTIME_DIR="$runtime"
-fi
-
 port=8480
 "$root/build/quillmate-demo-site" "$port" &
 demo_pid=$!
-cleanup() {
-  kill "$demo_pid" 2>/dev/null || true
-  wait "$demo_pid" 2>/dev/null || true
-  if [ -n "$runtime" ]; then rm -rf "$runtime"; fi
-}
-trap cleanup EXIT
 sleep 0.5
 if ! kill -0 "$demo_pid" 2>/dev/null; then
   echo "The demo site did not start (is port $port in use?); the program starts without it." >&2

@@ -31,8 +31,11 @@ int main(int argc, char *argv[]) {
         }
     }
     TApplication app(argc, argv);
+    // The lock outlives the services, so the database is closed before another program may
+    // open it.
+    std::unique_ptr<DatabaseLock> lock;
     std::unique_ptr<SharedServices> services;
-    if (!InitApp(services))
+    if (!InitApp(services, lock))
         return 0;
     SetApplicationNames();
     ConnectServices();

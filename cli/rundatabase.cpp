@@ -9,10 +9,9 @@
 #include "store/dberror.h"
 #include "store/schema.h"
 
-// The lock is the programs' own (store/dblock.h); a build without it takes none.
-#ifdef QM_HAVE_DBLOCK
 #include "store/dblock.h"
 
+// The programs' own lock: a window and a run never send from one database together.
 struct RunDatabase::Lock {
     DatabaseLock lock;
 };
@@ -25,13 +24,6 @@ std::unique_ptr<RunDatabase::Lock> RunDatabase::TakeLock(const std::string &path
             "The database is open in another Quillmate program (a window or a run).");
     }
 }
-#else
-struct RunDatabase::Lock {};
-
-std::unique_ptr<RunDatabase::Lock> RunDatabase::TakeLock(const std::string &) {
-    return nullptr;
-}
-#endif
 
 RunDatabase::RunDatabase(const std::string &path, bool exclusive) {
     dm->conn.Close();

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -37,13 +38,65 @@ std::string CookieSid(const httplib::Request &req) {
     return {};
 }
 
-// The fields a request carries: the query of a GET, the body of a POST.
-FormFields RequestFields(const httplib::Request &req) {
-    if (req.method == "GET") {
+// The encoded fields a request carries: the query of a GET, the body of a POST.
+std::string EncodedFields(const httplib::Request &req) {
+    if (req.method == "GET" || req.method == "HEAD") {
         const std::size_t q = req.target.find('?');
-        return q == std::string::npos ? FormFields() : ParseFormEncoded(req.target.substr(q + 1));
+        return q == std::string::npos ? std::string() : req.target.substr(q + 1);
     }
-    return ParseFormEncoded(req.body);
+    return req.body;
+}
+
+FormFields RequestFields(const httplib::Request &req) {
+    return ParseFormEncoded(EncodedFields(req));
+}
+
+// How many fields ParseFormEncoded would make of the request, counted without making them.
+std::size_t FieldCount(const httplib::Request &req) {
+    const std::string text = EncodedFields(req);
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+std::string Lower(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Whether a Host header names this site: its loopback address or "localhost" with its port
+// (the port may be left out only where it is the default one).
+// Whether a list such as "GET, HEAD" holds method.
+bool Lists(const std::string &methods, const std::string &method) {
+    std::size_t start = 0;
+    while (start <= methods.size()) {
+        std::size_t end = methods.find(", ", start);
+        if (end == std::string::npos)
+            end = methods.size();
+        if (methods.compare(start, end - start, method) == 0)
+            return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+bool OwnHost(const std::string &host, int port) {
+    const std::string h = Lower(host);
+    const std::string p = ":" + std::to_string(port);
+    for (const char *name : {"127.0.0.1", "localhost"}) {
+        if (h == name + p || (port == 80 && h == name))
+            return true;
+    }
+    return false;
 }
 
 std::string Value(const FormFields &f, const char *name) {
@@ -84,8 +137,66 @@ struct DemoSite::Impl {
     };
     using Handler = std::function<void(Impl &, Exchange &)>;
 
+    // The methods served on each path, for the 405 answers.
+    std::map<std::string, std::string> allowed;
+
+    void OnGet(const std::string &path, httplib::Server::Handler h) {
+        server.Get(path, std::move(h));
+        Allow(path, "GET, HEAD");
+    }
+    void OnPost(const std::string &path, httplib::Server::Handler h) {
+        server.Post(path, std::move(h));
+        Allow(path, "POST");
+    }
+    void Allow(const std::string &path, const std::string &methods) {
+        std::string &list = allowed[path];
+        list = list.empty() ? methods : list + ", " + methods;
+    }
+
+    static void Refuse(httplib::Response &res, int status, const std::string &text) {
+        res.status = status;
+        res.set_header("Connection", "close");
+        res.set_content(demopages::Message("Not accepted", text), kHtml);
+    }
+
+    // Runs before a request's body is read: a request for another host or with a method
+    // that the path does not serve is refused without reading it.
+    httplib::Server::HandlerResponse Screen(const httplib::Request &req, httplib::Response &res) {
+        using R = httplib::Server::HandlerResponse;
+        if (req.get_header_value_count("Host") != 1) {
+            Refuse(res, 400, "The request must name its host once.");
+            return R::Handled;
+        }
+        if (!OwnHost(req.get_header_value("Host"), port)) {
+            Refuse(res, 421,
+                   "This site answers only as 127.0.0.1:" + std::to_string(port) +
+                       " or localhost:" + std::to_string(port) + ".");
+            return R::Handled;
+        }
+        const auto it = allowed.find(req.path);
+        const std::string methods = it == allowed.end() ? "GET, HEAD, POST" : it->second;
+        if (!Lists(methods, req.method == "HEAD" ? "GET" : req.method)) {
+            Refuse(res, 405, "The method " + req.method + " is not served here.");
+            res.set_header("Allow", methods);
+            return R::Handled;
+        }
+        // A body is read only with its length given, so that the size cap holds: the
+        // server would read one without a length, or in chunks, to its end, however long.
+        if (req.method == "POST" &&
+            (!req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))) {
+            Refuse(res, 411, "A form must be sent with its length.");
+            return R::Handled;
+        }
+        return R::Unhandled;
+    }
+
     httplib::Server::Handler Route(Handler h) {
         return [this, h](const httplib::Request &req, httplib::Response &res) {
+            if (FieldCount(req) > DemoSite::kMaxFormFields) {
+                Refuse(res, 413,
+                       "More than " + std::to_string(DemoSite::kMaxFormFields) + " form fields.");
+                return;
+            }
             const std::string sent = CookieSid(req);
             Exchange x{req, res, state.Session(sent)};
             h(*this, x);
@@ -132,63 +243,60 @@ struct DemoSite::Impl {
     }
 
     void Routes() {
-        server.Get("/", Route([](Impl &s, Exchange &x) {
-                       Reply(x, 200, demopages::Front(s.state.Received(), s.state.User(x.sid)));
-                   }));
-        server.Get("/register",
-                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Register()); }));
-        server.Post("/register", Route([](Impl &s, Exchange &x) { s.PostRegister(x); }));
-        server.Get("/login", Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Login()); }));
-        server.Post("/login", Route([](Impl &s, Exchange &x) { s.PostLogin(x); }));
-        server.Get("/logout", Route([](Impl &s, Exchange &x) {
-                       s.state.Logout(x.sid);
-                       x.res.set_redirect("/", 303);
-                   }));
-        server.Get("/members", Route([](Impl &s, Exchange &x) {
-                       const std::string user = s.state.User(x.sid);
-                       if (user.empty())
-                           x.res.set_redirect("/login", 303);
-                       else
-                           Reply(x, 200, demopages::Members(user));
-                   }));
-        server.Post("/members/post", Route([](Impl &s, Exchange &x) { s.PostListing(x); }));
-        server.Get("/contact",
-                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Contact()); }));
-        server.Get("/captcha.png", Route([](Impl &s, Exchange &x) {
-                       const std::string text = s.state.NewImageText(x.sid);
-                       x.res.set_header("Cache-Control", "no-store");
-                       x.res.set_content(captcha::DrawPng(text), "image/png");
-                   }));
-        server.Post("/contact", Route([](Impl &s, Exchange &x) { s.PostContact(x); }));
-        server.Get("/search",
-                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Search()); }));
-        server.Get("/search/results", Route([](Impl &s, Exchange &x) { s.GetSearch(x); }));
-        server.Get("/two-forms",
-                   Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::TwoForms()); }));
-        server.Post("/newsletter", Route([](Impl &s, Exchange &x) {
-                        const FormFields f = RequestFields(x.req);
-                        if (s.Checked(x, "newsletter", f, demoforms::CheckNewsletter))
-                            s.Answer(x, "newsletter", f, 200,
-                                     Value(f, "email") + " receives the newsletter.", true);
-                    }));
-        server.Post("/feedback", Route([](Impl &s, Exchange &x) {
-                        const FormFields f = RequestFields(x.req);
-                        if (s.Checked(x, "feedback", f, demoforms::CheckFeedback))
-                            s.Answer(x, "feedback", f, 200, "Thank you for your feedback.", true);
-                    }));
-        server.Get("/offer", Route([](Impl &s, Exchange &x) {
-                       Reply(x, 200, demopages::Offer(s.state.Token(x.sid)));
-                   }));
-        server.Post("/offer", Route([](Impl &s, Exchange &x) { s.PostOffer(x); }));
+        OnGet("/", Route([](Impl &s, Exchange &x) {
+                  Reply(x, 200, demopages::Front(s.state.Received(), s.state.User(x.sid)));
+              }));
+        OnGet("/register",
+              Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Register()); }));
+        OnPost("/register", Route([](Impl &s, Exchange &x) { s.PostRegister(x); }));
+        OnGet("/login", Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Login()); }));
+        OnPost("/login", Route([](Impl &s, Exchange &x) { s.PostLogin(x); }));
+        OnGet("/logout", Route([](Impl &s, Exchange &x) {
+                  s.state.Logout(x.sid);
+                  x.res.set_redirect("/", 303);
+              }));
+        OnGet("/members", Route([](Impl &s, Exchange &x) {
+                  const std::string user = s.state.User(x.sid);
+                  if (user.empty())
+                      x.res.set_redirect("/login", 303);
+                  else
+                      Reply(x, 200, demopages::Members(user));
+              }));
+        OnPost("/members/post", Route([](Impl &s, Exchange &x) { s.PostListing(x); }));
+        OnGet("/contact", Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Contact()); }));
+        OnGet("/captcha.png", Route([](Impl &s, Exchange &x) {
+                  const std::string text = s.state.NewImageText(x.sid);
+                  x.res.set_header("Cache-Control", "no-store");
+                  x.res.set_content(captcha::DrawPng(text), "image/png");
+              }));
+        OnPost("/contact", Route([](Impl &s, Exchange &x) { s.PostContact(x); }));
+        OnGet("/search", Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Search()); }));
+        OnGet("/search/results", Route([](Impl &s, Exchange &x) { s.GetSearch(x); }));
+        OnGet("/two-forms",
+              Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::TwoForms()); }));
+        OnPost("/newsletter", Route([](Impl &s, Exchange &x) {
+                   const FormFields f = RequestFields(x.req);
+                   if (s.Checked(x, "newsletter", f, demoforms::CheckNewsletter))
+                       s.Answer(x, "newsletter", f, 200,
+                                Value(f, "email") + " receives the newsletter.", true);
+               }));
+        OnPost("/feedback", Route([](Impl &s, Exchange &x) {
+                   const FormFields f = RequestFields(x.req);
+                   if (s.Checked(x, "feedback", f, demoforms::CheckFeedback))
+                       s.Answer(x, "feedback", f, 200, "Thank you for your feedback.", true);
+               }));
+        OnGet("/offer", Route([](Impl &s, Exchange &x) {
+                  Reply(x, 200, demopages::Offer(s.state.Token(x.sid)));
+              }));
+        OnPost("/offer", Route([](Impl &s, Exchange &x) { s.PostOffer(x); }));
         if (options.testHook) {
-            server.Get("/test/image-text",
-                       [this](const httplib::Request &, httplib::Response &res) {
-                           const std::string text = state.LastImageText();
-                           if (text.empty())
-                               res.status = 404;
-                           else
-                               res.set_content(text, "text/plain");
-                       });
+            OnGet("/test/image-text", [this](const httplib::Request &, httplib::Response &res) {
+                const std::string text = state.LastImageText();
+                if (text.empty())
+                    res.status = 404;
+                else
+                    res.set_content(text, "text/plain");
+            });
         }
     }
 
@@ -206,6 +314,9 @@ struct DemoSite::Impl {
                 break;
             case DemoState::Registration::NameTaken:
                 Answer(x, "register", f, 409, "The user name " + user + " is taken.", false);
+                break;
+            case DemoState::Registration::Full:
+                Answer(x, "register", f, 503, "The site has no room for more members.", false);
                 break;
         }
     }
@@ -287,6 +398,13 @@ void DemoSite::Start(int port) {
     httplib::Server &server = impl_->server;
     // Short keep-alive, so that stopping never waits long on an idle client connection.
     server.set_keep_alive_timeout(1);
+    server.set_read_timeout(impl_->options.readTimeout);
+    server.set_payload_max_length(kMaxBodyBytes);
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server.set_pre_routing_handler(
+        [impl = impl_.get()](const httplib::Request &req, httplib::Response &res) {
+            return impl->Screen(req, res);
+        });
     // Address reuse for a quick restart, but no port sharing: a second site on a port in
     // use must fail instead of splitting the requests with the first one.
     server.set_socket_options([](int sock) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +14,27 @@ struct DemoSiteOptions {
     // The sample database's member account is known from the start, so that a first run
     // can log in before anyone registered.
     bool knowsDemoMember = true;
+    // How long the site waits for the next bytes of a request before it drops the client.
+    std::chrono::seconds readTimeout{5};
 };
 
 // The demo website: registration, login with a session cookie, a members-only form, a
 // form with a validation image, a search by GET, a page with two forms and a form guarded
 // by a per-session token. It listens on 127.0.0.1 only, in threads of its own.
+//
+// It is fair to every client and bounded: request bodies above kMaxBodyBytes are answered
+// 413, as are requests with more than kMaxFormFields fields, and a body without its length
+// (none given, or sent in chunks) 411; a pool of kWorkers threads and
+// the read time-out keep slow or idle clients from starving others. It answers only
+// requests addressed to itself (Host 127.0.0.1:PORT or localhost:PORT; another host 421,
+// none 400), so that a web page cannot read it through a name that resolves to this
+// computer; a method it does not serve is answered 405 with the methods it does.
 class DemoSite {
   public:
     static constexpr int kDefaultPort = 8480;
+    static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+    static constexpr std::size_t kMaxFormFields = 100;
+    static constexpr int kWorkers = 64;
 
     explicit DemoSite(DemoSiteOptions options = {});
     ~DemoSite();

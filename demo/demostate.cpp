@@ -39,14 +39,24 @@ DemoState::SessionData &DemoState::Get(const std::string &sid) {
     return s;
 }
 
-std::string DemoState::NewSession() {
-    // A site left running must not grow without end: the least recently used go.
-    while (sessions_.size() >= kMaxSessions) {
-        auto oldest = std::min_element(
-            sessions_.begin(), sessions_.end(),
-            [](const auto &a, const auto &b) { return a.second.lastUse < b.second.lastUse; });
+void DemoState::MakeRoom(bool loggedIn) {
+    const std::size_t limit = loggedIn ? kMaxLoggedIn : kMaxSessions;
+    auto ofKind = [loggedIn](const auto &entry) { return entry.second.user.empty() != loggedIn; };
+    std::size_t count = std::count_if(sessions_.begin(), sessions_.end(), ofKind);
+    for (; count >= limit; --count) {
+        auto oldest = sessions_.end();
+        for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+            if (ofKind(*it) &&
+                (oldest == sessions_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        }
         sessions_.erase(oldest);
     }
+}
+
+std::string DemoState::NewSession() {
+    // A site left running must not grow without end: the least recently used go.
+    MakeRoom(false);
     std::string sid = RandomHex(16);
     Get(sid);
     return sid;
@@ -71,8 +81,9 @@ std::string DemoState::Login(const std::string &sid, const std::string &user) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A new id at login, so that an id handed out before cannot ride on the login.
     sessions_.erase(sid);
-    const std::string fresh = NewSession();
-    sessions_[fresh].user = user;
+    MakeRoom(true);
+    const std::string fresh = RandomHex(16);
+    Get(fresh).user = user;
     return fresh;
 }
 
@@ -123,6 +134,8 @@ DemoState::Registration DemoState::Register(const std::string &user, const std::
                    ? Registration::AlreadyMember
                    : Registration::NameTaken;
     }
+    if (members_.size() >= kMaxMembers)
+        return Registration::Full;
     Member m;
     m.salt = RandomHex(16);
     m.digest = Digest(m.salt, password);
@@ -137,14 +150,25 @@ bool DemoState::CheckPassword(const std::string &user, const std::string &passwo
     return it != members_.end() && Digest(it->second.salt, password) == it->second.digest;
 }
 
+std::size_t DemoState::Size(const DemoSubmission &s) {
+    std::size_t n = s.outcome.size() + s.path.size();
+    for (const auto &[name, value] : s.fields)
+        n += name.size() + value.size();
+    return n;
+}
+
 void DemoState::Record(DemoSubmission submission) {
     const std::string time = QTime::currentTime().toString("HH:mm:ss").toStdString();
     std::lock_guard<std::mutex> lock(mutex_);
     submission.seq = ++seq_;
     submission.time = time;
+    recordBytes_ += Size(submission);
     records_.push_back(std::move(submission));
-    if (records_.size() > kMaxRecords)
-        records_.erase(records_.begin(), records_.begin() + (records_.size() - kMaxRecords));
+    std::size_t drop = 0;
+    while (drop + 1 < records_.size() &&
+           (records_.size() - drop > kMaxRecords || recordBytes_ > kMaxRecordBytes))
+        recordBytes_ -= Size(records_[drop++]);
+    records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 std::vector<DemoSubmission> DemoState::Received() {

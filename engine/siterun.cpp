@@ -6,6 +6,7 @@
 #include "engine/ulive.h"
 #include "engine/upagecheck.h"
 #include "net/transferloop.h"
+#include "net/safeaddress.h"
 #include "net/weburl.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "net/redirectpolicy.h"
 
+#include "net/safeaddress.h"
 #include "net/weburl.h"
 
 bool IsRedirectStatus(int status) {

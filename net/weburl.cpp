@@ -76,27 +76,6 @@ bool IsHttps(const std::string &url) {
     return o && o->scheme == "https";
 }
 
-std::string SafeAddress(const std::string &url) {
-    if (const UrlPtr u = Parse(url)) {
-        curl_url_set(u.get(), CURLUPART_USER, nullptr, 0);
-        curl_url_set(u.get(), CURLUPART_PASSWORD, nullptr, 0);
-        curl_url_set(u.get(), CURLUPART_OPTIONS, nullptr, 0);
-        curl_url_set(u.get(), CURLUPART_QUERY, nullptr, 0);
-        curl_url_set(u.get(), CURLUPART_FRAGMENT, nullptr, 0);
-        if (auto text = Part(u.get(), CURLUPART_URL))
-            return *text;
-    }
-    // Not an address libcurl reads: cut what could hold a secret all the same.
-    std::string text = url.substr(0, url.find_first_of("?#"));
-    const auto scheme = text.find("://");
-    const auto hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-    const auto pathStart = text.find('/', hostStart);
-    const auto at = text.rfind('@', pathStart == std::string::npos ? std::string::npos : pathStart);
-    if (at != std::string::npos && at >= hostStart)
-        text.erase(hostStart, at + 1 - hostStart);
-    return text;
-}
-
 std::string RefererFor(const std::string &pageUrl, const std::string &target) {
     const auto page = OriginOf(pageUrl);
     const auto to = OriginOf(target);

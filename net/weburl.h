@@ -19,11 +19,6 @@ std::optional<WebOrigin> OriginOf(const std::string &url);
 bool SameOrigin(const std::string &a, const std::string &b);
 bool IsHttps(const std::string &url);
 
-// The address shown in reasons, tool tips and reports: without user name, password, query
-// and fragment, so that no secret and no value sent is ever shown. Text that is no address
-// is cut at its first "?" or "#" and loses anything up to an "@" before the first "/".
-std::string SafeAddress(const std::string &url);
-
 // The Referer a browser sends for a request to target made from the page pageUrl (its
 // default policy, strict-origin-when-cross-origin): the page without fragment and user
 // information when both have one origin, the page's origin alone across origins, nothing

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures and builds into build/ with Ninja.
+# build.sh [TARGET...]: installs what is missing, then configures (once) and builds into
+# build/ with Ninja: the given targets, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Only warnings and errors, also when the build configures again: the status lines of the
+  # library searches include optional packages that are not needed ("Could NOT find XKB")
+  # and read like errors.
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_MESSAGE_LOG_LEVEL=NOTICE
 fi
-cmake --build build -j 2
+if [ $# -gt 0 ]; then
+  cmake --build build -j "$(nproc)" --target "$@"
+else
+  cmake --build build -j "$(nproc)"
+fi

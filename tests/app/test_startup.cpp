@@ -27,6 +27,7 @@
 #include "app/upublic.h"
 #include "engine/upublic.h"
 #include "store/connection.h"
+#include "store/dblock.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "tests/support/dbfixture.h"
@@ -54,8 +55,9 @@ TEST(StartUp, MissingDatabaseShowsTheMessageAndCreatesNothing) {
         InFolder cwd(folder.Path());
         MsgBoxTesting::TakeShown();
         MsgBoxTesting::QueueAnswer(answer);
+        std::unique_ptr<DatabaseLock> lock;
         std::unique_ptr<SharedServices> services;
-        EXPECT_FALSE(InitApp(services));
+        EXPECT_FALSE(InitApp(services, lock));
         const auto shown = MsgBoxTesting::TakeShown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "Can not connect to database.");
@@ -77,11 +79,14 @@ std::string FileBytes(const fs::path &path) {
 std::string RefusedStartDetail(const fs::path &folder) {
     InFolder cwd(folder);
     MsgBoxTesting::TakeShown();
+    std::unique_ptr<DatabaseLock> lock;
     std::unique_ptr<SharedServices> services;
-    if (InitApp(services))
+    if (InitApp(services, lock))
         return "!started";
     if (dm->conn.Connected())
         return "!still connected";
+    if (lock)
+        return "!locked";
     const auto shown = MsgBoxTesting::TakeShown();
     if (shown.size() != 1 || shown[0].text != "Can not connect to database." ||
         shown[0].title != "Error" || shown[0].icon != QMessageBox::Warning)
@@ -132,6 +137,33 @@ TEST(StartUp, ForeignOrIncompleteDatabasesAreRefusedWithTheReason) {
         EXPECT_EQ(FileBytes(file), before);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
     }
+}
+
+// Another window holding the file refuses this start and leaves the file as it was; a lock
+// file left by a killed program is no hold, and a clean end removes it.
+TEST(StartUp, AFileOpenInAnotherWindowIsRefusedAndAStaleLockIsNot) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "data.mdb";
+    CreateDatabaseFile(file.string());
+    const std::string before = FileBytes(file);
+    {
+        DatabaseLock other(file.string());
+        EXPECT_EQ(RefusedStartDetail(folder.Path()),
+                  "The database is open in another Quillmate window.");
+        EXPECT_EQ(FileBytes(file), before);
+    }
+    std::ofstream(folder.Path() / "data.mdb.lock").close();
+    {
+        InFolder cwd(folder.Path());
+        std::unique_ptr<DatabaseLock> lock;
+        std::unique_ptr<SharedServices> services;
+        ASSERT_TRUE(InitApp(services, lock));
+        EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+        EXPECT_THROW(DatabaseLock(file.string()), DatabaseInUse);
+        services.reset();
+        lock.reset();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
 // Runs check as an unprivileged user when the tests run as root (root writes anything);
@@ -195,8 +227,9 @@ TEST(StartUp, OpensTheDatabaseOfTheCurrentFolderAndHelpBesideTheProgram) {
     TempFolder folder;
     CreateDatabaseFile((folder.Path() / "data.mdb").string());
     InFolder cwd(folder.Path());
+    std::unique_ptr<DatabaseLock> lock;
     std::unique_ptr<SharedServices> services;
-    ASSERT_TRUE(InitApp(services));
+    ASSERT_TRUE(InitApp(services, lock));
     EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
     const fs::path opened = sqlite3_db_filename(dm->conn.Handle(), "main");
     EXPECT_EQ(fs::canonical(opened), fs::canonical(folder.Path() / "data.mdb"));
@@ -226,8 +259,9 @@ TEST(StartUp, AnOlderDatabaseGetsTheAddedTablesAndRunsAsBefore) {
         q.Exec("insert into nves (uid,nam,val,iid,flg) values (1,'a','1',0,1)");
     }
     InFolder cwd(folder.Path());
+    std::unique_ptr<DatabaseLock> lock;
     std::unique_ptr<SharedServices> services;
-    ASSERT_TRUE(InitApp(services));
+    ASSERT_TRUE(InitApp(services, lock));
     EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
     dm->qryM.Open(
         "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'");

@@ -30,9 +30,7 @@
 #include "tools/sampledata.h"
 #include "ui/main/ureport.h"
 
-#ifdef QM_HAVE_DBLOCK
 #include "store/dblock.h"
-#endif
 
 using namespace mainfixture;
 
@@ -394,7 +392,6 @@ TEST_F(LocalRunTest, AMissingDatabaseIsAnErrorAndNeverMade) {
 }
 
 TEST_F(LocalRunTest, ARunIsRefusedWhileAnotherProgramHasTheFile) {
-#ifdef QM_HAVE_DBLOCK
     Site("Good", "/ok");
     {
         const DatabaseLock window(db.Path());
@@ -408,9 +405,6 @@ TEST_F(LocalRunTest, ARunIsRefusedWhileAnotherProgramHasTheFile) {
     }
     // A lock that is gone no longer refuses.
     EXPECT_EQ(RunProgram({"--db", Db(), "submit", "Bike"}).exit, 0);
-#else
-    GTEST_SKIP() << "this build has no database lock";
-#endif
 }
 
 }  // namespace

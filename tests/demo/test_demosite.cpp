@@ -1,15 +1,21 @@
 // The demo site through the program's own HTTP client: what it accepts, what it refuses
 // and with which status, and what it keeps.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app/httpclient.h"
 #include "demo/demosite.h"
+#include "demo/demostate.h"
 #include "demo/formdata.h"
 
 namespace {
@@ -264,6 +270,203 @@ TEST(DemoSiteStart, ABusyPortIsRefusedWithAClearError) {
     } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find(std::to_string(first.Port())), std::string::npos);
     }
+}
+
+// A connection that sends bytes exactly as given, for requests no client library would send.
+class RawConnection {
+  public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // A site that does not answer fails the test instead of hanging it.
+        timeval limit{60, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        if (connect(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0)
+            ADD_FAILURE() << "cannot connect";
+    }
+    ~RawConnection() { close(fd_); }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    void Send(const std::string &bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;  // the site closed early; the answer tells why
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    // The head of the next answer (status line and headers); empty when none came.
+    std::string AnswerHead() {
+        std::string data;
+        char buf[4096];
+        while (data.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = recv(fd_, buf, sizeof(buf), 0);
+            if (n <= 0)
+                return {};
+            data.append(buf, static_cast<std::size_t>(n));
+        }
+        return data.substr(0, data.find("\r\n\r\n") + 2);
+    }
+
+  private:
+    int fd_;
+};
+
+int StatusOf(const std::string &head) {
+    return head.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(head.c_str() + 9) : 0;
+}
+
+std::string HeaderOf(const std::string &head, const std::string &name) {
+    const std::size_t at = head.find("\r\n" + name + ": ");
+    if (at == std::string::npos)
+        return "(none)";
+    const std::size_t start = at + name.size() + 4;
+    return head.substr(start, head.find("\r\n", start) - start);
+}
+
+// Sends one request on a new connection and returns the head of the answer.
+std::string Exchange(int port, const std::string &request) {
+    RawConnection c(port);
+    c.Send(request);
+    return c.AnswerHead();
+}
+
+std::string HostLine(const DemoSite &site) {
+    return "Host: 127.0.0.1:" + std::to_string(site.Port()) + "\r\n";
+}
+
+std::string PostOf(const DemoSite &site, const std::string &body) {
+    return "POST /newsletter HTTP/1.1\r\n" + HostLine(site) +
+           "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+std::string Fields(std::size_t count) {
+    std::string body = "email=ann@example.com";
+    for (std::size_t i = 1; i < count; ++i)
+        body += "&f=" + std::to_string(i);
+    return body;
+}
+
+TEST(DemoSiteLimits, BodiesAndFieldsAreCappedAndTheSiteGoesOn) {
+    DemoSite site;
+    site.Start();
+    const std::size_t cap = DemoSite::kMaxBodyBytes;
+    const std::string padded = "email=ann@example.com&pad=";
+    struct Case {
+        const char *what;
+        std::string request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a body at the cap", PostOf(site, padded + std::string(cap - padded.size(), 'x')), 200},
+        {"a byte above the cap", PostOf(site, padded + std::string(cap + 1 - padded.size(), 'x')),
+         413},
+        {"fields at the cap", PostOf(site, Fields(DemoSite::kMaxFormFields)), 200},
+        {"a field above the cap", PostOf(site, Fields(DemoSite::kMaxFormFields + 1)), 413},
+        {"a search with a field above the cap",
+         "GET /search/results?q=a&" + Fields(DemoSite::kMaxFormFields) + " HTTP/1.1\r\n" +
+             HostLine(site) + "\r\n",
+         413},
+        {"a body without its length",
+         "POST /newsletter HTTP/1.1\r\n" + HostLine(site) + "\r\nemail=ann@example.com", 411},
+        {"a body in chunks",
+         "POST /newsletter HTTP/1.1\r\n" + HostLine(site) +
+             "Transfer-Encoding: chunked\r\n\r\n15\r\nemail=ann@example.com\r\n0\r\n\r\n",
+         411},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StatusOf(Exchange(site.Port(), c.request)), c.status) << c.what;
+    HttpClient http;
+    EXPECT_NE(http.PostKeep(site.Url("/newsletter"), {"email=bob@example.com"}).find("newsletter"),
+              std::string::npos);
+}
+
+TEST(DemoSiteLimits, OnlyRequestsForTheSiteItselfAreAnswered) {
+    DemoSite site;
+    site.Start();
+    const std::string port = std::to_string(site.Port());
+    const std::pair<std::string, int> cases[] = {
+        {"Host: 127.0.0.1:" + port + "\r\n", 200},
+        {"Host: localhost:" + port + "\r\n", 200},
+        {"Host: LocalHost:" + port + "\r\n", 200},
+        {"Host: rebound.example:" + port + "\r\n", 421},
+        {"Host: 127.0.0.1\r\n", 421},
+        {"Host: 127.0.0.1:1" + port + "\r\n", 421},
+        {"Host: 127.0.0.2:" + port + "\r\n", 421},
+        {"", 400},
+        {"Host: 127.0.0.1:" + port + "\r\nHost: rebound.example\r\n", 400},
+    };
+    for (const auto &[host, status] : cases)
+        EXPECT_EQ(StatusOf(Exchange(site.Port(), "GET / HTTP/1.1\r\n" + host + "\r\n")), status)
+            << host;
+}
+
+TEST(DemoSiteLimits, UnservedMethodsAreAnswered405WithTheServedOnes) {
+    DemoSite site;
+    site.Start();
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"PUT /", 405, "GET, HEAD"},      {"DELETE /register", 405, "GET, HEAD, POST"},
+        {"GET /newsletter", 405, "POST"}, {"OPTIONS /nowhere", 405, "GET, HEAD, POST"},
+        {"HEAD /", 200, "(none)"},
+    };
+    for (const auto &[line, status, allow] : cases) {
+        const std::string head = Exchange(
+            site.Port(), line + " HTTP/1.1\r\n" + HostLine(site) + "Content-Length: 0\r\n\r\n");
+        EXPECT_EQ(StatusOf(head), status) << line;
+        EXPECT_EQ(HeaderOf(head, "Allow"), allow) << line;
+    }
+}
+
+// Clients that send half a request and wait hold a worker each; the site still answers
+// another client at once, while they are waiting: each of them is answered after it.
+TEST(DemoSiteLimits, SlowClientsDoNotBlockAnother) {
+    DemoSiteOptions options;
+    options.readTimeout = std::chrono::seconds(20);
+    DemoSite site(options);
+    site.Start();
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(site.Port()));
+        slow.back()->Send("GET / HTTP/1.1\r\n" + HostLine(site));
+    }
+    HttpClient http;
+    EXPECT_NE(http.Get(site.Url("/")).find("demo site"), std::string::npos);
+    // Had the site waited for them to time out, they would be gone now.
+    for (auto &c : slow) {
+        c->Send("\r\n");
+        EXPECT_EQ(StatusOf(c->AnswerHead()), 200);
+    }
+}
+
+TEST(DemoSiteLimits, AFloodOfNewSessionsEndsNoLoginAndKeptDataStaysBounded) {
+    DemoState state;
+    const std::string login = state.Login(state.Session(""), "ann");
+    for (std::size_t i = 0; i < 2 * DemoState::kMaxSessions; ++i)
+        state.Session("");
+    EXPECT_EQ(state.User(login), "ann");
+
+    std::string last;
+    for (int i = 0; i < 40; ++i) {
+        DemoSubmission s;
+        s.outcome = std::to_string(i);
+        s.fields = {{"big", std::string(DemoState::kMaxRecordBytes / 8, 'x')}};
+        state.Record(std::move(s));
+    }
+    std::size_t kept = 0;
+    for (const DemoSubmission &s : state.Received())
+        kept += s.fields[0].second.size();
+    EXPECT_LE(kept, DemoState::kMaxRecordBytes);
+    ASSERT_FALSE(state.Received().empty());
+    EXPECT_EQ(state.Received()[0].outcome, "39");
+
+    for (std::size_t i = 0; i < DemoState::kMaxMembers; ++i)
+        ASSERT_EQ(state.Register("m" + std::to_string(i), "pw", "m@example.com"),
+                  DemoState::Registration::Added);
+    EXPECT_EQ(state.Register("one more", "pw", "m@example.com"), DemoState::Registration::Full);
 }
 
 TEST(FormEncoding, DecodesAsBrowsersAndTheProgramSend) {

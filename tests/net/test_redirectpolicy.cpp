@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/redirectpolicy.h"
+#include "net/safeaddress.h"
 #include "net/weburl.h"
 
 namespace {

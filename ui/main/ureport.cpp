@@ -1,12 +1,30 @@
 #include "ui/main/ureport.h"
 
+#include "net/safeaddress.h"
 #include "app/udm.h"
 
-std::string CsvField(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
+std::string SpreadsheetSafe(const std::string &text) {
+    std::string out;
+    out.reserve(text.size() + 1);
     for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7F)
+            continue;
+        out += c;
+    }
+    // A spreadsheet reads a cell starting with one of these as a formula (or strips the
+    // blank before one); the apostrophe makes it text.
+    if (!out.empty() && std::string("=+-@\t\r").find(out[0]) != std::string::npos)
+        out.insert(0, 1, '\'');
+    return out;
+}
+
+std::string CsvField(const std::string &text) {
+    const std::string safe = SpreadsheetSafe(text);
+    if (safe.find_first_of(",\"\r\n") == std::string::npos)
+        return safe;
+    std::string out = "\"";
+    for (char c : safe) {
         if (c == '"')
             out += '"';
         out += c;
@@ -25,8 +43,8 @@ std::string RunReportCsv(long long pid) {
          !q.Eof(); q.Next()) {
         const long long flg = q.Int(2);
         const char *result = flg == 1 ? "Succ!" : flg == 2 ? "Fail!" : "";
-        csv += CsvField(q.Str(0)) + ',' + CsvField(q.Str(1)) + ',' + result + ',' +
-               CsvField(q.Str(3)) + ',' + CsvField(q.Str(4)) + "\r\n";
+        csv += CsvField(q.Str(0)) + ',' + CsvField(SafeAddress(q.Str(1))) + ',' + result + ',' +
+               CsvField(q.Str(3)) + ',' + CsvField(SafeAddressesInText(q.Str(4))) + "\r\n";
     }
     q.Close();
     return csv;

@@ -6,9 +6,16 @@
 // break quoted, quotes doubled, lines ended by CR LF) with the header
 // Website,Address,Result,Date,Reason and one line per logged submission, in the order they
 // were logged. Address is that of the last request made for the website (the website's own
-// address when none was kept); Result is "Succ!" or "Fail!"; Date as stored (YYYY-MM-DD).
-// Reads on dm->qryM; database errors are not caught.
+// address when none was kept), shown without user name, password, query and fragment;
+// Result is "Succ!" or "Fail!"; Date as stored (YYYY-MM-DD); the addresses in Reason made
+// safe the same way. Every cell is safe to open in
+// a spreadsheet (see CsvField). Reads on dm->qryM; database errors are not caught.
 std::string RunReportCsv(long long pid);
 
-// One CSV field.
+// A cell's text as a spreadsheet must get it: control characters other than tab, CR and LF
+// dropped, and a leading apostrophe when it would start with "=", "+", "-", "@", a tab or a
+// CR, so that it can never be read as a formula.
+std::string SpreadsheetSafe(const std::string &text);
+
+// One CSV field: SpreadsheetSafe, then quoted as needed.
 std::string CsvField(const std::string &text);

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "app/bytetext.h"
+#include "net/safeaddress.h"
 #include "app/upublic.h"
 
 QString MemberText(long long tag) {
@@ -67,5 +68,6 @@ bool IsWebAddress(const QString &text) {
 QString ReasonTip(const std::string &reason) {
     if (reason.empty())
         return {};
-    return "<p>" + DecodeText(reason).toHtmlEscaped() + "</p>";
+    // Reasons kept by an older version may still hold an address's secrets.
+    return "<p>" + DecodeText(SafeAddressesInText(reason)).toHtmlEscaped() + "</p>";
 }

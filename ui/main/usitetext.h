@@ -23,8 +23,9 @@ QString ShortDateText(const QDate &date, const QString &sep);
 // program ended, so in doubt). A date that cannot be read is shown as stored.
 QString LogText(const QString &dating, long long flg, const QString &sep);
 
-// The tool tip of a reason: "" for none, else the text (bytes decoded) as one escaped
-// paragraph, so that markup quoted from a page is shown as written and long texts wrap.
+// The tool tip of a reason: "" for none, else the text (bytes decoded, addresses without
+// user name, password, query and fragment) as one escaped paragraph, so that markup quoted
+// from a page is shown as written and long texts wrap.
 QString ReasonTip(const std::string &reason);
 
 // True for web addresses only (http or https in any letter case, with a host): the only

@@ -1,0 +1,1 @@
+// The window libraries' precompiled headers are made from this empty unit.

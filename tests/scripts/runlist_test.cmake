@@ -1,0 +1,28 @@
+# run.sh builds only what it starts: every target in its list (run.sh --print-targets) is a
+# target of the build, none is a test, benchmark or fuzzer, and the programs it starts are
+# among them. TARGETS names a file that sets QM_ALL_TARGETS and QM_TEST_TARGETS.
+cmake_minimum_required(VERSION 3.25)
+include(${TARGETS})
+execute_process(COMMAND bash ${RUN} --print-targets
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "run.sh --print-targets failed (${rc})")
+endif()
+string(STRIP "${out}" out)
+string(REPLACE "\n" ";" listed "${out}")
+set(faults "")
+foreach(t IN LISTS listed)
+  if(NOT t IN_LIST QM_ALL_TARGETS)
+    string(APPEND faults "run.sh builds '${t}', which the build does not have\n")
+  elseif(t IN_LIST QM_TEST_TARGETS)
+    string(APPEND faults "run.sh builds '${t}', a test, benchmark or fuzzer\n")
+  endif()
+endforeach()
+foreach(t quillmate quillmate-newdb quillmate-demo-site qm_help)
+  if(NOT t IN_LIST listed)
+    string(APPEND faults "run.sh starts or shows '${t}' but does not build it\n")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()

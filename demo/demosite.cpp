@@ -73,8 +73,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Whether a Host header names this site: its loopback address or "localhost" with its port
-// (the port may be left out only where it is the default one).
 // Whether a list such as "GET, HEAD" holds method.
 bool Lists(const std::string &methods, const std::string &method) {
     std::size_t start = 0;
@@ -89,6 +87,8 @@ bool Lists(const std::string &methods, const std::string &method) {
     return false;
 }
 
+// Whether a Host header names this site: its loopback address or "localhost" with its port
+// (the port may be left out only where it is the default one).
 bool OwnHost(const std::string &host, int port) {
     const std::string h = Lower(host);
     const std::string p = ":" + std::to_string(port);
@@ -159,8 +159,8 @@ struct DemoSite::Impl {
         res.set_content(demopages::Message("Not accepted", text), kHtml);
     }
 
-    // Runs before a request's body is read: a request for another host or with a method
-    // that the path does not serve is refused without reading it.
+    // Runs before a request's body is read: a request for another host, with a method that
+    // the path does not serve or with a body of unknown length is refused without reading it.
     httplib::Server::HandlerResponse Screen(const httplib::Request &req, httplib::Response &res) {
         using R = httplib::Server::HandlerResponse;
         if (req.get_header_value_count("Host") != 1) {
@@ -192,6 +192,7 @@ struct DemoSite::Impl {
 
     httplib::Server::Handler Route(Handler h) {
         return [this, h](const httplib::Request &req, httplib::Response &res) {
+            // Counted before any field is made or a session is given out.
             if (FieldCount(req) > DemoSite::kMaxFormFields) {
                 Refuse(res, 413,
                        "More than " + std::to_string(DemoSite::kMaxFormFields) + " form fields.");

@@ -49,6 +49,19 @@ TEST(RunReport, CellsOfFormulaLikeNamesAndAddressesAreText) {
     EXPECT_EQ(RunReportCsv(pid), expected);
 }
 
+// A website left in doubt shows as such, with what to do about it.
+TEST(RunReport, AWebsiteInDoubtSaysSo) {
+    TestDatabase db;
+    const long long tid = AddTemplet("Ads");
+    const long long pid = AddProduct(tid, "Bike");
+    const long long wid = AddSite(tid, "Shop", 0, "http://shop/");
+    Insert("insert into logs (pid,wid,swi,flg,dating) values (?,?,1,3,'2024-05-06')", {pid, wid});
+    EXPECT_EQ(RunReportCsv(pid),
+              "Website,Address,Result,Date,Reason\r\nShop,http://shop/,Sent?,2024-05-06,"
+              "\"The program ended while this website was being sent: check the website, then "
+              "reset its flag to send again\"\r\n");
+}
+
 // A reason kept before addresses were made safe still shows none of their secrets.
 TEST(SiteText, ReasonTipShowsNoSecretOfAnAddress) {
     EXPECT_EQ(ReasonTip("GET http://u:pw@h/p?sid=1#x: HTTP status 404 <b>"),

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <initializer_list>
 #include <utility>
 
 #include "app/bytetext.h"
@@ -22,7 +21,9 @@
 #include "engine/upublic.h"
 #include "extract/formscan.h"
 #include "ui/common/usel.h"
+#include "ui/site/uguess.h"
 #include "ui/site/ulearnform.h"
+#include "ui/site/uoffthread.h"
 #include "ui/site/usite.h"
 #include "ui/site/usitestore.h"
 
@@ -31,6 +32,7 @@ namespace {
 const char *const kStarted = "Start Extrating...";
 const char *const kStopped = "Extraction Completed!";
 const char *const kRead = "Extract completed.";
+const char *const kScanning = "Reading the page's forms...";
 
 // A login URL failed while logging in before the fetch.
 class LoginFailed : public std::runtime_error {
@@ -40,8 +42,8 @@ class LoginFailed : public std::runtime_error {
                              (reason.empty() ? std::string(".") : ": " + reason)) {}
 };
 
-// Marks the dialog as fetching for as long as the login and the fetch run, also when they
-// throw.
+// Marks the dialog as fetching for as long as the login, the fetch and the page's scan run,
+// also when they throw.
 class FetchingScope {
   public:
     explicit FetchingScope(bool &flag) : flag_(flag) { flag_ = true; }
@@ -59,7 +61,7 @@ class FetchingScope {
 // those same objects under it.
 class EditingLock {
   public:
-    explicit EditingLock(std::initializer_list<QWidget *> widgets) {
+    explicit EditingLock(const std::vector<QWidget *> &widgets) {
         for (QWidget *w : widgets) {
             saved_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
@@ -109,6 +111,8 @@ void TfrmSite::btnGetElementClick() {
     if (!row)
         return;
     GetElement(row);
+    // The editing controls are back as they were: the guesses' buttons follow the list again.
+    UpdateGuesses();
     if (FCloseAsked) {
         const int result = *FCloseAsked;
         FCloseAsked.reset();
@@ -132,12 +136,14 @@ void TfrmSite::GetElement(TUrlItem *row) {
     http.SetBasicAuthentication(false);
     lblNote->setText(kStarted);
 
+    const std::vector<QWidget *> editing{
+        edtName,          cbTemplet,      lvForms, lvNvs,         btnCreate,     btnAddForm,
+        btnDelForm,       btnUp,          btnDown, btnGetElement, btnDelElement, btnSaveForm,
+        btnAcceptGuesses, btnClearGuesses};
     HttpResponse page;
     try {
         const FetchingScope fetching(FFetching);
-        const EditingLock lock{edtName,   cbTemplet,     lvForms,       lvNvs,
-                               btnCreate, btnAddForm,    btnDelForm,    btnUp,
-                               btnDown,   btnGetElement, btnDelElement, btnSaveForm};
+        const EditingLock lock(editing);
         NeedLogin(row);
         if (FCloseAsked)
             return;
@@ -161,16 +167,27 @@ void TfrmSite::GetElement(TUrlItem *row) {
     }
     if (FCloseAsked)
         return;
+
+    // Relative addresses are read against where the page came from after redirects. A page
+    // may be large: it is read on a thread of its own while the window goes on, with the
+    // same locks as the fetch.
+    const std::string finalUrl = page.finalUrl.empty() ? pageUrl : page.finalUrl;
+    PageScan scan;
+    {
+        const FetchingScope fetching(FFetching);
+        const EditingLock lock(editing);
+        lblNote->setText(kScanning);
+        scan = RunOffWindowThread(
+            [&page, &finalUrl] { return ScanPage(page.body, finalUrl, page.contentType); });
+    }
+    if (FCloseAsked)
+        return;
     // The user may have chosen, edited or deleted URL rows while the page was on its way;
     // the page then belongs to no row that is shown.
     if (!StillSelected(row, was)) {
         lblNote->setText(kStopped);
         return;
     }
-
-    // Relative addresses are read against where the page came from after redirects.
-    const std::string finalUrl = page.finalUrl.empty() ? pageUrl : page.finalUrl;
-    const PageScan scan = ScanPage(page.body, finalUrl, page.contentType);
     const std::vector<PageForm> &forms = scan.forms;
     const PageForm *form = nullptr;
     if (forms.size() == 1) {
@@ -191,6 +208,7 @@ void TfrmSite::GetElement(TUrlItem *row) {
 
     const TLearnedForm learned = LearnForm(*form);
     std::vector<TWElement> elements = learned.elements;
+    std::vector<bool> open(elements.size(), true);
     if (ElementRowCount() > 0) {
         // A list that is there already holds the user's work: ask, and keep what was set.
         std::vector<TWElement> before;
@@ -203,7 +221,10 @@ void TfrmSite::GetElement(TUrlItem *row) {
             return;
         }
         elements = std::move(relearned.elements);
+        for (std::size_t i = 0; i < open.size() && i < relearned.usersOwn.size(); ++i)
+            open[i] = !relearned.usersOwn[i];
     }
+    const std::vector<TGuess> guesses = GuessFor(row, *form, elements, open);
     const bool hadElements = ElementRowCount() > 0;
     TakeFormTarget(row->url, learned);
     UpdateUrlRow(row);
@@ -211,9 +232,39 @@ void TfrmSite::GetElement(TUrlItem *row) {
     // Pre-defined values show the attribute's name, as a list loaded from the database does.
     for (const TWElement &e : elements)
         AddElementRow(e, GetBit(e.flg, 6) ? AttributeName(e.iid) : std::string());
+    for (const TGuess &g : guesses) {
+        if (TElementItem *r = ElementRow(static_cast<int>(g.element))) {
+            r->guess = g;
+            ShowGuessTip(r);
+        }
+    }
     const TWUrl &now = row->url;
     if (!elements.empty() || hadElements || now.act != was.act || now.met != was.met ||
         now.enctype != was.enctype || now.charset != was.charset)
         row->url.changed = true;
     lblNote->setText(kRead);
+}
+
+std::vector<TGuess> TfrmSite::GuessFor(const TUrlItem *row, const PageForm &form,
+                                       std::vector<TWElement> &elements,
+                                       const std::vector<bool> &open) {
+    long long tid = 0;
+    switch (GuessTempletFor(row->url.tag, form)) {
+        case TGuessTemplet::Product:
+            tid = FTid;
+            break;
+        case TGuessTemplet::User:
+            tid = FUtid;
+            break;
+        case TGuessTemplet::None:
+            return {};
+    }
+    const std::vector<TWAttribute> attributes = TempletAttributes(tid);
+    if (attributes.empty())
+        return {};
+    std::vector<FieldFacts> facts;
+    facts.reserve(form.elements.size());
+    for (const FormElement &f : form.elements)
+        facts.push_back(FactsOf(f));
+    return GuessBindings(elements, facts, attributes, open);
 }

@@ -85,6 +85,7 @@ TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TW
         byName[e.nam].push_back(&e);
     std::map<std::string, std::size_t> seen;
     std::vector<bool> pressedBefore(learned.size(), false);
+    std::vector<bool> usersOwn(learned.size(), false);
     bool pressedKept = false;
 
     for (std::size_t i = 0; i < learned.size(); ++i) {
@@ -97,8 +98,12 @@ TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TW
         const bool fits = ValueFits(old, e);
         if (GetBit(old.flg, kFlagPreDefined)) {
             e.flg = SetBit(e.flg, kFlagPreDefined, true);
+            e.flg = SetBit(e.flg, kFlagGuessed, GetBit(old.flg, kFlagGuessed));
             e.iid = old.iid;
+            usersOwn[i] = !GetBit(old.flg, kFlagGuessed);
         } else if (fits) {
+            // A value that is not the page's own was typed or chosen by the user.
+            usersOwn[i] = !old.val.empty() && old.val != e.val;
             e.val = old.val;
         }
         e.flg = SetBit(e.flg, kFlagOnImage, GetBit(old.flg, kFlagOnImage));
@@ -129,6 +134,7 @@ TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TW
         if (seen.find(e.nam) == seen.end() && listed.insert(e.nam).second)
             out.gone.push_back(e.nam);
     out.elements = std::move(learned);
+    out.usersOwn = std::move(usersOwn);
     return out;
 }
 

@@ -29,13 +29,17 @@ struct TRelearned {
     std::vector<TWElement> elements;  // the page's fields with what the user set kept
     std::vector<std::string> added;   // names the page has that the list had not
     std::vector<std::string> gone;    // names the list had that the page no longer has
+    // Per element: the user bound it (a guess not yet accepted does not count) or gave it a
+    // value other than the page's, so no binding is proposed for it.
+    std::vector<bool> usersOwn;
 };
 
 // Keeps what the user set on the fields the page still has (matched by name; the k-th field
-// of a name takes the k-th of the list): the bound attribute, the typed value (unless the
-// field now offers options that do not hold it), the image and live marks; a check box or
-// radio group that was sent stays ticked or chosen, and the submit button that was pressed
-// stays pressed while the page still has it. Kind, options and meaning are the page's.
+// of a name takes the k-th of the list): the bound attribute (with its guessed mark), the
+// typed value (unless the field now offers options that do not hold it), the image and live
+// marks; a check box or radio group that was sent stays ticked or chosen, and the submit
+// button that was pressed stays pressed while the page still has it. Kind, options and
+// meaning are the page's.
 TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TWElement> learned);
 
 // The question before a form learned again replaces a URL's elements: what is kept, and which

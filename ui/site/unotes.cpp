@@ -118,6 +118,8 @@ std::string ElementNotes(const TWElement &element) {
         notes += ", Img";
     if (GetBit(element.flg, 8))
         notes += ", Live";
+    if (GetBit(element.flg, kFlagGuessed))
+        notes += ", Guessed";
     return notes;
 }
 

@@ -46,6 +46,7 @@ std::string UrlNotes(const TWUrl &url);
 // The kind name; then the send state: ", Ticked" or ", Unticked" for a check box, the number
 // of options of a radio group and ", None chosen" for one (or a select) that sends nothing,
 // ", Pressed" or ", Not pressed" for a submit button; then ", Img" when the value is on an
-// image and ", Live" when it is taken from the live page. A kind without a name (flag values
+// image, ", Live" when it is taken from the live page and ", Guessed" when its binding is a
+// guess not yet accepted. A kind without a name (flag values
 // beyond the list) shows no name.
 std::string ElementNotes(const TWElement &element);

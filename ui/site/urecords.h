@@ -52,3 +52,9 @@ struct TWElement {
     std::vector<TWOption> options;
     TWMeaning meaning;
 };
+
+// An attribute of a templet, as a field may be bound to it.
+struct TWAttribute {
+    long long iid = 0;
+    std::string name;
+};

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/elementflags.h"
 #include "app/help.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
@@ -127,6 +128,13 @@ void TfrmSite::BuildLayout() {
     btnGetElement = NewButton(this, "btnGetElement", "Get Element");
     btnDelElement = NewButton(this, "btnDelElement", "Del Element");
     btnSaveForm = NewButton(this, "btnSaveForm", "Save Form");
+    btnAcceptGuesses = NewButton(this, "btnAcceptGuesses", "Accept Guesses");
+    btnAcceptGuesses->setToolTip("Keep every binding marked Guessed as your own");
+    btnClearGuesses = NewButton(this, "btnClearGuesses", "Clear Guesses");
+    btnClearGuesses->setToolTip("Remove every binding still marked Guessed");
+    lblGuesses = new QLabel(this);
+    lblGuesses->setObjectName("lblGuesses");
+    lblGuesses->setWordWrap(true);
     btnClose = NewButton(this, "btnClose", "Close");
     btnHelp = NewButton(this, "btnHelp", "Help");
 
@@ -148,6 +156,9 @@ void TfrmSite::BuildLayout() {
     elementButtons->addWidget(btnGetElement);
     elementButtons->addWidget(btnDelElement);
     elementButtons->addWidget(btnSaveForm);
+    elementButtons->addSpacing(8);
+    elementButtons->addWidget(btnAcceptGuesses);
+    elementButtons->addWidget(btnClearGuesses);
     elementButtons->addStretch();
     elementButtons->addWidget(btnHelp);
     elementButtons->addWidget(btnClose);
@@ -157,6 +168,7 @@ void TfrmSite::BuildLayout() {
     grid->addLayout(formButtons, 0, 1);
     grid->addWidget(lvNvs, 1, 0);
     grid->addLayout(elementButtons, 1, 1);
+    grid->addWidget(lblGuesses, 2, 0);
     // The lists take what the dialog grows by.
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 2);
@@ -169,6 +181,7 @@ void TfrmSite::BuildLayout() {
     setSizeGripEnabled(true);
     ResizeToScreen(this, QSize(900, 600));
     AddHelpKey(this, [this] { btnHelpClick(); });
+    UpdateGuesses();
     // A new website starts with its name.
     edtName->setFocus();
 
@@ -180,6 +193,8 @@ void TfrmSite::BuildLayout() {
     connect(btnGetElement, &QPushButton::clicked, this, &TfrmSite::btnGetElementClick);
     connect(btnDelElement, &QPushButton::clicked, this, &TfrmSite::btnDelElementClick);
     connect(btnSaveForm, &QPushButton::clicked, this, &TfrmSite::btnSaveFormClick);
+    connect(btnAcceptGuesses, &QPushButton::clicked, this, &TfrmSite::btnAcceptGuessesClick);
+    connect(btnClearGuesses, &QPushButton::clicked, this, &TfrmSite::btnClearGuessesClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmSite::btnHelpClick);
     connect(lvForms, &QTreeWidget::itemDoubleClicked, this, [this] { lvFormsDblClick(); });
@@ -314,6 +329,7 @@ void TfrmSite::SortUrls() {
 
 void TfrmSite::ClearElements() {
     lvNvs->clear();
+    UpdateGuesses();
 }
 
 TElementItem *TfrmSite::NewElementRow(const TWElement &element, const std::string &attrName) {
@@ -342,6 +358,62 @@ void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
     else
         row->setText(colValue, Shown(e.val));
     row->setText(colElementNotes, Shown(ElementNotes(e)));
+    ShowGuessTip(row);
+}
+
+void TfrmSite::ShowGuessTip(TElementItem *row) {
+    const QString tip = row->guess ? Shown(GuessTip(*row->guess)) : QString();
+    for (int c = colElementName; c <= colElementNotes; ++c)
+        row->setToolTip(c, tip);
+}
+
+void TfrmSite::UpdateGuesses() {
+    int guessed = 0;
+    std::vector<TGuess> offered;
+    for (int i = 0; i < ElementRowCount(); ++i) {
+        const TElementItem *row = ElementRow(i);
+        if (IsGuessed(row->element))
+            ++guessed;
+        if (row->guess && !row->guess->applied)
+            offered.push_back(*row->guess);
+    }
+    lblGuesses->setText(Shown(GuessesNote(guessed, offered)));
+    btnAcceptGuesses->setEnabled(guessed > 0);
+    btnClearGuesses->setEnabled(guessed > 0);
+}
+
+void TfrmSite::btnAcceptGuessesClick() {
+    EndGuesses(true);
+}
+
+void TfrmSite::btnClearGuessesClick() {
+    EndGuesses(false);
+}
+
+void TfrmSite::EndGuesses(bool accept) {
+    TUrlItem *urlRow = SelectedUrl();
+    if (!urlRow)
+        return;
+    bool changed = false;
+    for (int i = 0; i < ElementRowCount(); ++i) {
+        TElementItem *row = ElementRow(i);
+        TWElement &e = row->element;
+        if (!IsGuessed(e))
+            continue;
+        changed = true;
+        row->guess.reset();
+        if (accept) {
+            AcceptGuess(e);
+            row->setText(colElementNotes, Shown(ElementNotes(e)));
+            ShowGuessTip(row);
+        } else {
+            ClearGuess(e);
+            ShowElementRow(row, {});
+        }
+    }
+    if (changed)
+        urlRow->url.changed = true;
+    UpdateGuesses();
 }
 
 void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) {
@@ -458,6 +530,7 @@ void TfrmSite::ShowElements(TUrlItem *row) {
     ClearElements();
     for (const TStoredElement &s : LoadElements(row->url.uid))
         NewElementRow(s.element, s.attrName.value_or(std::string()));
+    UpdateGuesses();
 }
 
 void TfrmSite::RemoveUrlRow(TUrlItem *row) {
@@ -576,6 +649,9 @@ void TfrmSite::lvNvsDblClick() {
     e.nam = dlg.Nam();
     e.flg = SetBit(SetBit(SetBit(e.flg, 6, dlg.IsPredef()), 7, dlg.IsValOnImg()), 8, dlg.IsLive());
     e.flg = WithSendMark(e.flg, dlg.SendOn());
+    // What the user confirms is their own choice, no longer a guess.
+    e.flg = SetBit(e.flg, kFlagGuessed, false);
+    row->guess.reset();
     std::string attrName;
     if (dlg.IsPredef()) {
         attrName = dlg.VNam();
@@ -596,6 +672,7 @@ void TfrmSite::lvNvsDblClick() {
         }
     }
     urlRow->url.changed = true;
+    UpdateGuesses();
 }
 
 void TfrmSite::btnDelElementClick() {
@@ -618,6 +695,7 @@ void TfrmSite::btnDelElementClick() {
     DeleteElements(eids);
     for (TElementItem *row : rows)
         delete row;
+    UpdateGuesses();
 }
 
 void TfrmSite::btnHelpClick() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/bytetext.h"
+#include "ui/site/uguess.h"
 #include "ui/site/urecords.h"
 
 class QComboBox;
@@ -31,6 +32,8 @@ class TElementItem : public QTreeWidgetItem {
   public:
     explicit TElementItem(const TWElement &e) : element(e) {}
     TWElement element;
+    // The binding proposed for it by the last "Get Element", applied or only offered.
+    std::optional<TGuess> guess;
 };
 
 // Columns of the two lists.
@@ -74,6 +77,9 @@ class TfrmSite : public QDialog {
     void AddElementRows(const std::vector<TWElement> &elements);
     // Shows an element row's record again: name, value and notes.
     void UpdateElementRow(TElementItem *row, const std::string &attrName = {});
+    // Shows what is guessed and proposed in the element list, and enables the buttons that
+    // accept or clear the guesses when there are any.
+    void UpdateGuesses();
     long long Tid() const { return FTid; }
     long long Utid() const { return FUtid; }
     long long Uid() const { return FUid; }
@@ -81,6 +87,8 @@ class TfrmSite : public QDialog {
     const std::vector<std::string> &FKindNames;
 
     QLabel *lblNote;
+    // Under the element list: the bindings guessed and the proposals not applied.
+    QLabel *lblGuesses;
     QLineEdit *edtName;
     QComboBox *cbTemplet;
     QTreeWidget *lvForms;
@@ -93,6 +101,8 @@ class TfrmSite : public QDialog {
     QPushButton *btnGetElement;
     QPushButton *btnDelElement;
     QPushButton *btnSaveForm;
+    QPushButton *btnAcceptGuesses;
+    QPushButton *btnClearGuesses;
     QPushButton *btnClose;
     QPushButton *btnHelp;
 
@@ -107,6 +117,10 @@ class TfrmSite : public QDialog {
     void btnDelElementClick();
     void btnGetElementClick();
     void btnSaveFormClick();
+    // Every guessed binding of the element list becomes the user's own.
+    void btnAcceptGuessesClick();
+    // Every binding still marked guessed is removed.
+    void btnClearGuessesClick();
     void btnHelpClick();
 
     // Offers a login before "Get Element" fetches the row's page, whenever the website has
@@ -153,6 +167,11 @@ class TfrmSite : public QDialog {
     void ShowElements(TUrlItem *row);
     TElementItem *NewElementRow(const TWElement &element, const std::string &attrName);
     void ShowElementRow(TElementItem *row, const std::string &attrName);
+    void ShowGuessTip(TElementItem *row);
+    void EndGuesses(bool accept);
+    // Proposes bindings for the open elements of a form read from the page.
+    std::vector<TGuess> GuessFor(const TUrlItem *row, const PageForm &form,
+                                 std::vector<TWElement> &elements, const std::vector<bool> &open);
     void EnableGetElement();
     void GetElement(TUrlItem *row);
     bool StillSelected(TUrlItem *row, const TWUrl &was) const;

@@ -143,6 +143,17 @@ std::string AttributeName(long long iid) {
     return name;
 }
 
+std::vector<TWAttribute> TempletAttributes(long long tid) {
+    std::vector<TWAttribute> attributes;
+    if (tid <= 0)
+        return attributes;
+    Query &q = dm->qryM;
+    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next())
+        attributes.push_back({q.Int(0), q.Str(1)});
+    q.Close();
+    return attributes;
+}
+
 void DeleteUrl(long long uid) {
     Transaction tx(dm->conn);
     Query &q = dm->qryM;

@@ -49,6 +49,9 @@ std::vector<TStoredElement> LoadElements(long long uid);
 // The name of attribute iid; "" when it no longer exists.
 std::string AttributeName(long long iid);
 
+// The attributes of templet tid in key order; none for tid 0.
+std::vector<TWAttribute> TempletAttributes(long long tid);
+
 // Deletes a URL with its elements, their options and meanings, its success check and its
 // encoding.
 void DeleteUrl(long long uid);

@@ -75,6 +75,23 @@ constexpr const char *kLatin =
     "<form method=post action=/latin><input name=city value=\"Z\xfcrich\">"
     "<input name=note></form>";
 
+// An ad form whose fields say what they mean by their labels, names, placeholders and
+// types, with a token and a search box that no attribute fills.
+constexpr const char *kLabelled = R"(<form method="post" action="/ad/post">
+<input type="hidden" name="token" value="abc">
+<label for="t">Ad title</label> <input type="text" id="t" name="f1">
+<label>Description <textarea name="f2"></textarea></label>
+<input name="price" placeholder="Price">
+<input type="email" name="contact" aria-label="Your e-mail">
+<input name="homepage" value="http://mine">
+<input type="search" name="q" placeholder="Search the ads">
+<input type="submit" value="Publish"></form>)";
+
+// A login form.
+constexpr const char *kSignIn = R"(<form method="post" action="/signin">
+<label>User name <input name="login"></label> <input type="password" name="pass">
+<input type="submit" value="Sign in"></form>)";
+
 void Page(const char *html, const httplib::Request &, httplib::Response &res) {
     res.set_content(html, "text/html");
 }
@@ -93,14 +110,45 @@ std::string Text(const char *sql, const SqlParams &params) {
     return s;
 }
 
-// Fails the test if a modal dialog comes up where none should.
+// Get Element runs the window's events while it reads the page, before any dialog of its
+// own comes up: these watch for dialogs for as long as context lives.
+
+// Fails the test if a modal dialog other than context comes up.
 void NoDialog(QObject *context) {
-    QTimer::singleShot(0, context, [] {
-        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [context] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dlg && dlg != context) {
             ADD_FAILURE() << "unexpected dialog " << dlg->objectName().toStdString();
             dlg->reject();
         }
     });
+    timer->start(1);
+}
+
+// Runs drive on the first modal T that comes up; any other modal dialog but context fails
+// the test and is closed.
+template <typename T>
+void WhenShown(QObject *context, std::function<void(T &)> drive) {
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [context, timer, drive] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == context)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto *dlg = qobject_cast<T *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
+            if (auto *other = qobject_cast<QDialog *>(w))
+                other->reject();
+            return;
+        }
+        drive(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    timer->start(1);
 }
 
 class GetElement : public ::testing::Test {
@@ -109,6 +157,16 @@ class GetElement : public ::testing::Test {
         MsgBoxTesting::TakeShown();
         server.Get("/dir/page.html",
                    [](const httplib::Request &q, httplib::Response &r) { Page(kOneForm, q, r); });
+        server.Get("/ad/new",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kLabelled, q, r); });
+        server.Post("/ad/post", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("ok", "text/plain");
+        });
+        server.Get("/signin",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kSignIn, q, r); });
+        server.Get("/big", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_content(bigPage, "text/html");
+        });
         server.Get("/three", [](const httplib::Request &q, httplib::Response &r) {
             Page(kThreeForms, q, r);
         });
@@ -195,7 +253,12 @@ class GetElement : public ::testing::Test {
         return uploads;
     }
 
+    long long Attribute(long long tid, const std::string &name) {
+        return Insert("insert into itms (tid,inam) values (?,?)", {tid, name});
+    }
+
     Gate gate;
+    std::string bigPage;
     std::atomic<bool> slowStarted{false};
     std::mutex uploadMutex;
     std::vector<std::string> uploads;
@@ -285,7 +348,7 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
     TUrlItem *row = dlg.SelectedUrl();
 
     // Cancel: the row and its elements stay as they were.
-    OnNextDialog<TfrmSel>(&dlg, [](TfrmSel &sel) { sel.btnCancel->click(); });
+    WhenShown<TfrmSel>(&dlg, [](TfrmSel &sel) { sel.btnCancel->click(); });
     dlg.btnGetElement->click();
     EXPECT_EQ(dlg.lblNote->text(), kStopped);
     EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
@@ -296,7 +359,7 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
 
     // The third form is sent where the second is; its entry's number picks it.
     QStringList entries;
-    OnNextDialog<TfrmSel>(&dlg, [&entries](TfrmSel &sel) {
+    WhenShown<TfrmSel>(&dlg, [&entries](TfrmSel &sel) {
         EXPECT_EQ(sel.lblNote->text(), "Please select a web form:");
         EXPECT_EQ(sel.Idx(), 0);
         for (int i = 0; i < sel.lbItems->count(); ++i)
@@ -577,10 +640,7 @@ TEST_F(GetElement, ALoginIsOfferedWheneverTheWebsiteHasLoginUrls) {
         if (!c.shown.empty())
             MsgBoxTesting::QueueAnswer(c.answer);
         // Of several forms, the first.
-        QTimer::singleShot(0, &dlg, [] {
-            if (auto *sel = qobject_cast<TfrmSel *>(QApplication::activeModalWidget()))
-                sel->btnOK->click();
-        });
+        WhenShown<TfrmSel>(&dlg, [](TfrmSel &sel) { sel.btnOK->click(); });
         dlg.btnGetElement->click();
         EXPECT_EQ(Requests(), c.requests);
         const auto shown = MsgBoxTesting::TakeShown();
@@ -717,6 +777,198 @@ TEST_F(GetElement, EditingWaitsForTheFetchAndARowChosenMeanwhileIsLeftAlone) {
     EXPECT_EQ(dlg.UrlRow(1)->url.met, 0);
     EXPECT_FALSE(dlg.UrlRow(1)->url.changed);
     EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+}
+
+// Get Element binds the fields that say what they mean to the templet's attributes and marks
+// them guessed; the token and the search box stay unbound, a weak proposal is only offered.
+// A guessed binding runs like any other; editing an element makes it the user's; Clear
+// removes the guesses, a re-fetch guesses again for the fields the user left, and Accept
+// keeps them.
+TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
+    const long long title = Attribute(books, "Title");
+    const long long text = Attribute(books, "Description");
+    const long long price = Attribute(books, "Price");
+    const long long email = Attribute(books, "Email");
+    Attribute(books, "Reciprocal URL");
+    const long long pid = AddProduct(books, "Bike");
+    SetValue(pid, title, "Red bike");
+    SetValue(pid, text, "Fast");
+    SetValue(pid, price, "100");
+    SetValue(pid, email, "me@x.org");
+    const long long wid = AddSite(books, "ads");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/ad/new"), 0, 0);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    TUrlItem *row = dlg.SelectedUrl();
+    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
+    EXPECT_FALSE(dlg.btnClearGuesses->isEnabled());
+
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(dlg.lblNote->text(), kRead);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName),
+              QStringList({"token", "f1", "f2", "price", "contact", "homepage", "q"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"abc", "[Title]", "[Description]",
+                                                        "[Price]", "[Email]", "http://mine", ""}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Hidden, Live", "Text, Guessed", "Textarea, Guessed", "Custom, Guessed",
+                           "Text, Guessed", "Custom", "Text"}));
+    const QString offered = QString::fromUtf8("Reciprocal URL (54%)");
+    EXPECT_EQ(dlg.lblGuesses->text(),
+              "4 fields bound by guess (Guessed in Notes): accept or clear the guesses. "
+              "Proposed, not applied: homepage \u2192 " +
+                  offered + ".");
+    EXPECT_EQ(dlg.ElementRow(5)->toolTip(colElementName), "Proposed, not applied: " + offered);
+    EXPECT_TRUE(dlg.btnAcceptGuesses->isEnabled());
+    EXPECT_TRUE(dlg.btnClearGuesses->isEnabled());
+
+    // The user confirms the price's binding: it is no longer a guess.
+    dlg.lvNvs->clearSelection();
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(3));
+    OnNextDialog<TfrmInput>(&dlg, [](TfrmInput &in) { in.btnOK->click(); });
+    dlg.lvNvsDblClick();
+    EXPECT_EQ(dlg.ElementRow(3)->text(colValue), "[Price]");
+    EXPECT_EQ(dlg.ElementRow(3)->text(colElementNotes), "Custom");
+    dlg.btnSaveForm->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+    const std::string guessed = std::to_string(4096 + 32);
+    EXPECT_EQ(Text("select group_concat(nam||'/'||iid||'/'||(flg & ~31), ' ') from "
+                   "(select * from nves where uid=? order by eid)",
+                   {uid}),
+              "token/0/128 f1/" + std::to_string(title) + "/" + guessed + " f2/" +
+                  std::to_string(text) + "/" + guessed + " price/" + std::to_string(price) +
+                  "/32 contact/" + std::to_string(email) + "/" + guessed + " homepage/0/0 q/0/0");
+
+    // A run sends the product's values for the guessed fields.
+    TRunOutcome outcome;
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    std::vector<std::string> posts;
+    for (const auto &r : server.Requests())
+        if (r.method == "POST")
+            posts.push_back(r.body);
+    EXPECT_EQ(posts, std::vector<std::string>{"token=abc&f1=Red+bike&f2=Fast&price=100&contact=me%"
+                                              "40x.org&homepage=http%3A%2F%2Fmine&q="});
+
+    // Clear: the guessed fields send their own values again; the confirmed one stays bound.
+    dlg.btnClearGuesses->click();
+    EXPECT_EQ(Column(dlg.lvNvs, colValue),
+              QStringList({"abc", "", "", "[Price]", "", "http://mine", ""}));
+    EXPECT_EQ(
+        Column(dlg.lvNvs, colElementNotes),
+        QStringList({"Hidden, Live", "Text", "Textarea", "Custom", "Text", "Custom", "Text"}));
+    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
+    EXPECT_FALSE(dlg.btnClearGuesses->isEnabled());
+    EXPECT_TRUE(row->url.changed);
+    dlg.btnSaveForm->click();
+    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
+
+    // Fetched again, the fields the user left are guessed again; Accept keeps the bindings.
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnGetElement->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Hidden, Live", "Text, Guessed", "Textarea, Guessed", "Custom",
+                           "Text, Guessed", "Custom", "Text"}));
+    dlg.btnAcceptGuesses->click();
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"abc", "[Title]", "[Description]",
+                                                        "[Price]", "[Email]", "http://mine", ""}));
+    EXPECT_EQ(
+        Column(dlg.lvNvs, colElementNotes),
+        QStringList({"Hidden, Live", "Text", "Textarea", "Custom", "Text", "Custom", "Text"}));
+    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
+    EXPECT_EQ(dlg.lblGuesses->text(), "Proposed, not applied: homepage \u2192 " + offered + ".");
+    dlg.btnSaveForm->click();
+    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 32", {uid}), 4);
+    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
+}
+
+// A login form binds to the user templet's attributes on a login or registration URL; on a
+// URL that a run fills from the product, nothing is bound.
+TEST_F(GetElement, ALoginFormBindsToTheUserTemplet) {
+    const long long userName = Attribute(users, "Username");
+    const long long password = Attribute(users, "Password");
+    Attribute(books, "Username");
+    Attribute(books, "Title");
+    struct Case {
+        TActType type;
+        QStringList values;
+        std::vector<long long> iids;
+    };
+    const Case cases[] = {
+        {UserLogin, {"[Username]", "[Password]"}, {userName, password}},
+        {RegUser, {"[Username]", "[Password]"}, {userName, password}},
+        {FormSubmit, {"", ""}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        const long long wid = AddSite(books, "club " + std::to_string(c.type));
+        AddUrl(wid, c.type, server.Url("/signin"), 0, 0);
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        NoDialog(&dlg);
+        dlg.btnGetElement->click();
+        EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"login", "pass"}));
+        EXPECT_EQ(Column(dlg.lvNvs, colValue), c.values);
+        ASSERT_EQ(dlg.ElementRowCount(), 2);
+        EXPECT_EQ(dlg.ElementRow(0)->element.iid, c.iids[0]);
+        EXPECT_EQ(dlg.ElementRow(1)->element.iid, c.iids[1]);
+    }
+}
+
+// A large page is read while the window goes on: a timer fires during the reading, the
+// editing controls wait for it, and a close asked meanwhile closes the dialog once the reading
+// has ended, changing nothing.
+TEST_F(GetElement, TheWindowGoesOnWhileALargePageIsRead) {
+    const QString scanning = "Reading the page's forms...";
+    const std::string filler = "<p>Lorem <b>ipsum</b> dolor sit amet, <i>consectetur</i></p>\n";
+    bigPage.reserve(16 << 20);
+    while (bigPage.size() < (16u << 20))
+        bigPage += filler;
+    bigPage += kMembers;
+    struct Case {
+        const char *what;
+        bool close;
+        QStringList elements;
+    };
+    const Case cases[] = {{"read", false, {"motto"}}, {"closed meanwhile", true, {"old"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long wid = AddSite(books, c.what);
+        const long long uid = AddUrl(wid, FormSubmit, server.Url("/big"), 0, 0);
+        if (c.close)
+            AddElement(uid, "old", "1");
+        TfrmSite dlg;
+        dlg.SetSiteID(wid);
+        dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+        int ticksWhileReading = 0;
+        bool editingDisabled = true;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+            if (dlg.lblNote->text() != scanning)
+                return;
+            ++ticksWhileReading;
+            editingDisabled = editingDisabled && !dlg.btnGetElement->isEnabled() &&
+                              !dlg.lvNvs->isEnabled() && !dlg.btnSaveForm->isEnabled();
+            if (c.close)
+                dlg.reject();
+        });
+        watch.start(0);
+        dlg.btnGetElement->click();
+        watch.stop();
+        EXPECT_GT(ticksWhileReading, 0);
+        EXPECT_TRUE(editingDisabled);
+        EXPECT_EQ(Column(dlg.lvNvs, colElementName), c.elements);
+        // Closed: no question about replacing the elements came.
+        EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+        EXPECT_EQ(dlg.result(), c.close ? QDialog::Rejected : 0);
+        EXPECT_EQ(dlg.lblNote->text().toStdString(), (c.close ? scanning : kRead).toStdString());
+    }
 }
 
 }  // namespace

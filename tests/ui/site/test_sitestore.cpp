@@ -13,6 +13,7 @@
 #include "store/dberror.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
+#include "ui/site/uguess.h"
 #include "ui/site/ulearnform.h"
 #include "ui/site/unotes.h"
 #include "ui/site/usitestore.h"
@@ -39,7 +40,7 @@ TEST(SiteNotes, UrlNotes) {
 
 TEST(SiteNotes, ElementNotesAndKindLookup) {
     // Flag bits: 6 pre-defined (32), 7 on an image (64), 8 live (128), 9 toggle (256), 10 on
-    // (512), 11 submitter (1024), 12 pressed (2048).
+    // (512), 11 submitter (1024), 12 pressed (2048), 13 guessed (4096).
     const std::tuple<long long, std::size_t, const char *> cases[] = {
         {0, 0, "Custom"},
         {64, 0, "Custom, Img"},
@@ -62,7 +63,9 @@ TEST(SiteNotes, ElementNotesAndKindLookup) {
         {2 | 256, 2, "Select, None chosen"},
         {11 | 1024 | 2048, 0, "Submit, Pressed"},
         {11 | 1024, 0, "Submit, Not pressed"},
-        {8 | 1024 | 2048, 0, "Image, Pressed"}};
+        {8 | 1024 | 2048, 0, "Image, Pressed"},
+        {1 | 32 | 4096, 0, "Text, Guessed"},
+        {4 | 128 | 4096, 0, "Hidden, Live, Guessed"}};
     for (const auto &[flg, options, text] : cases) {
         TWElement e;
         e.flg = flg;
@@ -448,6 +451,15 @@ TEST(LearnForm, ARefetchKeepsWhatTheUserSet) {
         EXPECT_EQ(got, c.want);
     }
 
+    // What the user set is theirs; a value the page has, or a guess, is not.
+    const TRelearned own =
+        KeepUserSettings({Field("bound", "", 1 | 32, 7), Field("guessed", "", 1 | 32 | 4096, 7),
+                          Field("typed", "Mine", 1), Field("same", "p", 1), Field("empty", "", 1)},
+                         {Field("bound", "", 1), Field("guessed", "", 1), Field("typed", "", 1),
+                          Field("same", "p", 1), Field("empty", "", 1), Field("new", "", 1)});
+    EXPECT_EQ(own.usersOwn, (std::vector<bool>{true, false, true, false, false, false}));
+    EXPECT_EQ(Shown(own.elements[1]), "guessed=/4129/7");
+
     const TRelearned r = KeepUserSettings(
         {Field("a", "", 1), Field("gone", "", 1), Field("gone", "", 1), Field("old", "", 1)},
         {Field("new", "", 1), Field("a", "", 1)});
@@ -457,6 +469,81 @@ TEST(LearnForm, ARefetchKeepsWhatTheUserSet) {
               "This URL already has elements. Replace them with the fields of the page's form?\n"
               "What you set for the fields that the page still has is kept.\n"
               "New fields: new\nGone fields: gone, old");
+}
+
+// Bindings guessed for the open fields of a list; flag bits: 32 bound, 64 on an image, 128
+// live, 4096 guessed.
+TEST(GuessBindings, OnlyOpenFieldsAreGuessedAndAUsersBindingIsNotRepeated) {
+    const std::vector<TWAttribute> attributes = {
+        {11, "Title"}, {12, "Description"}, {13, "Email"}, {14, "Price"}};
+    const auto facts = [](const char *name, const char *label, const char *type = "text") {
+        FieldFacts f;
+        f.name = name;
+        f.label = label;
+        f.type = type;
+        f.kind = 1;
+        return f;
+    };
+    struct Case {
+        const char *what;
+        std::vector<TWElement> elements;
+        std::vector<FieldFacts> facts;
+        std::vector<bool> open;
+        std::vector<std::string> want;     // the elements afterwards
+        std::vector<std::string> guesses;  // field, attribute, applied
+    };
+    const std::vector<Case> cases = {
+        {"labelled fields are bound and marked",
+         {Field("f1", "", 1), Field("f2", "x", 1)},
+         {facts("f1", "Ad title"), facts("f2", "Price")},
+         {},
+         {"f1=/4129/11", "f2=x/4129/14"},
+         {"f1 Title 1", "f2 Price 1"}},
+        {"a field the user bound keeps it; another one for its attribute is only offered",
+         {Field("headline", "", 1 | 32, 11), Field("subject", "", 1)},
+         {facts("headline", "Headline"), facts("subject", "Title")},
+         {},
+         {"headline=/33/11", "subject=/1/0"},
+         {"subject Title 0"}},
+        {"an e-mail address may be typed twice",
+         {Field("email", "", 1 | 32, 13), Field("email2", "", 1)},
+         {facts("email", "E-mail", "email"), facts("email2", "Confirm e-mail", "email")},
+         {},
+         {"email=/33/13", "email2=/4129/13"},
+         {"email2 Email 1"}},
+        {"a guess the field no longer supports is removed",
+         {Field("zq", "v", 1 | 32 | 4096, 12)},
+         {facts("zq", "")},
+         {},
+         {"zq=v/1/0"},
+         {}},
+        {"fields not open, and values from an image or the page, are left",
+         {Field("title", "a", 1), Field("code", "", 1 | 64), Field("desc", "", 1 | 128)},
+         {facts("title", "Title"), facts("code", "Title"), facts("desc", "Description")},
+         {false, true, true},
+         {"title=a/1/0", "code=/65/0", "desc=/129/0"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TWElement> elements = c.elements;
+        std::vector<std::string> guesses;
+        for (const TGuess &g : GuessBindings(elements, c.facts, attributes, c.open))
+            guesses.push_back(g.field + " " + g.attrName + " " + (g.applied ? "1" : "0"));
+        std::vector<std::string> got;
+        for (const TWElement &e : elements)
+            got.push_back(Shown(e));
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(guesses, c.guesses);
+    }
+
+    // Accepting keeps the binding as the user's; clearing gives the field its value back.
+    TWElement e = Field("f", "own", 1 | 32 | 4096, 11);
+    AcceptGuess(e);
+    EXPECT_EQ(Shown(e), "f=own/33/11");
+    e = Field("f", "own", 1 | 32 | 4096, 11);
+    ClearGuess(e);
+    EXPECT_EQ(Shown(e), "f=own/1/0");
 }
 
 // The membership bit follows the registration URLs that are stored, whatever the dialog's

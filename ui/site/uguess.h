@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bind/bindingproposal.h"
+#include "ui/site/urecords.h"
+
+struct PageForm;
+
+// Bindings that the program proposes from what a page says about its fields, without
+// windows. A proposal that is sure enough is applied: the element becomes pre-defined with
+// the attribute and is marked guessed until the user accepts or clears it; the others are
+// only offered.
+
+// Which templet's attributes the fields of a URL's form take.
+enum class TGuessTemplet {
+    Product,  // the website's product templet
+    User,     // the user templet: a registration or login URL
+    None,     // a login form on a URL that a run fills from the product: nothing fits it
+};
+TGuessTemplet GuessTempletFor(int urlTag, const PageForm &form);
+
+// One proposal for one element of a list.
+struct TGuess {
+    std::size_t element = 0;  // its place in the element list
+    std::string field;        // the element's name
+    long long iid = 0;
+    std::string attrName;
+    double confidence = 0;
+    bool applied = false;
+};
+
+// Proposes an attribute for every element that is open (open[i]; all when open is empty)
+// from its facts (facts[i]) and applies the proposals that are sure enough. An open element
+// that carries an earlier guess is proposed for again: it takes the new guess or loses the
+// binding. Elements that are not open are left as they are. Returns the proposals made, in
+// the elements' order.
+std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
+                                  const std::vector<FieldFacts> &facts,
+                                  const std::vector<TWAttribute> &attributes,
+                                  const std::vector<bool> &open = {});
+
+// Whether the element's binding is a guess not yet accepted.
+bool IsGuessed(const TWElement &element);
+// Keeps the guessed binding as the user's own.
+void AcceptGuess(TWElement &element);
+// Removes the guessed binding: the element sends its own value again.
+void ClearGuess(TWElement &element);
+
+// What the website dialog says about the guesses of its element list: how many bindings are
+// guessed, then the proposals not applied ("field → Attribute (62%)"); "" when there is
+// neither.
+std::string GuessesNote(int guessed, const std::vector<TGuess> &offered);
+
+// A proposal's line for its element's tool tip.
+std::string GuessTip(const TGuess &guess);

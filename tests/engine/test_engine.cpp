@@ -360,4 +360,22 @@ TEST_F(EngineTest, AnErrorStatusNamesTheAnswerPagesTitle) {
     EXPECT_EQ(out.address, server.Url("/refused"));
 }
 
+// Many servers' forgery checks read where a form came from: every request of a form names its
+// page, and a POST its page's origin, as a browser sends them.
+TEST_F(EngineTest, FormsSayWhereTheyCameFrom) {
+    const std::string page = server.Url("/forms/page.html#top");
+    AddUrl(wid, FormSubmit, kGet, page, server.Url("/g"), 0);
+    AddUrl(wid, FormSubmit, kPost, page, server.Url("/p"), 1);
+    AddUrl(wid, FormSubmit, kClick, server.Url("/link"), "", 2);
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit), 1);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const std::string origin = server.Url("");
+    EXPECT_EQ(requests[0].Header("Referer"), server.Url("/forms/page.html"));
+    EXPECT_EQ(requests[0].Header("Origin"), "");
+    EXPECT_EQ(requests[1].Header("Referer"), server.Url("/forms/page.html"));
+    EXPECT_EQ(requests[1].Header("Origin"), origin);
+    EXPECT_EQ(requests[2].Header("Referer"), "");  // a link followed is no form's request
+}
+
 }  // namespace

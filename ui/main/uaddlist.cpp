@@ -571,7 +571,6 @@ void TfrmAddList::btnDropClick() {
 }
 
 void TfrmAddList::reject() {
-    // Closing while pages load ends them; nothing more is stored.
     if (FFetcher)
         FFetcher->Cancel();
     QDialog::reject();

@@ -64,8 +64,7 @@ class TfrmAddList : public QDialog {
     void btnCreateClick();
     // Chooses form k of the page of row pos (-1: none), as the row's combo does.
     void ChooseRowForm(int pos, int k);
-
-  protected:
+    // Closing while pages load ends them; nothing more is stored.
     void reject() override;
 
   private:

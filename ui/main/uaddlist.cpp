@@ -250,13 +250,13 @@ void TfrmAddList::btnFetchClick() {
         return;
     }
 
-    const TStoredAddresses stored = TStoredAddresses::Load();
+    FStored = TStoredAddresses::Load();
     auto fetcher = std::make_unique<TPageFetcher>(dm->net, FAtATime);
     FJobs.clear();
     for (TListLine &site : fresh) {
         auto row = std::make_unique<TListRow>();
         row->entry = std::move(site);
-        if (const TStoredSite *s = stored.Find(row->entry.address)) {
+        if (const TStoredSite *s = FStored.Find(row->entry.address)) {
             row->storedAs = s->name;
             row->storedWid = s->wid;
         } else {
@@ -321,8 +321,7 @@ void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
         row->page = ReadListPage(response, row->entry.address);
         // An address that leads to a stored page is that page.
         if (row->page.finalUrl != row->entry.address) {
-            const TStoredAddresses stored = TStoredAddresses::Load();
-            if (const TStoredSite *s = stored.Find(row->page.finalUrl)) {
+            if (const TStoredSite *s = FStored.Find(row->page.finalUrl)) {
                 row->storedAs = s->name;
                 row->storedWid = s->wid;
             }
@@ -482,11 +481,15 @@ void TfrmAddList::StoreRows(const std::vector<int> &positions) {
     const TListStoreResult result = StoreListSites(FTemplet.tid, sites);
     std::size_t added = 0;
     std::set<std::size_t> skipped(result.skipped.begin(), result.skipped.end());
+    if (!skipped.empty())
+        FStored = TStoredAddresses::Load();
     QStringList stale;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         TListRow &row = *FRows[static_cast<std::size_t>(positions[i])];
         if (skipped.count(i)) {
-            row.storedAs = "stored meanwhile";
+            const TStoredSite *s = FStored.Find(row.entry.address);
+            row.storedAs = s ? s->name : std::string("another website");
+            row.storedWid = s ? s->wid : 0;
             row.accepted = false;
             stale << DecodeText(row.entry.name);
         } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/main/ulistrow.h"
+#include "ui/main/uliststore.h"
 #include "ui/main/usiterecord.h"
 
 class QComboBox;
@@ -88,5 +89,7 @@ class TfrmAddList : public QDialog {
     // A fetch job's row and whether it is the row's login page.
     std::map<std::size_t, std::pair<TListRow *, bool>> FJobs;
     std::vector<TSiteCopy> FCreated;
+    // The addresses stored when the pages were asked for, for the addresses they lead to.
+    TStoredAddresses FStored;
     bool FShowing = false;  // the table is being filled: its changes are not the user's
 };

@@ -56,8 +56,8 @@ QTableWidgetItem *Cell(const QString &text) {
 
 }  // namespace
 
-TfrmAddList::TfrmAddList(long long tid, int atATime, QWidget *owner)
-    : QDialog(owner), FAtATime(atATime) {
+TfrmAddList::TfrmAddList(long long tid, RunLimits limits, QWidget *owner)
+    : QDialog(owner), FLimits(limits) {
     setObjectName("frmAddList");
     setWindowTitle("Add Websites from List");
     askListFile = [this] {
@@ -251,7 +251,7 @@ void TfrmAddList::btnFetchClick() {
     }
 
     FStored = TStoredAddresses::Load();
-    auto fetcher = std::make_unique<TPageFetcher>(dm->net, FAtATime);
+    auto fetcher = std::make_unique<TPageFetcher>(dm->net, FLimits.atATime, FLimits.perHost);
     FJobs.clear();
     for (TListLine &site : fresh) {
         auto row = std::make_unique<TListRow>();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/parallelrun.h"
 #include "ui/main/ulistrow.h"
 #include "ui/main/uliststore.h"
 #include "ui/main/usiterecord.h"
@@ -26,8 +27,9 @@ class TPageFetcher;
 class TfrmAddList : public QDialog {
     Q_OBJECT
   public:
-    // tid: the templet chosen first (the main window's); atATime: pages fetched at once.
-    TfrmAddList(long long tid, int atATime, QWidget *owner = nullptr);
+    // tid: the templet chosen first (the main window's); limits: how many pages are fetched
+    // at once, and of them on one host.
+    TfrmAddList(long long tid, RunLimits limits, QWidget *owner = nullptr);
     ~TfrmAddList() override;
 
     // The websites stored by this dialog ("Create", or opened in the website dialog), as
@@ -83,7 +85,7 @@ class TfrmAddList : public QDialog {
     void ShowSummary();
 
     TListTemplet FTemplet;
-    int FAtATime;
+    RunLimits FLimits;
     std::vector<std::unique_ptr<TListRow>> FRows;
     std::unique_ptr<TPageFetcher> FFetcher;
     // A fetch job's row and whether it is the row's login page.

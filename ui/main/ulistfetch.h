@@ -9,15 +9,17 @@
 
 class TransferLoop;
 
-// Fetches pages on the program's network thread, a few at a time, and hands each answer to
-// the thread that started them (a thread with a Qt event loop: the window thread) as it
-// comes. Each page is fetched in the session it is given, with its cookies.
+// Fetches pages on the program's network thread, a few at a time and at most perHost of
+// them on one host (and port), and hands each answer to the thread that started them (a
+// thread with a Qt event loop: the window thread) as it comes. Pages start in the order
+// they were added, a page of a busy host waiting for its turn while others go ahead. Each
+// page is fetched in the session it is given, with its cookies.
 class TPageFetcher {
   public:
     // Runs on the starting thread for each page, once, in the order the answers come.
     using Arrived = std::function<void(std::size_t job, HttpResponse response)>;
 
-    TPageFetcher(TransferLoop &loop, int atATime);
+    TPageFetcher(TransferLoop &loop, int atATime, int perHost);
     // Ends the pages under way; no answer arrives afterwards.
     ~TPageFetcher();
     TPageFetcher(const TPageFetcher &) = delete;

@@ -132,7 +132,7 @@ void TfrmMain::miDupSiteClick() {
 }
 
 void TfrmMain::miAddListClick() {
-    TfrmAddList dlg(FCurrent.tid, FOptions.atATime, this);
+    TfrmAddList dlg(FCurrent.tid, FOptions.Limits(), this);
     dlg.exec();
     // Whichever way it closed: what it stored is stored.
     const std::vector<TSiteCopy> &created = dlg.Created();

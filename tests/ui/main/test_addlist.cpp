@@ -1,6 +1,7 @@
 // "Add Websites from List...": the list as the user writes it, pages fetched from a local
 // server and learned into websites with guessed bindings, the problems the review table
-// shows, the table's choices, and a cancelled load that stores nothing.
+// shows, the table's choices, a cancelled load that stores nothing, and the pages of one
+// host fetched two at a time.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "net/transferloop.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/testserver.h"
@@ -24,6 +28,7 @@
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/main/uaddlist.h"
+#include "ui/main/ulistfetch.h"
 #include "ui/main/usitelist.h"
 #include "ui/main/usiterecord.h"
 #include "ui/site/usite.h"
@@ -340,22 +345,63 @@ TEST_F(AddListTest, CancelWhileLoadingCreatesNothing) {
     TfrmMain frm;
     RunDialog(frm, [&](TfrmAddList &dlg) {
         dlg.edtList->setPlainText(QString::fromStdString(
-            server.Url("/slow/1") + "\n" + server.Url("/slow/2") + "\n" + server.Url("/ads")));
+            server.Url("/ads") + "\n" + server.Url("/slow/1") + "\n" + server.Url("/slow/2")));
         dlg.btnFetch->click();
         EXPECT_TRUE(dlg.Loading());
         EXPECT_FALSE(dlg.btnCreate->isEnabled());
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.pbFetch->value() >= 1; }, 20000));
         dlg.btnStop->click();
         EXPECT_FALSE(dlg.Loading());
-        EXPECT_EQ(Problems(dlg, 0), "not fetched: cancelled");
         EXPECT_EQ(Problems(dlg, 1), "not fetched: cancelled");
-        // The page that came is kept; closing stores nothing.
-        EXPECT_EQ(dlg.Row(2).form, 1);
+        EXPECT_EQ(Problems(dlg, 2), "not fetched: cancelled");
+        // The page that came is kept, ticked; closing stores nothing.
+        EXPECT_TRUE(dlg.Row(0).accepted);
         dlg.btnClose->click();
     });
     EXPECT_EQ(Count("select count(*) from wsit"), 1);
     EXPECT_EQ(Count("select count(*) from urls"), 1);
     EXPECT_EQ(Names(frm), QStringList({"Stored"}));
+}
+
+TEST(PageFetcher, KeepsTwoPagesOfAHostInFlightWhileOtherHostsGoAhead) {
+    Gate gate;
+    std::mutex mutex;
+    int busy = 0, most = 0;
+    TestServer slow, quick;
+    slow.Get(R"(/.*)", [&](const httplib::Request &, httplib::Response &res) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            most = std::max(most, ++busy);
+        }
+        gate.Wait();
+        std::lock_guard<std::mutex> lock(mutex);
+        --busy;
+        res.set_content("slow", "text/html");
+    });
+    quick.Get(R"(/.*)", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("quick", "text/html");
+    });
+    slow.Start();
+    quick.Start();
+    std::vector<std::string> bodies(5);
+    int finished = 0;
+    {
+        TransferLoop loop;
+        TPageFetcher fetcher(loop, 8, 2);
+        for (int i = 0; i < 4; ++i)
+            fetcher.Add("s" + std::to_string(i), slow.Url("/" + std::to_string(i)));
+        fetcher.Add("q", quick.Url("/"));
+        fetcher.Start([&](std::size_t job, HttpResponse r) { bodies.at(job) = r.body; },
+                      [&] { ++finished; });
+        // The quick host's page comes while the slow host holds two.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bodies[4] == "quick" && slow.Requests().size() == 2; }, 20000));
+        gate.Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fetcher.Running(); }, 20000));
+    }
+    EXPECT_EQ(bodies, std::vector<std::string>({"slow", "slow", "slow", "slow", "quick"}));
+    EXPECT_EQ(most, 2);  // never more on one host
+    EXPECT_EQ(finished, 1);
 }
 
 }  // namespace

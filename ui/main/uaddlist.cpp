@@ -76,10 +76,12 @@ TfrmAddList::TfrmAddList(long long tid, RunLimits limits, QWidget *owner)
 TfrmAddList::~TfrmAddList() = default;
 
 void TfrmAddList::BuildLayout() {
-    lblNote = new QLabel(
+    auto *lblList = new QLabel(
         "One website a line: its address, or name,address[,login address]. Paste the lines "
         "or load them from a text or CSV file, then fetch the pages.",
         this);
+    lblList->setWordWrap(true);
+    lblNote = new QLabel(this);
     lblNote->setObjectName("lblNote");
     lblNote->setWordWrap(true);
     edtList = new QPlainTextEdit(this);
@@ -115,11 +117,11 @@ void TfrmAddList::BuildLayout() {
     twRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     twRows->verticalHeader()->setVisible(false);
     twRows->horizontalHeader()->setStretchLastSection(true);
-    twRows->setColumnWidth(colName, 150);
-    twRows->setColumnWidth(colAddress, 220);
-    twRows->setColumnWidth(colForm, 220);
-    twRows->setColumnWidth(colFields, 130);
-    twRows->setMinimumSize(860, 220);
+    twRows->setColumnWidth(colName, 140);
+    twRows->setColumnWidth(colAddress, 200);
+    twRows->setColumnWidth(colForm, 200);
+    twRows->setColumnWidth(colFields, 240);
+    twRows->setMinimumSize(1040, 220);
 
     btnOpen = new QPushButton("&Open in Website Dialog...", this);
     btnOpen->setObjectName("btnOpen");
@@ -153,10 +155,11 @@ void TfrmAddList::BuildLayout() {
     buttons->addWidget(btnClose);
     buttons->addWidget(btnHelp);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblNote);
+    layout->addWidget(lblList);
     layout->addWidget(edtList);
     layout->addLayout(listRow);
     layout->addLayout(progressRow);
+    layout->addWidget(lblNote);
     layout->addWidget(twRows, 1);
     layout->addLayout(buttons);
 

@@ -211,12 +211,15 @@ void TfrmAddList::btnLoadClick() {
                QMessageBox::Warning);
         return;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         MsgBoxWithCause(this, "The list could not be read.", file.errorString(), "Error",
                         QMessageBox::Warning);
         return;
     }
+    // A byte order mark, as some programs write before a CSV file, is no part of a line.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     // Lines typed before stay: the file's lines follow them.
     QString text = edtList->toPlainText();
     if (!text.isEmpty() && !text.endsWith('\n'))
@@ -285,12 +288,17 @@ void TfrmAddList::btnFetchClick() {
     FFetcher->Start([this](std::size_t job, HttpResponse r) { PageArrived(job, r); },
                     [this] { FetchFinished(); });
     if (!list.bad.empty()) {
-        const QString lines = BadLinesText(list.bad);
+        // The first few in the box, all of them behind "Show Details...".
+        constexpr std::size_t kShown = 10;
+        const std::vector<TBadLine> first(
+            list.bad.begin(),
+            list.bad.begin() + static_cast<std::ptrdiff_t>(std::min(kShown, list.bad.size())));
         MsgBox(this,
                (list.bad.size() == 1 ? QString("1 line was skipped")
                                      : QString("%1 lines were skipped").arg(list.bad.size())) +
-                   " (the lines that could not be read stay in the box):\n\n" + lines,
-               "Note", QMessageBox::Information, QMessageBox::Ok, lines);
+                   " (the lines that could not be read stay in the box):\n\n" +
+                   BadLinesText(first) + (list.bad.size() > kShown ? "\n..." : ""),
+               "Note", QMessageBox::Information, QMessageBox::Ok, BadLinesText(list.bad));
     }
 }
 

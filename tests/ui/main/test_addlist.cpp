@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -339,6 +340,35 @@ TEST_F(AddListTest, TheTableChoosesFormsDropsRowsAndOpensARow) {
     EXPECT_EQ(sites[2].urls[0].met, 0);
     EXPECT_EQ(sites[2].urls[0].url, server.Url("/empty"));
     EXPECT_TRUE(sites[2].urls[0].elements.empty());
+}
+
+TEST_F(AddListTest, LoadsAListFileAfterTheLinesTyped) {
+    const std::string path = (db.Folder() / "list.csv").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBFname,address\r\nCaf\xc3\xa9," << server.Url("/ads") << "\r\n";
+    }
+    TfrmAddList dlg(ads, RunLimits{});
+    dlg.edtList->setPlainText("B," + QString::fromStdString(server.Url("/contact")));
+    dlg.askListFile = [&] { return QString::fromStdString(path); };
+    dlg.btnLoadClick();
+    EXPECT_EQ(
+        dlg.edtList->toPlainText().toStdString(),
+        "B," + server.Url("/contact") + "\nname,address\nCaf\xc3\xa9," + server.Url("/ads") + "\n");
+    dlg.btnFetchClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.Loading(); }, 20000));
+    // The title line is passed over only at the top of the list.
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail.left(8), "Line 2: ");
+    ASSERT_EQ(dlg.RowCount(), 2);
+    EXPECT_EQ(dlg.Row(1).entry.name, "Caf\xc3\xa9");
+
+    dlg.askListFile = [&] { return QString::fromStdString(path + ".missing"); };
+    dlg.btnLoadClick();
+    const auto missing = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].text, "The list could not be read.");
 }
 
 TEST_F(AddListTest, CancelWhileLoadingCreatesNothing) {

@@ -231,6 +231,8 @@ void TfrmMain::BuildMenus() {
     QMenu *site = AddMenu(bar, "&Website", "Website to submit");
     miAddSite = AddItem(site, "miAddSite", "&Add Website...", "Add a submission website",
                         QKeySequence(Qt::Key_Insert));
+    miAddList = AddItem(site, "miAddList", "Add Websites from &List...",
+                        "Add many websites at once from a list of their addresses");
     miModifySite = AddItem(site, "miModifySite", "&Modify WebSite...",
                            "Edit webforms and webform elements", QKeySequence(Qt::Key_F2));
     miDupSite = AddItem(site, "miDupSite", "D&uplicate Website...",
@@ -288,6 +290,7 @@ void TfrmMain::BuildMenus() {
         {miProd, &TfrmMain::miProdClick},
         {miProdData, &TfrmMain::miProdDataClick},
         {miAddSite, &TfrmMain::miAddSiteClick},
+        {miAddList, &TfrmMain::miAddListClick},
         {miModifySite, &TfrmMain::miModifySiteClick},
         {miDupSite, &TfrmMain::miDupSiteClick},
         {miDelSite, &TfrmMain::miDelSiteClick},

@@ -123,6 +123,7 @@ class TfrmMain : public QMainWindow {
     QAction *miProd;
     QAction *miProdData;
     QAction *miAddSite;
+    QAction *miAddList;
     QAction *miModifySite;
     QAction *miDupSite;
     QAction *miDelSite;
@@ -154,6 +155,7 @@ class TfrmMain : public QMainWindow {
     void miProdClick();
     void miProdDataClick();
     void miAddSiteClick();
+    void miAddListClick();
     void miModifySiteClick();
     void miDupSiteClick();
     void miDelSiteClick();

@@ -1,5 +1,5 @@
 // The main window's commands on whole websites: export to and import from a websites file,
-// and duplicating a website.
+// duplicating a website, and adding websites from a list.
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -7,6 +7,7 @@
 #include "app/bytetext.h"
 #include "app/msgbox.h"
 #include "ui/common/utextinput.h"
+#include "ui/main/uaddlist.h"
 #include "ui/main/umain.h"
 #include "ui/main/usiterecord.h"
 #include "ui/main/usitesfile.h"
@@ -128,4 +129,31 @@ void TfrmMain::miDupSiteClick() {
     AddSiteRow({copy->wid, copy->tag, 0, copy->url}, DecodeText(copy->nam));
     KeepSiteRowInView(FindSiteItem(copy->wid));
     ShowCounts();
+}
+
+void TfrmMain::miAddListClick() {
+    TfrmAddList dlg(FCurrent.tid, FOptions.Limits(), this);
+    dlg.exec();
+    // Whichever way it closed: what it stored is stored.
+    const std::vector<TSiteCopy> &created = dlg.Created();
+    if (created.empty())
+        return;
+    TSiteItem *last = nullptr;
+    std::size_t elsewhere = 0;
+    for (const TSiteCopy &site : created) {
+        // The list holds the websites of the chosen templet only.
+        if (site.tid != FCurrent.tid) {
+            ++elsewhere;
+            continue;
+        }
+        AddSiteRow({site.wid, site.tag, 0, site.url}, DecodeText(site.nam));
+        last = FindSiteItem(site.wid);
+    }
+    KeepSiteRowInView(last);
+    ShowCounts();
+    QString text = Websites(created.size()) + " added from the list";
+    if (elsewhere > 0)
+        text += QString(", %1 of them to another templet: choose that templet to see them")
+                    .arg(elsewhere);
+    ShowMsg(text);
 }

@@ -21,13 +21,14 @@ struct FlagName {
     int bit;
     const char *name;
 };
-constexpr std::array<FlagName, 7> kFlags = {{{kFlagPreDefined, "preDefined"},
+constexpr std::array<FlagName, 8> kFlags = {{{kFlagPreDefined, "preDefined"},
                                              {kFlagOnImage, "onImage"},
                                              {kFlagLive, "live"},
                                              {kFlagToggle, "toggle"},
                                              {kFlagOn, "on"},
                                              {kFlagSubmitter, "submitter"},
-                                             {kFlagPressed, "pressed"}}};
+                                             {kFlagPressed, "pressed"},
+                                             {kFlagGuessed, "guessed"}}};
 constexpr std::array<FlagName, 2> kMarks = {{{3, "byHand"}, {4, "unavailable"}}};
 
 // A byte string as JSON: a string when it is UTF-8, else its bytes in base64.

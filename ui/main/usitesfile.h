@@ -18,7 +18,8 @@
 //        "page": "...", "action": "...", "enctype": "...", "charset": "...",
 //        "successText": "...", "failureText": "...",
 //        "elements": [{"name": "...", "value": "...", "kind": "Text",
-//          "flags": ["preDefined", "onImage", "live", "toggle", "on", "submitter", "pressed"],
+//          "flags": ["preDefined", "onImage", "live", "toggle", "on", "submitter", "pressed",
+//                    "guessed"],
 //          "attribute": "...", "options": [{"text": "...", "value": "..."}],
 //          "meta": {"id": "...", "label": "...", "placeholder": "...", "ariaLabel": "...",
 //                   "title": "..."}}]}]}]}

@@ -29,7 +29,8 @@ using namespace mainwindow;
 
 namespace {
 
-constexpr long long kPre = 32, kToggle = 256, kOn = 512, kSubmitter = 1024, kPressed = 2048;
+constexpr long long kPre = 32, kToggle = 256, kOn = 512, kSubmitter = 1024, kPressed = 2048,
+                    kGuessed = 4096;
 
 // What a website sent: each request's method, target, and body or multipart parts.
 struct Sent {
@@ -100,7 +101,7 @@ void AddSites(Data &d, TestServer &server) {
     Insert("insert into nvmeta (eid,fid,label,placeholder,arialabel,title) values (?,?,?,?,?,?)",
            {title, std::string("t1"), std::string("Ad title"), std::string("e.g. bike"),
             std::string(""), std::string("The title")});
-    AddElement(post, "price", "", kPre | 1, AttrId(d.ads, "Price"));
+    AddElement(post, "price", "", kPre | kGuessed | 1, AttrId(d.ads, "Price"));
     const long long cat = AddElement(post, "cat", "7", 2);
     Insert("insert into opts (eid,onam,oval) values (?,?,?)",
            {cat, std::string("Bikes"), std::string("7")});
@@ -195,6 +196,7 @@ TEST_F(SitesFileTest, ExportThenImportIntoAnotherDatabaseSendsTheSameBytes) {
         EXPECT_EQ(frm.sbPanel3->text().left(16), "2 websites saved");
         exported = SitesToJson(LoadTempletSites(d.ads), "Ads", "Members");
     }
+    EXPECT_TRUE(exported.contains(R"("guessed")"));
     ASSERT_EQ(sentA.size(), 3u);
     EXPECT_EQ(sentA[1].body.find("title=Mountain"), 0u) << sentA[1].body;
     ASSERT_EQ(sentA[2].parts.size(), 2u);

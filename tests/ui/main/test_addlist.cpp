@@ -1,0 +1,437 @@
+// "Add Websites from List...": the list as the user writes it, pages fetched from a local
+// server and learned into websites with guessed bindings, the problems the review table
+// shows, the table's choices, a cancelled load that stores nothing, and the pages of one
+// host fetched two at a time.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/elementflags.h"
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "app/upublic.h"
+#include "engine/upublic.h"
+#include "net/transferloop.h"
+#include "tests/support/dbfixture.h"
+#include "tests/support/gate.h"
+#include "tests/support/testserver.h"
+#include "tests/ui/common/modal.h"
+#include "tests/ui/main/mainfixture.h"
+#include "tests/ui/main/mainwindow.h"
+#include "ui/main/uaddlist.h"
+#include "ui/main/ulistfetch.h"
+#include "ui/main/usitelist.h"
+#include "ui/main/usiterecord.h"
+#include "ui/site/usite.h"
+
+using namespace mainfixture;
+using namespace mainwindow;
+
+namespace {
+
+constexpr long long kPre = FlagMask(kFlagPreDefined), kGuessed = FlagMask(kFlagGuessed),
+                    kLive = FlagMask(kFlagLive);
+
+TEST(SiteList, ReadsAddressesNamesAndLoginAddresses) {
+    const TSiteList list = ParseSiteList(
+        "\xEF\xBB\xBFname,address,login address\r\n"
+        "https://www.example.com/post\r\n"
+        "\n"
+        "# a comment\n"
+        "\"Ads, Inc.\" , http://ads.example.org:8080/new , http://ads.example.org:8080/login\n"
+        "Plain,https://example.net/a,\n"
+        "http://example.com/other\n"
+        "http://www.example.com/third\n");
+    struct Want {
+        int line;
+        const char *name, *address, *login;
+    };
+    const Want want[] = {
+        {2, "example.com", "https://www.example.com/post", ""},
+        {5, "Ads, Inc.", "http://ads.example.org:8080/new", "http://ads.example.org:8080/login"},
+        {6, "Plain", "https://example.net/a", ""},
+        {7, "example.com (2)", "http://example.com/other", ""},
+        {8, "example.com (3)", "http://www.example.com/third", ""},
+    };
+    EXPECT_TRUE(list.bad.empty()) << list.bad.front().reason;
+    ASSERT_EQ(list.sites.size(), std::size(want));
+    for (std::size_t i = 0; i < list.sites.size(); ++i) {
+        EXPECT_EQ(list.sites[i].line, want[i].line);
+        EXPECT_EQ(list.sites[i].name, want[i].name);
+        EXPECT_EQ(list.sites[i].address, want[i].address);
+        EXPECT_EQ(list.sites[i].login, want[i].login);
+    }
+}
+
+TEST(SiteList, BadLinesAreSkippedWithTheirReason) {
+    struct Case {
+        const char *line;
+        const char *reason;  // the start of it
+    };
+    const Case cases[] = {
+        {"example.com/post", "\"example.com/post\" is not a web address"},
+        {"ftp://example.com/", "\"ftp://example.com/\" is not a web address"},
+        {"Name only,", "no address"},
+        {"a,http://a.example/,http://a.example/login,extra", "too many fields"},
+        {"a,http://a.example/,mailto:me@a.example", "the login address \"mailto:me@a.example\""},
+        {"\"open,http://a.example/", "a quote is not closed"},
+        {"\"x\"y,http://a.example/", "there is text after a quoted field"},
+        {"Again,http://good.example/", "the address is on line 1 already"},
+    };
+    std::string text = "http://good.example/\n";
+    for (const Case &c : cases)
+        text += std::string(c.line) + "\n";
+    const TSiteList list = ParseSiteList(text);
+    ASSERT_EQ(list.sites.size(), 1u);
+    ASSERT_EQ(list.bad.size(), std::size(cases));
+    for (std::size_t i = 0; i < list.bad.size(); ++i) {
+        EXPECT_EQ(list.bad[i].line, static_cast<int>(i) + 2);
+        EXPECT_EQ(list.bad[i].text, cases[i].line);
+        EXPECT_EQ(list.bad[i].reason.rfind(cases[i].reason, 0), 0u) << list.bad[i].reason;
+    }
+}
+
+// A classified page: a search form first, then the ad form.
+const char *const kAdsPage = R"(<html><body>
+<form action="/find"><input type="search" name="q"><input type="submit" value="Search"></form>
+<form action="/ads/post" method="post">
+<label for="t">Ad title</label><input id="t" name="post_title">
+<label>Price <input name="price" type="number"></label>
+<textarea name="body" placeholder="Description"></textarea>
+<input type="email" name="mail">
+<input type="hidden" name="token" value="abc">
+<input name="fax">
+<input type="submit" value="Post">
+</form></body></html>)";
+
+const char *const kContactPage = R"(<html><body>
+<form method="post" action="/contact/send"><input type="email" name="your-email">
+<textarea name="your-message" aria-label="Message"></textarea><button>Send</button></form>
+</body></html>)";
+
+const char *const kLoginPage = R"(<html><body>
+<form method="post" action="/login"><label>User name <input name="username"></label>
+<input type="password" name="pwd"><input type="submit" value="Log in"></form></body></html>)";
+
+class AddListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MsgBoxTesting::Enable();
+        MsgBoxTesting::TakeShown();
+        const std::pair<const char *, const char *> pages[] = {
+            {"/ads", kAdsPage},
+            {"/contact", kContactPage},
+            {"/login", kLoginPage},
+            {"/empty", "<html><body><p>Nothing to fill in here.</p></body></html>"},
+            {"/app",
+             "<html><head><script src=\"/app.js\"></script></head>"
+             "<body><div id=\"root\"></div></body></html>"},
+        };
+        for (const auto &[path, html] : pages) {
+            const std::string body = html;
+            server.Get(path, [body](const httplib::Request &, httplib::Response &res) {
+                res.set_content(body, "text/html; charset=utf-8");
+            });
+        }
+        server.Get(R"(/slow/.*)", [this](const httplib::Request &, httplib::Response &res) {
+            gate.Wait();
+            res.set_content(kAdsPage, "text/html");
+        });
+        server.Post(R"(/.*)", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("ok", "text/html");
+        });
+        server.Start();
+
+        members = AddTemplet("Members", 2);
+        for (const char *name : {"User Name", "Password"})
+            Insert("insert into itms (tid,inam) values (?,?)", {members, std::string(name)});
+        ads = AddTemplet("Ads", 1, members);
+        for (const char *name : {"Title", "Price", "Description", "Email"})
+            attrs.push_back(
+                Insert("insert into itms (tid,inam) values (?,?)", {ads, std::string(name)}));
+        stored = AddSite(ads, "Stored");
+        AddUrl(stored, FormSubmit, server.Url("/stored"));
+    }
+
+    void TearDown() override { gate.Open(); }
+
+    // Runs the list dialog from the main window with the templet "Ads" chosen.
+    void RunDialog(TfrmMain &frm, const std::function<void(TfrmAddList &)> &drive) {
+        Choose(frm, "Ads");
+        bool ran = false;
+        OnNextDialog<TfrmAddList>([&](TfrmAddList &dlg) {
+            ran = true;
+            drive(dlg);
+        });
+        frm.miAddListClick();
+        EXPECT_TRUE(ran);
+    }
+
+    static void Fetch(TfrmAddList &dlg, const std::string &list) {
+        dlg.edtList->setPlainText(QString::fromStdString(list));
+        dlg.btnFetch->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.Loading(); }, 20000));
+    }
+
+    static QString Problems(TfrmAddList &dlg, int pos) {
+        return dlg.twRows->item(pos, TfrmAddList::colProblems)->text();
+    }
+
+    // The database, with the program's network thread, ends first: the server then has no
+    // connection left open to wait for.
+    Gate gate;
+    TestServer server;
+    TestDatabase db;
+    long long members = 0, ads = 0, stored = 0;
+    std::vector<long long> attrs;  // Title, Price, Description, Email
+};
+
+const TElementRecord *Named(const TUrlRecord &url, const std::string &name) {
+    for (const TElementRecord &e : url.elements)
+        if (e.nam == name)
+            return &e;
+    return nullptr;
+}
+
+TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
+    TfrmMain frm;
+    const std::string list = server.Url("/empty") + "\n" + server.Url("/app") + "\n" + "Gone," +
+                             server.Url("/missing") + "\n" + server.Url("/stored") +
+                             "\nnot an address\n" + "Classified," + server.Url("/ads") + "\n" +
+                             "Contact," + server.Url("/contact") + "," + server.Url("/login");
+    RunDialog(frm, [&](TfrmAddList &dlg) {
+        Fetch(dlg, list);
+        const auto shown = MsgBoxTesting::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].detail,
+                  "Line 5: \"not an address\" is not a web address: it must start with "
+                  "http:// or https://");
+        // The line that could not be read stays, to be mended.
+        EXPECT_EQ(dlg.edtList->toPlainText(), "not an address");
+
+        ASSERT_EQ(dlg.RowCount(), 6);
+        EXPECT_EQ(Problems(dlg, 0), "no form");
+        EXPECT_EQ(Problems(dlg, 1), "JavaScript-only page: its form is not in the page's HTML");
+        EXPECT_EQ(Problems(dlg, 2), "error status 404");
+        EXPECT_EQ(Problems(dlg, 3), "already stored as website \"Stored\"");
+        EXPECT_EQ(Problems(dlg, 4), "");
+        EXPECT_EQ(Problems(dlg, 5), "");
+        // The ad form, not the search form before it, with the field that took nothing.
+        EXPECT_EQ(dlg.Row(4).form, 1);
+        EXPECT_EQ(dlg.twRows->item(4, TfrmAddList::colFields)->text(), "4 bound, 1 unbound");
+        EXPECT_EQ(dlg.twRows->item(5, TfrmAddList::colFields)->text(),
+                  "2 bound, 0 unbound; login 2 bound, 0 unbound");
+        for (int i = 0; i < dlg.RowCount(); ++i)
+            EXPECT_EQ(dlg.twRows->item(i, TfrmAddList::colName)->checkState(),
+                      i >= 4 ? Qt::Checked : Qt::Unchecked)
+                << i;
+        dlg.btnCreate->click();
+    });
+
+    // Two websites, at the list's end in the main window.
+    EXPECT_EQ(Names(frm), QStringList({"Stored", "Classified", "Contact"}));
+    EXPECT_EQ(Count("select count(*) from wsit"), 3);
+    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    ASSERT_EQ(sites.size(), 3u);
+
+    const TSiteRecord &ad = sites[1];
+    EXPECT_EQ(ad.url, server.Url("/ads"));
+    ASSERT_EQ(ad.urls.size(), 1u);
+    const TUrlRecord &post = ad.urls[0];
+    EXPECT_EQ(post.tag, FormSubmit);
+    EXPECT_EQ(post.met, 2);
+    EXPECT_EQ(post.url, server.Url("/ads"));
+    EXPECT_EQ(post.act, server.Url("/ads/post"));
+    struct Bound {
+        const char *field;
+        long long iid;  // 0: unbound
+    };
+    const Bound bound[] = {{"post_title", attrs[0]}, {"price", attrs[1]}, {"body", attrs[2]},
+                           {"mail", attrs[3]},       {"token", 0},        {"fax", 0}};
+    for (const Bound &b : bound) {
+        const TElementRecord *e = Named(post, b.field);
+        ASSERT_NE(e, nullptr) << b.field;
+        EXPECT_EQ(e->iid, b.iid) << b.field;
+        EXPECT_EQ(e->flg & (kPre | kGuessed), b.iid ? kPre | kGuessed : 0) << b.field;
+    }
+    EXPECT_EQ(Named(post, "token")->flg & kLive, kLive);
+    EXPECT_EQ(Named(post, "token")->val, "abc");
+    ASSERT_TRUE(Named(post, "post_title")->meta);
+    EXPECT_EQ(Named(post, "post_title")->meta->label, "Ad title");
+
+    const TSiteRecord &contact = sites[2];
+    ASSERT_EQ(contact.urls.size(), 2u);
+    const TUrlRecord &login = contact.urls[0];
+    EXPECT_EQ(login.tag, UserLogin);
+    EXPECT_EQ(login.act, server.Url("/login"));
+    const long long userName =
+        Count("select iid from itms where tid=? and inam='User Name'", {members});
+    const long long password =
+        Count("select iid from itms where tid=? and inam='Password'", {members});
+    EXPECT_EQ(Named(login, "username")->iid, userName);
+    EXPECT_EQ(Named(login, "pwd")->iid, password);
+    EXPECT_EQ(Named(login, "pwd")->flg & kGuessed, kGuessed);
+    EXPECT_EQ(contact.urls[1].tag, FormSubmit);
+    EXPECT_EQ(Named(contact.urls[1], "your-message")->iid, attrs[2]);
+
+    // The learned website sends the product's values.
+    const long long bike = AddProduct(ads, "Bike");
+    const char *values[] = {"Bike", "120", "Two wheels", "me@example.com"};
+    for (std::size_t i = 0; i < attrs.size(); ++i)
+        SetValue(bike, attrs[i], values[i]);
+    server.ClearRequests();
+    dm->http.SetEventPump([] { QCoreApplication::processEvents(); });
+    EXPECT_EQ(RunSiteUrls(nullptr, bike, frm.SiteRow(1)->site.wid, FormSubmit), 1);
+    dm->http.SetEventPump(nullptr);
+    const std::vector<RecordedRequest> sent = server.Requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().target, "/ads/post");
+    EXPECT_EQ(sent.back().body,
+              "post_title=Bike&price=120&body=Two+wheels&mail=me%40example.com&token=abc&fax=");
+}
+
+TEST_F(AddListTest, TheTableChoosesFormsDropsRowsAndOpensARow) {
+    TfrmMain frm;
+    RunDialog(frm, [&](TfrmAddList &dlg) {
+        Fetch(dlg, "A," + server.Url("/ads") + "\nB," + server.Url("/contact") + "\nC," +
+                       server.Url("/empty"));
+        ASSERT_EQ(dlg.RowCount(), 3);
+        // The search form chosen by hand binds nothing; the ad form again binds four.
+        dlg.ChooseRowForm(0, 0);
+        EXPECT_EQ(dlg.Row(0).form, 0);
+        EXPECT_EQ(dlg.Row(0).submit.url.act, server.Url("/find"));
+        EXPECT_EQ(dlg.Row(0).submit.bound, 0);
+        dlg.ChooseRowForm(0, 1);
+        EXPECT_EQ(dlg.Row(0).submit.bound, 4);
+
+        // "B" is dropped; "C" has no form and is ticked by hand: it is stored to be learned
+        // later in the website dialog.
+        dlg.twRows->selectRow(1);
+        dlg.btnDrop->click();
+        ASSERT_EQ(dlg.RowCount(), 2);
+        dlg.twRows->item(1, TfrmAddList::colName)->setCheckState(Qt::Checked);
+
+        // Opening a row creates its website first.
+        dlg.twRows->selectRow(0);
+        OnNextDialog<TfrmSite>(&dlg, [](TfrmSite &site) {
+            EXPECT_EQ(site.SiteName(), "A");
+            EXPECT_EQ(site.UrlRowCount(), 1);
+        });
+        dlg.btnOpen->click();
+        EXPECT_NE(dlg.Row(0).wid, 0);
+        EXPECT_EQ(Problems(dlg, 0), "created");
+        dlg.btnCreate->click();
+    });
+    EXPECT_EQ(Names(frm), QStringList({"Stored", "A", "C"}));
+    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    ASSERT_EQ(sites.size(), 3u);
+    EXPECT_EQ(sites[1].urls.at(0).act, server.Url("/ads/post"));
+    ASSERT_EQ(sites[2].urls.size(), 1u);
+    EXPECT_EQ(sites[2].urls[0].met, 0);
+    EXPECT_EQ(sites[2].urls[0].url, server.Url("/empty"));
+    EXPECT_TRUE(sites[2].urls[0].elements.empty());
+}
+
+TEST_F(AddListTest, LoadsAListFileAfterTheLinesTyped) {
+    const std::string path = (db.Folder() / "list.csv").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBFname,address\r\nCaf\xc3\xa9," << server.Url("/ads") << "\r\n";
+    }
+    TfrmAddList dlg(ads, RunLimits{});
+    dlg.edtList->setPlainText("B," + QString::fromStdString(server.Url("/contact")));
+    dlg.askListFile = [&] { return QString::fromStdString(path); };
+    dlg.btnLoadClick();
+    EXPECT_EQ(
+        dlg.edtList->toPlainText().toStdString(),
+        "B," + server.Url("/contact") + "\nname,address\nCaf\xc3\xa9," + server.Url("/ads") + "\n");
+    dlg.btnFetchClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.Loading(); }, 20000));
+    // The title line is passed over only at the top of the list.
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail.left(8), "Line 2: ");
+    ASSERT_EQ(dlg.RowCount(), 2);
+    EXPECT_EQ(dlg.Row(1).entry.name, "Caf\xc3\xa9");
+
+    dlg.askListFile = [&] { return QString::fromStdString(path + ".missing"); };
+    dlg.btnLoadClick();
+    const auto missing = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].text, "The list could not be read.");
+}
+
+TEST_F(AddListTest, CancelWhileLoadingCreatesNothing) {
+    TfrmMain frm;
+    RunDialog(frm, [&](TfrmAddList &dlg) {
+        dlg.edtList->setPlainText(QString::fromStdString(
+            server.Url("/ads") + "\n" + server.Url("/slow/1") + "\n" + server.Url("/slow/2")));
+        dlg.btnFetch->click();
+        EXPECT_TRUE(dlg.Loading());
+        EXPECT_FALSE(dlg.btnCreate->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.pbFetch->value() >= 1; }, 20000));
+        dlg.btnStop->click();
+        EXPECT_FALSE(dlg.Loading());
+        EXPECT_EQ(Problems(dlg, 1), "not fetched: cancelled");
+        EXPECT_EQ(Problems(dlg, 2), "not fetched: cancelled");
+        // The page that came is kept, ticked; closing stores nothing.
+        EXPECT_TRUE(dlg.Row(0).accepted);
+        dlg.btnClose->click();
+    });
+    EXPECT_EQ(Count("select count(*) from wsit"), 1);
+    EXPECT_EQ(Count("select count(*) from urls"), 1);
+    EXPECT_EQ(Names(frm), QStringList({"Stored"}));
+}
+
+TEST(PageFetcher, KeepsTwoPagesOfAHostInFlightWhileOtherHostsGoAhead) {
+    Gate gate;
+    std::mutex mutex;
+    int busy = 0, most = 0;
+    TestServer slow, quick;
+    slow.Get(R"(/.*)", [&](const httplib::Request &, httplib::Response &res) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            most = std::max(most, ++busy);
+        }
+        gate.Wait();
+        std::lock_guard<std::mutex> lock(mutex);
+        --busy;
+        res.set_content("slow", "text/html");
+    });
+    quick.Get(R"(/.*)", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("quick", "text/html");
+    });
+    slow.Start();
+    quick.Start();
+    std::vector<std::string> bodies(5);
+    int finished = 0;
+    {
+        TransferLoop loop;
+        TPageFetcher fetcher(loop, 8, 2);
+        for (int i = 0; i < 4; ++i)
+            fetcher.Add("s" + std::to_string(i), slow.Url("/" + std::to_string(i)));
+        fetcher.Add("q", quick.Url("/"));
+        fetcher.Start([&](std::size_t job, HttpResponse r) { bodies.at(job) = r.body; },
+                      [&] { ++finished; });
+        // The quick host's page comes while the slow host holds two.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bodies[4] == "quick" && slow.Requests().size() == 2; }, 20000));
+        gate.Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fetcher.Running(); }, 20000));
+    }
+    EXPECT_EQ(bodies, std::vector<std::string>({"slow", "slow", "slow", "slow", "quick"}));
+    EXPECT_EQ(most, 2);  // never more on one host
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace

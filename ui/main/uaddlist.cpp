@@ -1,0 +1,591 @@
+#include "ui/main/uaddlist.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "app/bytetext.h"
+#include "app/help.h"
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "ui/main/ulistfetch.h"
+#include "ui/main/uliststore.h"
+#include "ui/main/usitelist.h"
+#include "ui/site/usite.h"
+
+namespace {
+
+// The largest list file that is read.
+constexpr qint64 kListFileMaxBytes = 16 * 1024 * 1024;
+
+// The session, and so the cookies, of a new website's pages.
+std::string ListSession(const TListRow &row) {
+    return "list:" + row.entry.address;
+}
+
+QString Joined(const std::vector<std::string> &texts, const char *separator) {
+    QStringList list;
+    for (const std::string &t : texts)
+        list << DecodeText(t);
+    return list.join(separator);
+}
+
+QString BadLinesText(const std::vector<TBadLine> &bad) {
+    QStringList lines;
+    for (const TBadLine &b : bad)
+        lines << QString("Line %1: %2").arg(b.line).arg(DecodeText(b.reason));
+    return lines.join("\n");
+}
+
+QTableWidgetItem *Cell(const QString &text) {
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+}  // namespace
+
+TfrmAddList::TfrmAddList(long long tid, RunLimits limits, QWidget *owner)
+    : QDialog(owner), FLimits(limits) {
+    setObjectName("frmAddList");
+    setWindowTitle("Add Websites from List");
+    askListFile = [this] {
+        return QFileDialog::getOpenFileName(this, "Load List", {},
+                                            "Lists (*.txt *.csv);;All files (*)");
+    };
+    BuildLayout();
+    for (const TTempletChoice &t : LoadProductTemplets())
+        cbTemplet->addItem(DecodeText(t.name), t.tid);
+    const int chosen = cbTemplet->findData(tid);
+    cbTemplet->setCurrentIndex(chosen >= 0 ? chosen : 0);
+    TempletChanged();
+    connect(cbTemplet, &QComboBox::currentIndexChanged, this, [this] { TempletChanged(); });
+}
+
+TfrmAddList::~TfrmAddList() = default;
+
+void TfrmAddList::BuildLayout() {
+    auto *lblList = new QLabel(
+        "One website a line: its address, or name,address[,login address]. Paste the lines "
+        "or load them from a text or CSV file, then fetch the pages.",
+        this);
+    lblList->setWordWrap(true);
+    lblNote = new QLabel(this);
+    lblNote->setObjectName("lblNote");
+    lblNote->setWordWrap(true);
+    edtList = new QPlainTextEdit(this);
+    edtList->setObjectName("edtList");
+    edtList->setPlaceholderText(
+        "https://example.com/post-ad\n"
+        "Example Ads,https://ads.example.org/new,https://ads.example.org/login");
+    edtList->setMaximumHeight(110);
+    btnLoad = new QPushButton("&Load File...", this);
+    btnLoad->setObjectName("btnLoad");
+    cbTemplet = new QComboBox(this);
+    cbTemplet->setObjectName("cbTemplet");
+    cbTemplet->setMinimumWidth(160);
+    auto *lblTemplet = new QLabel("Product &templet:", this);
+    lblTemplet->setBuddy(cbTemplet);
+    btnFetch = new QPushButton("&Fetch Pages", this);
+    btnFetch->setObjectName("btnFetch");
+    btnFetch->setDefault(true);
+    pbFetch = new QProgressBar(this);
+    pbFetch->setObjectName("pbFetch");
+    pbFetch->setRange(0, 1);
+    pbFetch->setValue(0);
+    pbFetch->setFormat("%v of %m pages");
+    btnStop = new QPushButton("Cancel", this);
+    btnStop->setObjectName("btnStop");
+    btnStop->setToolTip("Stop loading: the pages that came are kept");
+    btnStop->setEnabled(false);
+
+    twRows = new QTableWidget(0, 5, this);
+    twRows->setObjectName("twRows");
+    twRows->setHorizontalHeaderLabels({"Name", "Address", "Form", "Fields", "Problems"});
+    twRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    twRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    twRows->verticalHeader()->setVisible(false);
+    twRows->horizontalHeader()->setStretchLastSection(true);
+    twRows->setColumnWidth(colName, 140);
+    twRows->setColumnWidth(colAddress, 200);
+    twRows->setColumnWidth(colForm, 200);
+    twRows->setColumnWidth(colFields, 240);
+    twRows->setMinimumSize(1040, 220);
+
+    btnOpen = new QPushButton("&Open in Website Dialog...", this);
+    btnOpen->setObjectName("btnOpen");
+    btnOpen->setToolTip(
+        "Creates the chosen row's website when it is not created yet, and "
+        "opens it in the website dialog");
+    btnDrop = new QPushButton("&Drop Rows", this);
+    btnDrop->setObjectName("btnDrop");
+    btnCreate = new QPushButton("&Create", this);
+    btnCreate->setObjectName("btnCreate");
+    btnCreate->setToolTip("Store the ticked websites under the product templet");
+    btnClose = new QPushButton("Close", this);
+    btnClose->setObjectName("btnClose");
+    btnHelp = new QPushButton("Help", this);
+    btnHelp->setObjectName("btnHelp");
+
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(btnLoad);
+    listRow->addStretch();
+    listRow->addWidget(lblTemplet);
+    listRow->addWidget(cbTemplet);
+    listRow->addWidget(btnFetch);
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(pbFetch, 1);
+    progressRow->addWidget(btnStop);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnOpen);
+    buttons->addWidget(btnDrop);
+    buttons->addStretch();
+    buttons->addWidget(btnCreate);
+    buttons->addWidget(btnClose);
+    buttons->addWidget(btnHelp);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblList);
+    layout->addWidget(edtList);
+    layout->addLayout(listRow);
+    layout->addLayout(progressRow);
+    layout->addWidget(lblNote);
+    layout->addWidget(twRows, 1);
+    layout->addLayout(buttons);
+
+    AddHelpKey(this, [] { ShowHelpTopic("addlist.html"); });
+    connect(btnLoad, &QPushButton::clicked, this, &TfrmAddList::btnLoadClick);
+    connect(btnFetch, &QPushButton::clicked, this, &TfrmAddList::btnFetchClick);
+    connect(btnStop, &QPushButton::clicked, this, &TfrmAddList::btnStopClick);
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmAddList::btnOpenClick);
+    connect(btnDrop, &QPushButton::clicked, this, &TfrmAddList::btnDropClick);
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmAddList::btnCreateClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmAddList::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic("addlist.html"); });
+    connect(twRows, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!FShowing && item->column() == colName)
+            RowChecked(item->row(), item->checkState() == Qt::Checked);
+    });
+}
+
+bool TfrmAddList::Loading() const {
+    return FFetcher && FFetcher->Running();
+}
+
+void TfrmAddList::TempletChanged() {
+    const long long tid = cbTemplet->currentData().toLongLong();
+    FTemplet = LoadListTemplet(tid);
+    for (int i = 0; i < RowCount(); ++i) {
+        TListRow &row = *FRows[static_cast<std::size_t>(i)];
+        if (!row.Settled() || row.wid != 0)
+            continue;
+        LearnRow(row, FTemplet);
+        if (!row.acceptedByUser)
+            row.accepted = AcceptedByDefault(row);
+        ShowRow(i);
+    }
+}
+
+void TfrmAddList::btnLoadClick() {
+    const QString path = askListFile();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgBoxWithCause(this, "The list could not be read.", file.errorString(), "Error",
+                        QMessageBox::Warning);
+        return;
+    }
+    if (file.size() > kListFileMaxBytes) {
+        MsgBox(this, "The file is larger than a list can be (16 MB).", "Error",
+               QMessageBox::Warning);
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        MsgBoxWithCause(this, "The list could not be read.", file.errorString(), "Error",
+                        QMessageBox::Warning);
+        return;
+    }
+    // A byte order mark, as some programs write before a CSV file, is no part of a line.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Lines typed before stay: the file's lines follow them.
+    QString text = edtList->toPlainText();
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    edtList->setPlainText(text + DecodeText(bytes.toStdString()));
+}
+
+void TfrmAddList::btnFetchClick() {
+    if (Loading())
+        return;
+    if (cbTemplet->currentIndex() < 0) {
+        MsgBox(this, "Please create a product templet first: the new websites belong to one.",
+               "Note", QMessageBox::Information);
+        return;
+    }
+    TSiteList list = ParseSiteList(EncodeText(edtList->toPlainText()));
+    // An address that the table has already is not fetched twice.
+    std::set<std::string> listed;
+    for (const auto &row : FRows)
+        listed.insert(row->entry.address);
+    std::vector<TListLine> fresh;
+    for (TListLine &site : list.sites) {
+        if (listed.count(site.address))
+            list.bad.push_back({site.line, {}, "the address is in the table already"});
+        else
+            fresh.push_back(std::move(site));
+    }
+    std::sort(list.bad.begin(), list.bad.end(),
+              [](const TBadLine &a, const TBadLine &b) { return a.line < b.line; });
+    if (fresh.empty() && list.bad.empty()) {
+        MsgBox(this, "Please enter the addresses of the websites first, one a line.", "Note",
+               QMessageBox::Information);
+        edtList->setFocus();
+        return;
+    }
+
+    FStored = TStoredAddresses::Load();
+    auto fetcher = std::make_unique<TPageFetcher>(dm->net, FLimits.atATime, FLimits.perHost);
+    FJobs.clear();
+    for (TListLine &site : fresh) {
+        auto row = std::make_unique<TListRow>();
+        row->entry = std::move(site);
+        if (const TStoredSite *s = FStored.Find(row->entry.address)) {
+            row->storedAs = s->name;
+            row->storedWid = s->wid;
+        } else {
+            FJobs[fetcher->Add(ListSession(*row), row->entry.address)] = {row.get(), false};
+            if (row->HasLogin())
+                FJobs[fetcher->Add(ListSession(*row), row->entry.login)] = {row.get(), true};
+        }
+        AddTableRow(*row);
+        FRows.push_back(std::move(row));
+        ShowRow(RowCount() - 1);
+    }
+    // What could not be read stays in the box, to be mended and fetched again.
+    QStringList kept;
+    for (const TBadLine &b : list.bad)
+        if (!b.text.empty())
+            kept << DecodeText(b.text);
+    edtList->setPlainText(kept.join("\n"));
+
+    FFetcher = std::move(fetcher);
+    pbFetch->setRange(0, std::max<int>(1, static_cast<int>(FFetcher->Count())));
+    pbFetch->setValue(0);
+    SetLoading(true);
+    FFetcher->Start([this](std::size_t job, HttpResponse r) { PageArrived(job, r); },
+                    [this] { FetchFinished(); });
+    if (!list.bad.empty()) {
+        // The first few in the box, all of them behind "Show Details...".
+        constexpr std::size_t kShown = 10;
+        const std::vector<TBadLine> first(
+            list.bad.begin(),
+            list.bad.begin() + static_cast<std::ptrdiff_t>(std::min(kShown, list.bad.size())));
+        MsgBox(this,
+               (list.bad.size() == 1 ? QString("1 line was skipped")
+                                     : QString("%1 lines were skipped").arg(list.bad.size())) +
+                   " (the lines that could not be read stay in the box):\n\n" +
+                   BadLinesText(first) + (list.bad.size() > kShown ? "\n..." : ""),
+               "Note", QMessageBox::Information, QMessageBox::Ok, BadLinesText(list.bad));
+    }
+}
+
+void TfrmAddList::SetLoading(bool on) {
+    btnStop->setEnabled(on);
+    btnFetch->setEnabled(!on);
+    btnLoad->setEnabled(!on);
+    cbTemplet->setEnabled(!on);
+    btnCreate->setEnabled(!on);
+    if (on)
+        lblNote->setText("Loading the pages...");
+}
+
+int TfrmAddList::RowOf(const TListRow *row) const {
+    for (int i = 0; i < RowCount(); ++i)
+        if (FRows[static_cast<std::size_t>(i)].get() == row)
+            return i;
+    return -1;
+}
+
+void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
+    pbFetch->setValue(static_cast<int>(FFetcher->ArrivedCount()));
+    const auto it = FJobs.find(job);
+    if (it == FJobs.end())
+        return;  // its row was dropped
+    auto [row, login] = it->second;
+    FJobs.erase(it);
+    if (login) {
+        row->loginPage = ReadListPage(response, row->entry.login);
+    } else {
+        row->page = ReadListPage(response, row->entry.address);
+        // An address that leads to a stored page is that page.
+        if (row->page.finalUrl != row->entry.address) {
+            if (const TStoredSite *s = FStored.Find(row->page.finalUrl)) {
+                row->storedAs = s->name;
+                row->storedWid = s->wid;
+            }
+        }
+    }
+    if (row->Settled()) {
+        LearnRow(*row, FTemplet);
+        row->accepted = AcceptedByDefault(*row);
+    }
+    ShowRow(RowOf(row));
+}
+
+void TfrmAddList::FetchFinished() {
+    SetLoading(false);
+    ShowSummary();
+}
+
+void TfrmAddList::btnStopClick() {
+    if (!Loading())
+        return;
+    FFetcher->Cancel();
+    for (const auto &[job, target] : FJobs) {
+        TListPage &page = target.second ? target.first->loginPage : target.first->page;
+        page.state = TListPage::State::Cancelled;
+    }
+    FJobs.clear();
+    for (int i = 0; i < RowCount(); ++i) {
+        TListRow &row = *FRows[static_cast<std::size_t>(i)];
+        if (row.storedAs.empty() && row.wid == 0) {
+            LearnRow(row, FTemplet);
+            if (!row.acceptedByUser)
+                row.accepted = AcceptedByDefault(row);
+        }
+        ShowRow(i);
+    }
+    SetLoading(false);
+    ShowSummary();
+}
+
+void TfrmAddList::ShowSummary() {
+    int ready = 0, problems = 0;
+    for (const auto &row : FRows) {
+        if (row->wid != 0)
+            continue;
+        if (row->accepted)
+            ++ready;
+        if (!RowProblems(*row).empty())
+            ++problems;
+    }
+    lblNote->setText(QString("%1 of %2 websites ticked to create; %3 with problems. Tick or "
+                             "clear rows, choose another form where needed, then Create.")
+                         .arg(ready)
+                         .arg(RowCount())
+                         .arg(problems));
+}
+
+void TfrmAddList::AddTableRow(const TListRow &row) {
+    const QSignalBlocker block(twRows);
+    const int pos = twRows->rowCount();
+    twRows->insertRow(pos);
+    twRows->setItem(pos, colName, Cell(DecodeText(row.entry.name)));
+    QTableWidgetItem *address = Cell(DecodeText(row.entry.address));
+    if (row.HasLogin())
+        address->setToolTip("Login page: " + DecodeText(row.entry.login));
+    twRows->setItem(pos, colAddress, address);
+    twRows->setItem(pos, colForm, Cell({}));
+    twRows->setItem(pos, colFields, Cell({}));
+    twRows->setItem(pos, colProblems, Cell({}));
+}
+
+void TfrmAddList::ShowRow(int pos) {
+    if (pos < 0 || pos >= RowCount())
+        return;
+    const TListRow &row = Row(pos);
+    FShowing = true;
+    QTableWidgetItem *name = twRows->item(pos, colName);
+    name->setText(DecodeText(row.entry.name));
+    // A row that is stored, or may not be, has no tick to set.
+    const bool checkable = row.wid == 0 && row.storedAs.empty() && row.Settled();
+    name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                   (checkable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    name->setCheckState(row.accepted && checkable ? Qt::Checked : Qt::Unchecked);
+
+    // The form column: a choice among the page's forms once there are forms.
+    if (row.page.forms.empty() || row.wid != 0) {
+        twRows->removeCellWidget(pos, colForm);
+        const bool learned = row.form >= 0 && row.form < static_cast<int>(row.page.forms.size());
+        twRows->item(pos, colForm)
+            ->setText(
+                learned ? DecodeText(row.page.forms[static_cast<std::size_t>(row.form)].ListText())
+                        : QString());
+    } else {
+        auto *combo = qobject_cast<QComboBox *>(twRows->cellWidget(pos, colForm));
+        if (!combo) {
+            combo = new QComboBox;
+            combo->setObjectName("cbForm");
+            combo->addItem("(no form)");
+            for (const PageForm &f : row.page.forms)
+                combo->addItem(DecodeText(f.ListText()));
+            twRows->setCellWidget(pos, colForm, combo);
+            const TListRow *target = &row;
+            connect(combo, &QComboBox::activated, this,
+                    [this, target](int index) { ChooseRowForm(RowOf(target), index - 1); });
+        }
+        combo->setCurrentIndex(row.form + 1);
+        twRows->item(pos, colForm)->setText({});
+    }
+
+    QTableWidgetItem *fields = twRows->item(pos, colFields);
+    fields->setText(QString::fromStdString(FieldsText(row)));
+    const std::string unbound = UnboundText(row);
+    fields->setToolTip(unbound.empty() ? QString()
+                                       : "Fields that no attribute took:\n" + DecodeText(unbound));
+
+    QString problems;
+    if (row.wid != 0)
+        problems = "created";
+    else
+        problems = Joined(RowProblems(row), "; ");
+    twRows->item(pos, colProblems)->setText(problems);
+    twRows->item(pos, colProblems)->setToolTip(problems);
+    FShowing = false;
+}
+
+void TfrmAddList::RowChecked(int pos, bool on) {
+    if (pos < 0 || pos >= RowCount())
+        return;
+    TListRow &row = *FRows[static_cast<std::size_t>(pos)];
+    row.accepted = on;
+    row.acceptedByUser = true;
+    if (!Loading())
+        ShowSummary();
+}
+
+void TfrmAddList::ChooseRowForm(int pos, int k) {
+    if (pos < 0 || pos >= RowCount())
+        return;
+    TListRow &row = *FRows[static_cast<std::size_t>(pos)];
+    if (row.wid != 0 || k >= static_cast<int>(row.page.forms.size()))
+        return;
+    row.form = k;
+    row.formByUser = true;
+    LearnRow(row, FTemplet);
+    // Choosing a form is taking it; choosing none is dropping the row.
+    row.accepted = k >= 0 && row.storedAs.empty();
+    row.acceptedByUser = true;
+    ShowRow(pos);
+    if (!Loading())
+        ShowSummary();
+}
+
+void TfrmAddList::StoreRows(const std::vector<int> &positions) {
+    std::vector<TSiteRecord> sites;
+    sites.reserve(positions.size());
+    for (const int pos : positions)
+        sites.push_back(SiteOfRow(Row(pos)));
+    const TListStoreResult result = StoreListSites(FTemplet.tid, sites);
+    std::size_t added = 0;
+    std::set<std::size_t> skipped(result.skipped.begin(), result.skipped.end());
+    if (!skipped.empty())
+        FStored = TStoredAddresses::Load();
+    QStringList stale;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        TListRow &row = *FRows[static_cast<std::size_t>(positions[i])];
+        if (skipped.count(i)) {
+            const TStoredSite *s = FStored.Find(row.entry.address);
+            row.storedAs = s ? s->name : std::string("another website");
+            row.storedWid = s ? s->wid : 0;
+            row.accepted = false;
+            stale << DecodeText(row.entry.name);
+        } else {
+            row.wid = result.added[added].wid;
+            FCreated.push_back(result.added[added++]);
+        }
+        ShowRow(positions[i]);
+    }
+    if (!stale.isEmpty())
+        MsgBox(
+            this,
+            "These addresses were stored meanwhile and were not added again:\n" + stale.join("\n"),
+            "Note", QMessageBox::Information);
+}
+
+void TfrmAddList::btnCreateClick() {
+    if (Loading())
+        return;
+    std::vector<int> positions;
+    for (int i = 0; i < RowCount(); ++i) {
+        const TListRow &row = Row(i);
+        if (row.accepted && row.wid == 0 && row.storedAs.empty() && row.Settled())
+            positions.push_back(i);
+    }
+    if (positions.empty()) {
+        MsgBox(this, "No website is ticked to create.", "Note", QMessageBox::Information);
+        return;
+    }
+    StoreRows(positions);
+    accept();
+}
+
+void TfrmAddList::btnOpenClick() {
+    const int pos = twRows->currentRow();
+    if (pos < 0 || pos >= RowCount()) {
+        MsgBox(this, "Please select a row first.", "Note", QMessageBox::Information);
+        return;
+    }
+    const TListRow &row = Row(pos);
+    long long wid = row.wid != 0 ? row.wid : row.storedWid;
+    if (wid == 0) {
+        if (!row.Settled()) {
+            MsgBox(this, "The row's pages are still loading.", "Note", QMessageBox::Information);
+            return;
+        }
+        StoreRows({pos});
+        wid = Row(pos).wid;
+        ShowSummary();
+    }
+    if (wid == 0)
+        return;
+    TfrmSite dlg(this);
+    dlg.SetSiteID(wid);
+    dlg.exec();
+    // The name may have changed there, and the membership bit with the URLs.
+    for (TSiteCopy &c : FCreated) {
+        if (c.wid == wid) {
+            c.nam = dlg.SiteName();
+            c.tag = dlg.SiteTag();
+        }
+    }
+}
+
+void TfrmAddList::btnDropClick() {
+    std::set<int> chosen;
+    for (const QModelIndex &index : twRows->selectionModel()->selectedRows())
+        chosen.insert(index.row());
+    if (chosen.empty()) {
+        MsgBox(this, "Please select the rows to drop first.", "Note", QMessageBox::Information);
+        return;
+    }
+    // From the bottom up, so that the positions still to remove stay where they were.
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        const TListRow *row = FRows[static_cast<std::size_t>(*it)].get();
+        for (auto job = FJobs.begin(); job != FJobs.end();)
+            job = job->second.first == row ? FJobs.erase(job) : std::next(job);
+        twRows->removeRow(*it);
+        FRows.erase(FRows.begin() + *it);
+    }
+    if (!Loading())
+        ShowSummary();
+}
+
+void TfrmAddList::reject() {
+    if (FFetcher)
+        FFetcher->Cancel();
+    QDialog::reject();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/parallelrun.h"
+#include "ui/main/ulistrow.h"
+#include "ui/main/uliststore.h"
+#include "ui/main/usiterecord.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class TPageFetcher;
+
+// "Website > Add Websites from List...": the user pastes or loads a list of addresses, the
+// program fetches their pages several at a time and learns a form of each, and a review
+// table shows what was found. "Create" stores the ticked websites in one transaction under
+// the chosen product templet. Addresses already stored are flagged and never stored twice.
+class TfrmAddList : public QDialog {
+    Q_OBJECT
+  public:
+    // tid: the templet chosen first (the main window's); limits: how many pages are fetched
+    // at once, and of them on one host.
+    TfrmAddList(long long tid, RunLimits limits, QWidget *owner = nullptr);
+    ~TfrmAddList() override;
+
+    // The websites stored by this dialog ("Create", or opened in the website dialog), as
+    // stored, in the order they were stored.
+    const std::vector<TSiteCopy> &Created() const { return FCreated; }
+    // The row records, in the table's order.
+    const TListRow &Row(int pos) const { return *FRows.at(static_cast<std::size_t>(pos)); }
+    int RowCount() const { return static_cast<int>(FRows.size()); }
+    bool Loading() const;
+
+    // Asks for a list file to read; empty when the user cancelled. Tests replace it.
+    std::function<QString()> askListFile;
+
+    enum Column { colName = 0, colAddress, colForm, colFields, colProblems };
+
+    QLabel *lblNote;
+    QPlainTextEdit *edtList;
+    QPushButton *btnLoad;
+    QComboBox *cbTemplet;
+    QPushButton *btnFetch;
+    QProgressBar *pbFetch;
+    QPushButton *btnStop;
+    QTableWidget *twRows;
+    QPushButton *btnOpen;
+    QPushButton *btnDrop;
+    QPushButton *btnCreate;
+    QPushButton *btnClose;
+    QPushButton *btnHelp;
+
+    void btnLoadClick();
+    void btnFetchClick();
+    void btnStopClick();
+    void btnOpenClick();
+    void btnDropClick();
+    void btnCreateClick();
+    // Chooses form k of the page of row pos (-1: none), as the row's combo does.
+    void ChooseRowForm(int pos, int k);
+    // Closing while pages load ends them; nothing more is stored.
+    void reject() override;
+
+  private:
+    void BuildLayout();
+    void TempletChanged();
+    void PageArrived(std::size_t job, const HttpResponse &response);
+    void FetchFinished();
+    void SetLoading(bool on);
+    void AddTableRow(const TListRow &row);
+    void ShowRow(int pos);
+    void RowChecked(int pos, bool on);
+    int RowOf(const TListRow *row) const;
+    // Stores rows in one transaction; the rows stored meanwhile by someone else are told.
+    void StoreRows(const std::vector<int> &positions);
+    void ShowSummary();
+
+    TListTemplet FTemplet;
+    RunLimits FLimits;
+    std::vector<std::unique_ptr<TListRow>> FRows;
+    std::unique_ptr<TPageFetcher> FFetcher;
+    // A fetch job's row and whether it is the row's login page.
+    std::map<std::size_t, std::pair<TListRow *, bool>> FJobs;
+    std::vector<TSiteCopy> FCreated;
+    // The addresses stored when the pages were asked for, for the addresses they lead to.
+    TStoredAddresses FStored;
+    bool FShowing = false;  // the table is being filled: its changes are not the user's
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/formscan.h"
+#include "net/httptypes.h"
+
+// A page of a list of websites as it came back: its forms, or what kept it from having any
+// to learn.
+struct TListPage {
+    enum class State { Waiting, Loaded, Failed, Cancelled };
+    State state = State::Waiting;
+    int status = 0;           // the final status; 0 when no answer came
+    std::string error;        // why it failed
+    std::string finalUrl;     // where the answer came from, after redirects
+    std::string contentType;  // the answer's Content-Type
+    bool scripts = false;     // the page has scripts
+    std::vector<PageForm> forms;
+
+    bool Loaded() const { return state == State::Loaded; }
+    // Whether the answer is a web page: HTML, or of no stated type.
+    bool IsWebPage() const;
+};
+
+// Reads an answer to the request for address.
+TListPage ReadListPage(const HttpResponse &response, const std::string &address);
+
+// Whether a page holds a <script> tag (in any letter case).
+bool HasScripts(std::string_view page);
+
+// What kept the page from a form to learn, as the review table says it: "" when it has
+// forms. Forms of the wrong kind are the caller's to judge.
+std::string PageProblem(const TListPage &page);

@@ -1,0 +1,102 @@
+#include "ui/main/ulistrow.h"
+
+#include "app/upublic.h"
+#include "bind/formchoice.h"
+
+namespace {
+
+bool PageSettled(const TListPage &page) {
+    return page.state != TListPage::State::Waiting;
+}
+
+std::string CountText(const TLearnedUrl &url) {
+    return std::to_string(url.bound) + " bound, " + std::to_string(url.unbound.size()) + " unbound";
+}
+
+// A URL that is to be learned later: its page is known, its form is not.
+TUrlRecord UnlearnedUrl(const std::string &address, int tag) {
+    TUrlRecord u;
+    u.url = address;
+    u.tag = tag;
+    return u;
+}
+
+}  // namespace
+
+bool TListRow::Settled() const {
+    return PageSettled(page) && (!HasLogin() || PageSettled(loginPage));
+}
+
+void LearnRow(TListRow &row, const TListTemplet &templet) {
+    if (!row.formByUser)
+        row.form = row.page.Loaded() ? ChooseForm(row.page.forms, templet.product.names) : -1;
+    if (row.form >= static_cast<int>(row.page.forms.size()))
+        row.form = -1;
+    row.submit = {};
+    if (row.form >= 0)
+        row.submit =
+            LearnListUrl(row.entry.address, row.page.forms[static_cast<std::size_t>(row.form)],
+                         FormSubmit, templet.product);
+    row.loginForm = row.loginPage.Loaded() ? ChooseLoginForm(row.loginPage.forms) : -1;
+    row.login = {};
+    if (row.loginForm >= 0)
+        row.login = LearnListUrl(row.entry.login,
+                                 row.loginPage.forms[static_cast<std::size_t>(row.loginForm)],
+                                 UserLogin, templet.user);
+}
+
+bool AcceptedByDefault(const TListRow &row) {
+    return row.storedAs.empty() && row.wid == 0 && row.form >= 0 &&
+           (!row.HasLogin() || row.loginForm >= 0);
+}
+
+std::vector<std::string> RowProblems(const TListRow &row) {
+    std::vector<std::string> problems;
+    if (!row.storedAs.empty())
+        problems.push_back("already stored as website \"" + row.storedAs + "\"");
+    if (row.storedAs.empty() || PageSettled(row.page)) {
+        const std::string page = PageProblem(row.page);
+        if (!page.empty())
+            problems.push_back(page);
+        else if (row.form < 0)
+            problems.push_back("only a search or login form");
+    }
+    if (row.HasLogin()) {
+        const std::string login = PageProblem(row.loginPage);
+        if (!login.empty())
+            problems.push_back("login page: " + login);
+        else if (row.loginForm < 0)
+            problems.push_back("login page: no login form");
+    }
+    return problems;
+}
+
+std::string FieldsText(const TListRow &row) {
+    std::string text;
+    if (row.form >= 0)
+        text = CountText(row.submit);
+    if (row.loginForm >= 0)
+        text += (text.empty() ? "" : "; ") + std::string("login ") + CountText(row.login);
+    return text;
+}
+
+std::string UnboundText(const TListRow &row) {
+    std::string text;
+    for (const std::string &f : row.submit.unbound)
+        text += (text.empty() ? "" : "\n") + f;
+    for (const std::string &f : row.login.unbound)
+        text += (text.empty() ? "" : "\n") + f + " (login)";
+    return text;
+}
+
+TSiteRecord SiteOfRow(const TListRow &row) {
+    TSiteRecord site;
+    site.nam = row.entry.name;
+    site.url = row.entry.address;
+    if (row.HasLogin())
+        site.urls.push_back(row.loginForm >= 0 ? row.login.url
+                                               : UnlearnedUrl(row.entry.login, UserLogin));
+    site.urls.push_back(row.form >= 0 ? row.submit.url
+                                      : UnlearnedUrl(row.entry.address, FormSubmit));
+    return site;
+}

@@ -1,0 +1,82 @@
+#include "ui/main/uliststore.h"
+
+#include "app/udm.h"
+#include "store/transaction.h"
+
+namespace {
+
+std::string AddressKey(std::string address) {
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
+}
+
+}  // namespace
+
+std::vector<TTempletChoice> LoadProductTemplets() {
+    std::vector<TTempletChoice> templets;
+    Query &q = dm->qryM;
+    for (q.Open("select tid,tnam from tmps where tag=1 order by tid", {}); !q.Eof(); q.Next())
+        templets.push_back({q.Int(0), q.Str(1)});
+    q.Close();
+    return templets;
+}
+
+TTempletAttributes LoadTempletAttributes(long long tid) {
+    TTempletAttributes attributes;
+    Query &q = dm->qryM;
+    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next()) {
+        attributes.iids.push_back(q.Int(0));
+        attributes.names.push_back(q.Str(1));
+    }
+    q.Close();
+    return attributes;
+}
+
+TListTemplet LoadListTemplet(long long tid) {
+    TListTemplet templet;
+    templet.tid = tid;
+    templet.product = LoadTempletAttributes(tid);
+    Query &q = dm->qryM;
+    q.Open("select utid from tmps where tid=?", {tid});
+    const long long utid = q.Eof() ? 0 : q.Int(0);
+    q.Close();
+    if (utid != 0)
+        templet.user = LoadTempletAttributes(utid);
+    return templet;
+}
+
+TStoredAddresses TStoredAddresses::Load() {
+    TStoredAddresses stored;
+    Query &q = dm->qryM;
+    for (q.Open("select u.url,w.wid,w.nam from urls u join wsit w on w.wid=u.wid order by u.uid",
+                {});
+         !q.Eof(); q.Next())
+        stored.sites_.emplace(AddressKey(q.Str(0)), TStoredSite{q.Int(1), q.Str(2)});
+    q.Close();
+    return stored;
+}
+
+const TStoredSite *TStoredAddresses::Find(const std::string &address) const {
+    const auto it = sites_.find(AddressKey(address));
+    return it == sites_.end() ? nullptr : &it->second;
+}
+
+TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &sites) {
+    TListStoreResult result;
+    Transaction tx(dm->conn);
+    const TStoredAddresses stored = TStoredAddresses::Load();
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const TSiteRecord &site = sites[i];
+        if (stored.Find(site.url)) {
+            result.skipped.push_back(i);
+            continue;
+        }
+        const long long wid = StoreSiteRecord(tid, site, nullptr, nullptr);
+        // As a list row shows it: the membership bit follows the URLs, and a list has none
+        // that registers.
+        result.added.push_back({wid, tid, site.nam, 0, site.url});
+    }
+    tx.Commit();
+    return result;
+}

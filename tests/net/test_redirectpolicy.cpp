@@ -50,19 +50,6 @@ TEST(RedirectPolicy, KeepsTheUsersDataWhereItWasSent) {
               "the site tried to send the data on to http://evil.example/in; not followed");
 }
 
-TEST(WebUrl, AddressesShownWithoutSecrets) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"http://user:pw@host/p?q=1#f", "http://host/p"},
-        {"https://HOST:8443/a/b?token=x", "https://HOST:8443/a/b"},
-        {"http://host/", "http://host/"},
-        {"not an address?secret=1", "not an address"},
-        {"weird://u:p@x/y#z", "weird://x/y"},
-        {"", ""},
-    };
-    for (const auto &[in, out] : cases)
-        EXPECT_EQ(SafeAddress(in), out) << in;
-}
-
 TEST(WebUrl, RefererAsABrowserSendsIt) {
     EXPECT_EQ(RefererFor("http://a/form?x=1#top", "http://a/post"), "http://a/form?x=1");
     EXPECT_EQ(RefererFor("http://u:p@a/form", "http://a/post"), "http://a/form");

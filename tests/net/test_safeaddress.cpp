@@ -38,6 +38,8 @@ TEST(SafeAddress, DropsUserInfoQueryAndFragment) {
         {"?#@", ""},
         {"http://", "http://"},
         {"http://@/", "http:///"},
+        {"https://HOST:8443/a/b?token=x", "https://HOST:8443/a/b"},
+        {"not an address?secret=1", "not an address"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(SafeAddress(in), out) << in;

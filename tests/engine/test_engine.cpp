@@ -378,4 +378,16 @@ TEST_F(EngineTest, FormsSayWhereTheyCameFrom) {
     EXPECT_EQ(requests[2].Header("Referer"), "");  // a link followed is no form's request
 }
 
+// A file to upload that is not there fails the website before anything is sent, naming it.
+TEST_F(EngineTest, AMissingUploadFailsBeforeAnythingIsSent) {
+    const long long login = AddUrl(wid, FormSubmit, kGet, server.Url("/page"), server.Url("/g"), 0);
+    AddElement(login, "q", "1");
+    const long long post = AddUrl(wid, FormSubmit, kPost, server.Url("/page"), server.Url("/p"), 1);
+    AddElement(post, "photo", "/nonexistent/folder/photo.jpg", 12);  // kind 12: a file
+    TRunOutcome out;
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_NE(out.reason.find("/nonexistent/folder/photo.jpg"), std::string::npos) << out.reason;
+}
+
 }  // namespace

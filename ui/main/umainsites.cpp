@@ -59,8 +59,9 @@ std::set<std::string> StoredSiteNames(long long tid) {
 }
 
 // A file imported twice would hold every website twice, and a run would send to each of
-// them twice: websites whose name the templet already has are added again only when the
-// user says so. False when the user cancelled the import.
+// them twice: websites whose name the templet already has are skipped unless the user says
+// to add them again (Yes, the default answer, skips them). False when the user cancelled
+// the import.
 bool AskAboutStoredSites(QWidget *parent, long long tid, std::vector<TSiteRecord> &sites) {
     const std::set<std::string> stored = StoredSiteNames(tid);
     QStringList names;
@@ -76,12 +77,12 @@ bool AskAboutStoredSites(QWidget *parent, long long tid, std::vector<TSiteRecord
         MsgBox(parent,
                count + " already in this templet: " + names.mid(0, 10).join(", ") +
                    (names.size() > 10 ? ", ..." : "") +
-                   ".\nAdd them again? Yes adds them as copies, No adds only the others.",
+                   ".\nSkip them? Yes adds only the others, No adds them again as copies.",
                "Confirm", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, names.join("\n"));
     if (answer == QMessageBox::Cancel)
         return false;
-    if (answer == QMessageBox::No)
+    if (answer == QMessageBox::Yes)
         std::erase_if(sites, [&stored](const TSiteRecord &s) { return stored.count(s.nam) > 0; });
     return true;
 }

@@ -337,7 +337,7 @@ TEST_F(SitesFileTest, BadFilesChangeNothing) {
 }
 
 // A file whose websites the templet already holds by name asks first: Cancel changes
-// nothing, No adds only the websites not there yet, Yes adds them all again.
+// nothing, Yes adds only the websites not there yet, No adds them all again.
 TEST_F(SitesFileTest, WebsitesAlreadyThereAreAddedAgainOnlyWhenTheUserSaysSo) {
     const QString path = FilePath("websites.json");
     TestDatabase db;
@@ -360,8 +360,8 @@ TEST_F(SitesFileTest, WebsitesAlreadyThereAreAddedAgainOnlyWhenTheUserSaysSo) {
     const QString two = "2 websites of the file are already in this templet: Site A, Site B.\n";
     const Step steps[] = {
         {QMessageBox::Cancel, one, {"Site A"}},
-        {QMessageBox::No, one, {"Site A", "Site B"}},
-        {QMessageBox::Yes, two, {"Site A", "Site B", "Site A", "Site B"}},
+        {QMessageBox::Yes, one, {"Site A", "Site B"}},
+        {QMessageBox::No, two, {"Site A", "Site B", "Site A", "Site B"}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.answer);

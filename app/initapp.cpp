@@ -36,8 +36,11 @@ bool InitApp(std::unique_ptr<SharedServices> &services, std::unique_ptr<Database
     try {
         lock = std::make_unique<DatabaseLock>(OpenDatabase());
     } catch (const std::exception &e) {
-        MsgBox(nullptr, "Can not connect to database.", "Error", QMessageBox::Warning,
-               QMessageBox::Ok | QMessageBox::Cancel, QString::fromUtf8(e.what()));
+        // The reason is the box's second line: a file held by another window, a missing or
+        // foreign file each need a different step from the user.
+        const QString reason = QString::fromUtf8(e.what());
+        MsgBoxWithCause(nullptr, "Can not connect to database.", reason, "Error",
+                        QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, reason);
         return false;
     }
     return true;

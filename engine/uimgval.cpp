@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "app/dialogbuttons.h"
+#include "app/help.h"
 #include "app/strutil.h"
 #include "app/udm.h"
 
@@ -84,6 +85,7 @@ TfrmImgVal::TfrmImgVal(QWidget *owner, HttpClient *client)
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnRefresh);
     edtValue->setFocus();
+    AddHelpKey(this, [] { ShowHelpTopic("imgval.html"); });
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmImgVal::btnOKClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmImgVal::btnRefreshClick);

@@ -91,6 +91,9 @@ std::string RefusedStartDetail(const fs::path &folder) {
     if (shown.size() != 1 || shown[0].text != "Can not connect to database." ||
         shown[0].title != "Error" || shown[0].icon != QMessageBox::Warning)
         return "!wrong message";
+    // The reason stands in the box itself, not only behind "Show Details...".
+    if (shown[0].cause != CauseLine(shown[0].detail))
+        return "!reason not shown";
     if (!QApplication::topLevelWidgets().isEmpty())
         return "!a window was shown";
     return shown[0].detail.toStdString();

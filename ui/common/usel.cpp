@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
 #include "ui/common/ucreampanel.h"
+#include "ui/common/uwindowsize.h"
 
 namespace {
 constexpr int kNumberRole = Qt::UserRole;
@@ -75,6 +78,8 @@ void TfrmSel::SetNote(const std::string &text) {
 
 void TfrmSel::AddItem(const std::string &text, int number) {
     auto *item = new QListWidgetItem(DecodeText(text), lbItems);
+    // A line wider than the dialog can be read whole where it stands.
+    item->setToolTip(item->text());
     item->setData(kNumberRole, number);
     item->setData(kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -104,6 +109,25 @@ void TfrmSel::showEvent(QShowEvent *event) {
 void TfrmSel::FormShow() {
     if (lbItems->count() > 0)
         lbItems->setCurrentRow(0);
+    FitItems();
+}
+
+void TfrmSel::FitItems() {
+    // Wide enough for the longest entry (a form's address and its fields), within the
+    // screen, and still centred where it was placed.
+    const int wanted = lbItems->sizeHintForColumn(0) + width() - lbItems->viewport()->width();
+    if (wanted <= width())
+        return;
+    const QRect before = geometry();
+    ResizeToScreen(this, QSize(wanted, height()));
+    QRect placed = geometry();
+    placed.moveCenter(QPoint(before.center().x(), placed.center().y()));
+    if (const QScreen *s = screen()) {
+        const QRect room = s->availableGeometry();
+        placed.moveLeft(
+            std::max(room.left(), std::min(placed.left(), room.right() - placed.width())));
+    }
+    move(placed.topLeft());
 }
 
 void TfrmSel::btnOKClick() {

@@ -38,4 +38,5 @@ class TfrmSel : public QDialog {
 
   private:
     void FormShow();
+    void FitItems();
 };

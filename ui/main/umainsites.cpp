@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/bytetext.h"
 #include "app/msgbox.h"
+#include "app/udm.h"
 #include "ui/common/utextinput.h"
 #include "ui/main/uaddlist.h"
 #include "ui/main/umain.h"
@@ -44,6 +49,45 @@ QString Websites(std::size_t n) {
     return n == 1 ? QString("1 website") : QString("%1 websites").arg(n);
 }
 
+// The names of the websites a templet holds.
+std::set<std::string> StoredSiteNames(long long tid) {
+    std::set<std::string> names;
+    Query &q = dm->qryM;
+    for (q.Open("select nam from wsit where tid=?", {tid}); !q.Eof(); q.Next())
+        names.insert(q.Str(0));
+    q.Close();
+    return names;
+}
+
+// A file imported twice would hold every website twice, and a run would send to each of
+// them twice: websites whose name the templet already has are skipped unless the user says
+// to add them again (Yes, the default answer, skips them). False when the user cancelled
+// the import.
+bool AskAboutStoredSites(QWidget *parent, long long tid, std::vector<TSiteRecord> &sites) {
+    const std::set<std::string> stored = StoredSiteNames(tid);
+    QStringList names;
+    for (const TSiteRecord &site : sites)
+        if (stored.count(site.nam))
+            names << DecodeText(site.nam);
+    if (names.isEmpty())
+        return true;
+    const QString count = names.size() == 1
+                              ? QString("1 website of the file is")
+                              : QString("%1 websites of the file are").arg(names.size());
+    const auto answer =
+        MsgBox(parent,
+               count + " already in this templet: " + names.mid(0, 10).join(", ") +
+                   (names.size() > 10 ? ", ..." : "") +
+                   ".\nSkip them? Yes adds only the others, No adds them again as copies.",
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, names.join("\n"));
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        std::erase_if(sites, [&stored](const TSiteRecord &s) { return stored.count(s.nam) > 0; });
+    return true;
+}
+
 }  // namespace
 
 void TfrmMain::miExportSitesClick() {
@@ -80,6 +124,8 @@ void TfrmMain::miImportSitesClick() {
                         "Error", QMessageBox::Warning, QMessageBox::Ok, error);
         return;
     }
+    if (!AskAboutStoredSites(this, FCurrent.tid, parsed.sites))
+        return;
     const TImportResult result = ImportSites(FCurrent.tid, parsed.sites);
     TSiteItem *last = nullptr;
     for (const TSiteCopy &site : result.added) {

@@ -8,6 +8,7 @@
 
 #include "app/bytetext.h"
 #include "app/help.h"
+#include "ui/common/urowkey.h"
 #include "ui/product/uconfirmdelete.h"
 #include "ui/product/udeleteuse.h"
 #include "ui/product/uprodinput.h"
@@ -75,6 +76,8 @@ TfrmProduct::TfrmProduct(QWidget *owner) : QDialog(owner) {
     connect(btnEdit, &QPushButton::clicked, this, &TfrmProduct::btnEditClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmProduct::btnDeleteClick);
     connect(lvProducts, &QTreeWidget::itemDoubleClicked, this, &TfrmProduct::btnEditClick);
+    // Enter on a row edits it; elsewhere it presses "New", the default button.
+    AddRowOpenKey(lvProducts, [this] { btnEditClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmProduct::btnHelpClick);
 }

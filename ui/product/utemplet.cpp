@@ -11,6 +11,7 @@
 
 #include "app/bytetext.h"
 #include "app/help.h"
+#include "ui/common/urowkey.h"
 #include "ui/common/utextinput.h"
 #include "ui/product/ucombo.h"
 #include "ui/product/uconfirmdelete.h"
@@ -80,6 +81,7 @@ TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
     connect(btnNewItem, &QPushButton::clicked, this, &TfrmTemplet::btnNewItemClick);
     connect(btnDelItem, &QPushButton::clicked, this, &TfrmTemplet::btnDelItemClick);
     connect(lvItems, &QTreeWidget::itemDoubleClicked, this, &TfrmTemplet::lvItemsDblClick);
+    AddRowOpenKey(lvItems, [this] { lvItemsDblClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmTemplet::btnHelpClick);
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <utility>
@@ -59,9 +60,13 @@ class FetchingScope {
 // its former state back afterwards. The login runs the engine, which walks the website's URL
 // list on the shared query objects: an edit or a save made meanwhile would run statements on
 // those same objects under it.
+// The focus goes back where it was: a disabled control hands it on to the next one, which
+// may be "Close", where Enter would end the dialog.
 class EditingLock {
   public:
     explicit EditingLock(const std::vector<QWidget *> &widgets) {
+        if (!widgets.empty())
+            focus_ = widgets.front()->window()->focusWidget();
         for (QWidget *w : widgets) {
             saved_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
@@ -70,12 +75,15 @@ class EditingLock {
     ~EditingLock() {
         for (const auto &[w, on] : saved_)
             w->setEnabled(on);
+        if (focus_ && focus_->isEnabled())
+            focus_->setFocus();
     }
     EditingLock(const EditingLock &) = delete;
     EditingLock &operator=(const EditingLock &) = delete;
 
   private:
     std::vector<std::pair<QWidget *, bool>> saved_;
+    QPointer<QWidget> focus_;
 };
 
 }  // namespace

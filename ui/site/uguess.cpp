@@ -10,6 +10,7 @@
 #include "bind/fieldwords.h"
 #include "bind/formchoice.h"
 #include "extract/formscan.h"
+#include "ui/site/unotes.h"
 
 namespace {
 
@@ -79,6 +80,11 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
         if (g.applied) {
             e.flg = SetBit(SetBit(e.flg, kFlagPreDefined, true), kFlagGuessed, true);
             e.iid = a.iid;
+            // A bound radio group or list that chooses nothing would send nothing.
+            if (SendMarkOf(e.flg) == TSendMark::Chosen && !SendMarkOn(e.flg)) {
+                e.flg = WithSendMark(e.flg, true);
+                g.chose = true;
+            }
         } else if (IsGuessed(e)) {
             ClearGuess(e);
         }
@@ -98,6 +104,12 @@ void AcceptGuess(TWElement &element) {
 void ClearGuess(TWElement &element) {
     element.flg = SetBit(SetBit(element.flg, kFlagGuessed, false), kFlagPreDefined, false);
     element.iid = 0;
+}
+
+void ClearGuess(TWElement &element, const TGuess &guess) {
+    ClearGuess(element);
+    if (guess.chose)
+        element.flg = WithSendMark(element.flg, false);
 }
 
 std::string GuessesNote(int guessed, const std::vector<TGuess> &offered) {

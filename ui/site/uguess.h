@@ -30,6 +30,9 @@ struct TGuess {
     std::string attrName;
     double confidence = 0;
     bool applied = false;
+    // The element is a radio group or list that sent nothing: applying the guess chose it,
+    // so that it sends the attribute's value. Clearing the guess undoes that.
+    bool chose = false;
 };
 
 // Proposes an attribute for every element that is open (open[i]; all when open is empty)
@@ -46,8 +49,10 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
 bool IsGuessed(const TWElement &element);
 // Keeps the guessed binding as the user's own.
 void AcceptGuess(TWElement &element);
-// Removes the guessed binding: the element sends its own value again.
+// Removes the guessed binding: the element sends its own value again, and nothing when
+// the guess had chosen it (guess.chose).
 void ClearGuess(TWElement &element);
+void ClearGuess(TWElement &element, const TGuess &guess);
 
 // What the website dialog says about the guesses of its element list: how many bindings are
 // guessed, then the proposals not applied ("field → Attribute (62%)"); "" when there is

@@ -127,6 +127,11 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
         if (sendMark_ == TSendMark::Chosen && index >= 0)
             cbSend->setChecked(true);
     });
+    // So does binding it to an attribute: the attribute's value is the option sent.
+    connect(cbPre, &QComboBox::activated, this, [this](int index) {
+        if (sendMark_ == TSendMark::Chosen && index >= 0)
+            cbSend->setChecked(true);
+    });
     connect(btnOK, &QPushButton::clicked, this, &TfrmInput::btnOKClick);
 }
 

@@ -19,11 +19,13 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/dialogbuttons.h"
 #include "app/elementflags.h"
 #include "app/help.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "ui/common/urowkey.h"
 #include "ui/common/uwindowsize.h"
 #include "ui/site/uinput.h"
 #include "ui/site/unotes.h"
@@ -123,8 +125,10 @@ void TfrmSite::BuildLayout() {
     btnDelForm = NewButton(this, "btnDelForm", "Delete Form");
     btnUp = NewButton(this, "btnUp", {});
     btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    btnUp->setToolTip("Move the selected URL up");
     btnDown = NewButton(this, "btnDown", {});
     btnDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    btnDown->setToolTip("Move the selected URL down");
     btnGetElement = NewButton(this, "btnGetElement", "Get Element");
     btnDelElement = NewButton(this, "btnDelElement", "Del Element");
     btnSaveForm = NewButton(this, "btnSaveForm", "Save Form");
@@ -181,6 +185,10 @@ void TfrmSite::BuildLayout() {
     setSizeGripEnabled(true);
     ResizeToScreen(this, QSize(900, 600));
     AddHelpKey(this, [this] { btnHelpClick(); });
+    // Tab goes from each list to the buttons that act on it.
+    SetTabChain({edtName, cbTemplet, btnCreate, lvForms, btnAddForm, btnDelForm, btnUp, btnDown,
+                 lvNvs, btnGetElement, btnDelElement, btnSaveForm, btnAcceptGuesses,
+                 btnClearGuesses, btnHelp, btnClose});
     UpdateGuesses();
     // A new website starts with its name.
     edtName->setFocus();
@@ -200,6 +208,8 @@ void TfrmSite::BuildLayout() {
     connect(lvForms, &QTreeWidget::itemDoubleClicked, this, [this] { lvFormsDblClick(); });
     connect(lvForms, &QTreeWidget::itemSelectionChanged, this, &TfrmSite::UrlSelectionChanged);
     connect(lvNvs, &QTreeWidget::itemDoubleClicked, this, [this] { lvNvsDblClick(); });
+    AddRowOpenKey(lvForms, [this] { lvFormsDblClick(); });
+    AddRowOpenKey(lvNvs, [this] { lvNvsDblClick(); });
 }
 
 void TfrmSite::FormCreate() {
@@ -287,6 +297,8 @@ void TfrmSite::btnCreateClick() {
         btnAddForm->setEnabled(true);
         btnAddForm->setToolTip({});
         ResetNote();
+        // The next step is the website's first URL.
+        btnAddForm->setFocus();
     } else {
         RenameWebsite(FSiteID, name);
     }
@@ -378,6 +390,11 @@ void TfrmSite::UpdateGuesses() {
             offered.push_back(*row->guess);
     }
     lblGuesses->setText(Shown(GuessesNote(guessed, offered)));
+    // A pressed button that turns itself off would hand the focus on to "Close", where Enter
+    // ends the dialog: the elements it worked on take it instead.
+    const QWidget *focus = focusWidget();
+    if (guessed == 0 && (focus == btnAcceptGuesses || focus == btnClearGuesses))
+        lvNvs->setFocus();
     btnAcceptGuesses->setEnabled(guessed > 0);
     btnClearGuesses->setEnabled(guessed > 0);
 }
@@ -401,13 +418,17 @@ void TfrmSite::EndGuesses(bool accept) {
         if (!IsGuessed(e))
             continue;
         changed = true;
+        const std::optional<TGuess> guess = std::move(row->guess);
         row->guess.reset();
         if (accept) {
             AcceptGuess(e);
             row->setText(colElementNotes, Shown(ElementNotes(e)));
             ShowGuessTip(row);
         } else {
-            ClearGuess(e);
+            if (guess)
+                ClearGuess(e, *guess);
+            else
+                ClearGuess(e);
             ShowElementRow(row, {});
         }
     }

@@ -39,6 +39,21 @@ TEST(TfrmSel, OpensOnTheFirstItemAndEnterReturnsIt) {
     EXPECT_EQ(dlg.Txt(), "search");
 }
 
+// A form's line names its address and fields: the dialog opens wide enough to show it
+// whole, and the line is whole in its tool tip too.
+TEST(TfrmSel, OpensWideEnoughForItsLongestEntry) {
+    TfrmSel dlg;
+    const std::string line =
+        "POST http://127.0.0.1:8490/members/listing/post - title, "
+        "description, category, condition, price, agree";
+    dlg.AddItem("GET http://127.0.0.1:8490/find - q", 0);
+    dlg.AddItem(line, 1);
+    RunModal(dlg, [&] {
+        EXPECT_GE(dlg.lbItems->viewport()->width(), dlg.lbItems->sizeHintForColumn(0));
+        EXPECT_EQ(dlg.lbItems->item(1)->toolTip(), QString::fromStdString(line));
+    });
+}
+
 TEST(TfrmSel, DoubleClickOnTheSecondItemIsOK) {
     TfrmSel dlg;
     FillThree(dlg);

@@ -17,12 +17,16 @@
 #include <map>
 
 #include "app/help.h"
+#include "engine/uimgval.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
+#include "ui/common/utextinput.h"
 #include "ui/common/uwindowsize.h"
 #include "ui/product/udata.h"
+#include "ui/product/uprodinput.h"
+#include "ui/product/uproduct.h"
 #include "ui/product/utemplet.h"
 #include "ui/site/uinput.h"
 #include "ui/site/usite.h"
@@ -144,6 +148,7 @@ TEST(FirstUse, F1OpensTheHelpTopicOfTheActiveWindow) {
         {"url.html", [] { return new TfrmURL; }},
         {"element.html", [] { return new TfrmInput; }},
         {"templet.html", [] { return new TfrmTemplet; }},
+        {"imgval.html", [] { return new TfrmImgVal(nullptr); }},
         {"data.html",
          [novel] {
              auto *data = new TfrmProductData;
@@ -183,6 +188,87 @@ TEST(FirstUse, EnterOpensTheRowWhichStaysSelectedInView) {
     EXPECT_EQ(frm.SelectedSite(), row);
     const QRect shown = frm.lvSites->visualItemRect(row);
     EXPECT_TRUE(frm.lvSites->viewport()->rect().contains(shown)) << "row out of view";
+}
+
+// Enter on a row of a dialog's list opens that row, as a double-click does, and not the
+// dialog's default button.
+TEST(FirstUse, EnterOnADialogsRowOpensThatRow) {
+    TestDatabase db;
+    const long long books = AddTemplet("Books");
+    AddProduct(books, "Novel");
+    Insert("insert into itms (tid,inam) values (?,?)", {books, "Title"});
+    const long long wid = AddSite(books, "a");
+    const long long uid = AddUrl(wid, 1, "http://127.0.0.1:1/form");
+    AddElement(uid, "title", "x");
+    struct Case {
+        const char *name;
+        std::function<QDialog *()> make;
+        std::function<QAbstractItemView *(QDialog *)> list;
+        std::function<std::string(QDialog *)> expectOpened;  // watches for the row's dialog
+    };
+    std::string opened;
+    const auto site = [wid] {
+        auto *dlg = new TfrmSite;
+        dlg->SetSiteID(wid);
+        dlg->lvForms->setCurrentItem(dlg->UrlRow(0));
+        return static_cast<QDialog *>(dlg);
+    };
+    const Case cases[] = {
+        {"website: a URL row", site, [](QDialog *d) { return static_cast<TfrmSite *>(d)->lvForms; },
+         [&opened](QDialog *d) {
+             OnNextDialog<TfrmURL>(d, [&opened](TfrmURL &u) { opened = u.URL(); });
+             return std::string("http://127.0.0.1:1/form");
+         }},
+        {"website: an element row",
+         [site] {
+             auto *dlg = static_cast<TfrmSite *>(site());
+             dlg->lvNvs->setCurrentItem(dlg->ElementRow(0));
+             return static_cast<QDialog *>(dlg);
+         },
+         [](QDialog *d) { return static_cast<TfrmSite *>(d)->lvNvs; },
+         [&opened](QDialog *d) {
+             OnNextDialog<TfrmInput>(d, [&opened](TfrmInput &in) { opened = in.Nam(); });
+             return std::string("title");
+         }},
+        {"product editor: a product row",
+         [] {
+             auto *dlg = new TfrmProduct;
+             dlg->lvProducts->setCurrentItem(dlg->lvProducts->topLevelItem(0));
+             return static_cast<QDialog *>(dlg);
+         },
+         [](QDialog *d) { return static_cast<TfrmProduct *>(d)->lvProducts; },
+         [&opened](QDialog *d) {
+             OnNextDialog<TfrmProdInput>(d, [&opened](TfrmProdInput &in) { opened = in.PNam(); });
+             return std::string("Novel");
+         }},
+        {"templet editor: an attribute row",
+         [] {
+             auto *dlg = new TfrmTemplet;
+             dlg->cbTemplets->setCurrentIndex(1);
+             dlg->cbTempletsChange();
+             dlg->lvItems->setCurrentItem(dlg->lvItems->topLevelItem(0));
+             return static_cast<QDialog *>(dlg);
+         },
+         [](QDialog *d) { return static_cast<TfrmTemplet *>(d)->lvItems; },
+         [&opened](QDialog *d) {
+             OnNextDialog<TfrmTextInput>(d, [&opened](TfrmTextInput &in) { opened = in.Txt(); });
+             return std::string("Title");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog *dlg = c.make();
+        ShowActive(dlg);
+        QAbstractItemView *list = c.list(dlg);
+        list->setFocus();
+        opened = "(nothing opened)";
+        const std::string wanted = c.expectOpened(dlg);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::processEvents();  // a dialog that never came is said in this case
+        EXPECT_EQ(opened, wanted);
+        EXPECT_TRUE(dlg->isVisible());
+        delete dlg;
+    }
 }
 
 // A long message is cut short with "…" and whole in the panel's tool tip; it never makes

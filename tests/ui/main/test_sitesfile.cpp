@@ -21,6 +21,7 @@
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/utextinput.h"
+#include "ui/main/usitedb.h"
 #include "ui/main/usiterecord.h"
 #include "ui/main/usitesfile.h"
 
@@ -335,6 +336,46 @@ TEST_F(SitesFileTest, BadFilesChangeNothing) {
         "begin select raise(abort,'refused'); end");
     EXPECT_ANY_THROW(ImportSites(d.ads, sites));
     EXPECT_EQ(RowCounts(), before);
+}
+
+// A file whose websites the templet already holds by name asks first: Cancel changes
+// nothing, Yes adds only the websites not there yet, No adds them all again.
+TEST_F(SitesFileTest, WebsitesAlreadyThereAreAddedAgainOnlyWhenTheUserSaysSo) {
+    const QString path = FilePath("websites.json");
+    TestDatabase db;
+    Data d = AddTemplets(false);
+    AddSites(d, server);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SitesToJson(LoadTempletSites(d.ads), "Ads", "Members"));
+    file.close();
+    DeleteWebsite(d.siteB);
+    TfrmMain frm;
+    Choose(frm, "Ads");
+    frm.askSitesFile = [&](bool) { return path; };
+    struct Step {
+        QMessageBox::StandardButton answer;
+        QString asked;
+        QStringList names;
+    };
+    const QString one = "1 website of the file is already in this templet: Site A.\n";
+    const QString two = "2 websites of the file are already in this templet: Site A, Site B.\n";
+    const Step steps[] = {
+        {QMessageBox::Cancel, one, {"Site A"}},
+        {QMessageBox::Yes, one, {"Site A", "Site B"}},
+        {QMessageBox::No, two, {"Site A", "Site B", "Site A", "Site B"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.answer);
+        MsgBoxTesting::QueueAnswer(step.answer);
+        frm.miImportSitesClick();
+        const auto shown = MsgBoxTesting::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, "Confirm");
+        EXPECT_TRUE(shown[0].text.startsWith(step.asked)) << shown[0].text.toStdString();
+        EXPECT_EQ(Names(frm), step.names);
+        EXPECT_EQ(Count("select count(*) from wsit where tid=?", {d.ads}), step.names.size());
+    }
 }
 
 TEST_F(SitesFileTest, DuplicateCopiesEverythingUnderTheNewName) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -92,6 +93,14 @@ constexpr const char *kSignIn = R"(<form method="post" action="/signin">
 <label>User name <input name="login"></label> <input type="password" name="pass">
 <input type="submit" value="Sign in"></form>)";
 
+// A listing form whose condition is a radio group with no option chosen on the page.
+constexpr const char *kListing = R"(<form method="post" action="/listing/post">
+<label>Title <input type="text" name="title"></label>
+<p>Condition:
+<label><input type="radio" name="condition" value="new"> New</label>
+<label><input type="radio" name="condition" value="used"> Used</label></p>
+<input type="submit" value="Publish"></form>)";
+
 void Page(const char *html, const httplib::Request &, httplib::Response &res) {
     res.set_content(html, "text/html");
 }
@@ -160,6 +169,11 @@ class GetElement : public ::testing::Test {
         server.Get("/ad/new",
                    [](const httplib::Request &q, httplib::Response &r) { Page(kLabelled, q, r); });
         server.Post("/ad/post", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("ok", "text/plain");
+        });
+        server.Get("/listing",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kListing, q, r); });
+        server.Post("/listing/post", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("ok", "text/plain");
         });
         server.Get("/signin",
@@ -884,6 +898,48 @@ TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
     MsgBoxTesting::TakeShown();
     EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 32", {uid}), 4);
     EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
+}
+
+// A radio group that chooses nothing on the page and is bound by guess sends the attribute's
+// value; clearing the guess makes it send nothing again. The focus stays on the button
+// pressed, or goes to the elements when that button turns itself off, never to "Close".
+TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWorks) {
+    const long long title = Attribute(books, "Title");
+    const long long condition = Attribute(books, "Condition");
+    const long long pid = AddProduct(books, "Bike");
+    SetValue(pid, title, "Red bike");
+    SetValue(pid, condition, "used");
+    const long long wid = AddSite(books, "ads");
+    AddUrl(wid, FormSubmit, server.Url("/listing"), 0, 0);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    dlg.btnGetElement->setFocus();
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.btnGetElement);
+    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"[Title]", "[Condition]"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text, Guessed", "Radio, 2 options, Guessed"}));
+    dlg.btnSaveForm->click();
+    MsgBoxTesting::TakeShown();
+    TRunOutcome outcome;
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    std::vector<std::string> posts;
+    for (const auto &r : server.Requests())
+        if (r.method == "POST")
+            posts.push_back(r.body);
+    EXPECT_EQ(posts, std::vector<std::string>{"title=Red+bike&condition=used"});
+
+    dlg.btnClearGuesses->setFocus();
+    dlg.btnClearGuesses->click();
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Radio, 2 options, None chosen"}));
+    EXPECT_EQ(QApplication::focusWidget(), dlg.lvNvs);
 }
 
 // A login form binds to the user templet's attributes on a login or registration URL; on a

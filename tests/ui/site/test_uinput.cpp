@@ -348,7 +348,8 @@ TEST_F(ElementDialog, TheLiveCheckBoxSetsAndClearsTheBit) {
 }
 
 // Check boxes, radio groups and submit buttons say whether they are sent; a radio group
-// offers its values as a select offers its options, and choosing one makes it send.
+// offers its values as a select offers its options, and choosing one, or an attribute,
+// makes it send.
 TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
     struct Case {
         const char *what;
@@ -371,6 +372,13 @@ TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
              QTest::keyClick(d.cbCustom, Qt::Key_Down);
          },
          true, "c"},
+        {"radio group bound to an attribute", TSendMark::Chosen, false,
+         [](TfrmInput &d) {
+             d.rbPre->click();
+             d.cbPre->setFocus();
+             QTest::keyClick(d.cbPre, Qt::Key_Down);
+         },
+         true, "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,6 +387,7 @@ TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
         dlg.SetIsPredef(false);
         dlg.SetIsValOnImg(false);
         dlg.SetIsSelect(radio);
+        dlg.LoadAttributes(1);
         dlg.SetSendMark(c.mark, c.on);
         for (const char *o : {"a", "b", "c"})
             if (radio)

@@ -700,7 +700,8 @@ TEST_F(SiteDialog, TypingReplacesTheDefaultName) {
     dlg.close();
 }
 
-// "Add Form" waits for "Create"; the note says the dialog's state, never an old one.
+// "Add Form" waits for "Create", and takes the focus then; the note says the dialog's state,
+// never an old one.
 TEST_F(SiteDialog, AddFormWaitsForTheWebsiteAndTheNoteStaysCurrent) {
     const QString first = "Add/Modify a website. Double click to modify.";
     TfrmSite dlg;
@@ -709,8 +710,10 @@ TEST_F(SiteDialog, AddFormWaitsForTheWebsiteAndTheNoteStaysCurrent) {
     dlg.btnAddFormClick();
     EXPECT_EQ(dlg.lblNote->text(), "Please create a website first!");
     dlg.cbTemplet->setCurrentIndex(1);
+    dlg.btnCreate->setFocus();
     dlg.btnCreateClick();
     EXPECT_TRUE(dlg.btnAddForm->isEnabled());
+    EXPECT_EQ(dlg.focusWidget(), dlg.btnAddForm);
     EXPECT_EQ(dlg.lblNote->text(), first);
 
     AddForm(dlg, "http://h/a");

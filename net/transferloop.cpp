@@ -173,6 +173,9 @@ struct TransferLoop::Impl {
                 return false;
             }
         } else {
+            // A reset loses the handle's pending list of cookie files without freeing it:
+            // the list is emptied first (the session's cookies stay in its share).
+            curl_easy_setopt(t.easy.get(), CURLOPT_COOKIEFILE, static_cast<char *>(nullptr));
             curl_easy_reset(t.easy.get());
         }
         CURL *h = t.easy.get();
@@ -286,11 +289,11 @@ struct TransferLoop::Impl {
         Detach(t);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        const bool transient =
-            t.request.retry && t.failedTries.size() < t.settings.retry.delays.size() &&
-            ((code != CURLE_OK && ConnectFailure(code, h)) ||
-             (code == CURLE_OK && t.method == HttpMethod::Get &&
-              (status == 502 || status == 503 || status == 504)));
+        const bool transient = t.request.retry &&
+                               t.failedTries.size() < t.settings.retry.delays.size() &&
+                               ((code != CURLE_OK && ConnectFailure(code, h)) ||
+                                (code == CURLE_OK && t.method == HttpMethod::Get &&
+                                 (status == 502 || status == 503 || status == 504)));
         std::string error;
         if (code != CURLE_OK) {
             if (t.stalled)
@@ -303,8 +306,8 @@ struct TransferLoop::Impl {
             char *location = nullptr;
             curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
             if (location) {
-                const RedirectStep step = DecideRedirect(t.method, static_cast<int>(status), t.url,
-                                                         location);
+                const RedirectStep step =
+                    DecideRedirect(t.method, static_cast<int>(status), t.url, location);
                 if (!step.follow) {
                     Finish(t.id, Failure(t, step.refusal));
                     return;

@@ -176,7 +176,9 @@ int AsUnprivilegedUser(const std::function<int()> &check) {
         return check();
     const pid_t child = fork();
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
+        // The user may not enter the folder the tests run in (a build under /root), and the
+        // check goes back to where it started.
+        if (chdir("/") != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             _exit(100);
         _exit(check());
     }

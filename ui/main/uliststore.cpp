@@ -52,12 +52,12 @@ TStoredAddresses TStoredAddresses::Load() {
     for (q.Open("select u.url,w.wid,w.nam from urls u join wsit w on w.wid=u.wid order by u.uid",
                 {});
          !q.Eof(); q.Next())
-        stored.sites_.emplace(AddressKey(q.Str(0)), TStoredSite{q.Int(1), q.Str(2)});
+        stored.sites_.emplace(AddressKey(q.Str(0)), TSiteAtAddress{q.Int(1), q.Str(2)});
     q.Close();
     return stored;
 }
 
-const TStoredSite *TStoredAddresses::Find(const std::string &address) const {
+const TSiteAtAddress *TStoredAddresses::Find(const std::string &address) const {
     const auto it = sites_.find(AddressKey(address));
     return it == sites_.end() ? nullptr : &it->second;
 }

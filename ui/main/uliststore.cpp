@@ -2,6 +2,7 @@
 
 #include "app/udm.h"
 #include "store/transaction.h"
+#include "ui/site/usitestore.h"
 
 namespace {
 
@@ -22,27 +23,16 @@ std::vector<TTempletChoice> LoadProductTemplets() {
     return templets;
 }
 
-TTempletAttributes LoadTempletAttributes(long long tid) {
-    TTempletAttributes attributes;
-    Query &q = dm->qryM;
-    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next()) {
-        attributes.iids.push_back(q.Int(0));
-        attributes.names.push_back(q.Str(1));
-    }
-    q.Close();
-    return attributes;
-}
-
 TListTemplet LoadListTemplet(long long tid) {
     TListTemplet templet;
     templet.tid = tid;
-    templet.product = LoadTempletAttributes(tid);
+    templet.product = TempletAttributes(tid);
     Query &q = dm->qryM;
     q.Open("select utid from tmps where tid=?", {tid});
     const long long utid = q.Eof() ? 0 : q.Int(0);
     q.Close();
     if (utid != 0)
-        templet.user = LoadTempletAttributes(utid);
+        templet.user = TempletAttributes(utid);
     return templet;
 }
 

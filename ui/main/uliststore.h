@@ -18,8 +18,6 @@ struct TTempletChoice {
 // The product templets, in the order of their keys.
 std::vector<TTempletChoice> LoadProductTemplets();
 
-TTempletAttributes LoadTempletAttributes(long long tid);
-
 // A product templet's attributes and its user templet's.
 TListTemplet LoadListTemplet(long long tid);
 

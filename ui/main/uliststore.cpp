@@ -27,11 +27,7 @@ TListTemplet LoadListTemplet(long long tid) {
     TListTemplet templet;
     templet.tid = tid;
     templet.product = TempletAttributes(tid);
-    Query &q = dm->qryM;
-    q.Open("select utid from tmps where tid=?", {tid});
-    const long long utid = q.Eof() ? 0 : q.Int(0);
-    q.Close();
-    if (utid != 0)
+    if (const long long utid = UserTempletOf(tid))
         templet.user = TempletAttributes(utid);
     return templet;
 }

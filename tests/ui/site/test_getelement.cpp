@@ -124,16 +124,7 @@ void WhenShown(QObject *context, std::function<void(T &)> drive) {
             return;
         timer->stop();
         timer->deleteLater();
-        auto *dlg = qobject_cast<T *>(w);
-        if (!dlg) {
-            ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
-            if (auto *other = qobject_cast<QDialog *>(w))
-                other->reject();
-            return;
-        }
-        drive(*dlg);
-        if (dlg->isVisible())
-            dlg->reject();
+        DriveDialog<T>(w, drive);
     });
     timer->start(1);
 }

@@ -150,23 +150,24 @@ void HttpClient::GetDiscard(const std::string &url) {
     Perform(std::move(r));
 }
 
-void HttpClient::Post(const std::string &url, const std::vector<std::string> &lines) {
+HttpRequest HttpClient::FormPost(const std::string &url, const std::vector<std::string> &lines) {
     HttpRequest r;
     r.method = HttpMethod::Post;
     r.url = url;
     r.body = BuildFormBody(lines);
     r.contentType = kFormContentType;
+    return r;
+}
+
+void HttpClient::Post(const std::string &url, const std::vector<std::string> &lines) {
+    HttpRequest r = FormPost(url, lines);
     r.keepBody = false;
     Perform(std::move(r));
 }
 
 std::string HttpClient::PostKeep(const std::string &url, const std::vector<std::string> &lines,
                                  std::size_t maxBytes) {
-    HttpRequest r;
-    r.method = HttpMethod::Post;
-    r.url = url;
-    r.body = BuildFormBody(lines);
-    r.contentType = kFormContentType;
+    HttpRequest r = FormPost(url, lines);
     r.maxBytes = maxBytes;
     return Perform(std::move(r));
 }

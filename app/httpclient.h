@@ -104,6 +104,8 @@ class HttpClient {
     struct Shared;
     HttpClient(TransferLoop *loop, std::string session, std::shared_ptr<Shared> shared);
     std::string Perform(HttpRequest request);
+    // A form-encoded POST of "name=value" lines.
+    static HttpRequest FormPost(const std::string &url, const std::vector<std::string> &lines);
 
     std::unique_ptr<TransferLoop> ownLoop_;
     TransferLoop *loop_;

@@ -20,6 +20,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "bench/benchcommon.h"
+#include "bench/localserver.h"
 #include "ui/main/umain.h"
 
 namespace {
@@ -33,37 +34,27 @@ constexpr auto kDelay = std::chrono::milliseconds(50);
 class DelayServer {
   public:
     DelayServer() {
-        server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(1000000);
-        server_.new_task_queue = [] { return new httplib::ThreadPool(24); };
-        server_.Get(R"(/login/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+        httplib::Server &raw = server_.Raw();
+        raw.set_tcp_nodelay(true);
+        raw.set_keep_alive_max_count(1000000);
+        raw.new_task_queue = [] { return new httplib::ThreadPool(24); };
+        raw.Get(R"(/login/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
             std::this_thread::sleep_for(kDelay);
             res.set_header("Set-Cookie", "sid=" + req.matches[1].str() + "; Path=/");
             res.set_content("<html>login</html>", "text/html");
         });
-        server_.Post(R"(/submit/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+        raw.Post(R"(/submit/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
             std::this_thread::sleep_for(kDelay);
             if (req.get_header_value("Cookie") != "sid=" + req.matches[1].str())
                 res.status = 403;
             res.set_content("<html>thanks</html>", "text/html");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0)
-            throw std::runtime_error("bench server cannot bind");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_.Start();
     }
-    ~DelayServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Base() const { return server_.Base(); }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    bench::LocalServer server_;
 };
 
 struct Site {
@@ -226,14 +217,16 @@ int main(int argc, char *argv[]) {
         const bench::BenchDatabase db;
         bench::PumpEventsWhileRequestsWait();
         const std::vector<Site> sites = BuildSites(servers);
-        std::printf("websites: %d on %d hosts, two requests each, every answer after %lld ms; "
-                    "log rows committed with a disk sync\n",
-                    kSites, kServers, static_cast<long long>(kDelay.count()));
+        std::printf(
+            "websites: %d on %d hosts, two requests each, every answer after %lld ms; "
+            "log rows committed with a disk sync\n",
+            kSites, kServers, static_cast<long long>(kDelay.count()));
 
         for (int n : {8, 16}) {
             const double bare = BareMulti(sites, n);
             const double run = SubmitNow(n);
-            std::printf("%d at a time: libcurl multi %.3f s, \"Submit Now\" %.3f s\n", n, bare, run);
+            std::printf("%d at a time: libcurl multi %.3f s, \"Submit Now\" %.3f s\n", n, bare,
+                        run);
             std::printf("parallel %d/libcurl-multi %d ratio: %.2f\n", n, n, run / bare);
         }
         const double floor = 2.0 * kSites * std::chrono::duration<double>(kDelay).count();
@@ -243,7 +236,8 @@ int main(int argc, char *argv[]) {
         dm->conn.ExecScript("pragma synchronous=off");
         const double unsynced = SubmitNow(1);
         dm->conn.ExecScript("pragma synchronous=full");
-        std::printf("1 at a time: \"Submit Now\" %.3f s, network floor %.3f s\n", sequential, floor);
+        std::printf("1 at a time: \"Submit Now\" %.3f s, network floor %.3f s\n", sequential,
+                    floor);
         std::printf("diagnostic without disk syncs: %.3f s, ratio %.2f\n", unsynced,
                     unsynced / floor);
         std::printf("sequential/network floor ratio: %.2f\n", sequential / floor);

@@ -25,28 +25,19 @@ long long Insert(const std::string &sql, const SqlParams &params) {
 }  // namespace
 
 BenchServer::BenchServer() {
-    server_.set_tcp_nodelay(true);
-    server_.set_keep_alive_max_count(1000000);
-    server_.Get(R"(/login/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
+    httplib::Server &raw = server_.Raw();
+    raw.set_tcp_nodelay(true);
+    raw.set_keep_alive_max_count(1000000);
+    raw.Get(R"(/login/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
         Record(req);
         res.set_header("Set-Cookie", "sid=" + req.matches[0].str().substr(7) + "; Path=/");
         res.set_content("<html>login</html>", "text/html");
     });
-    server_.Post(R"(/submit/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
+    raw.Post(R"(/submit/\d+)", [this](const httplib::Request &req, httplib::Response &res) {
         Record(req);
         res.set_content("<html>thanks</html>", "text/html");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0)
-        throw std::runtime_error("bench server cannot bind");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-BenchServer::~BenchServer() {
-    server_.stop();
-    thread_.join();
+    server_.Start();
 }
 
 std::vector<std::string> BenchServer::Take() {
@@ -109,7 +100,9 @@ Workload BuildWorkload(const std::string &base) {
         dm->qryM.Exec("insert into nves (uid,nam,val,iid,flg) values (?,'pass','',?,37)",
                       {lu, kUserIid2});
         w.requests.push_back(
-            {login + "?" + EncodeFormQuery({Entry("user", user[0]), Entry("pass", user[1])}, ""), false, {}});
+            {login + "?" + EncodeFormQuery({Entry("user", user[0]), Entry("pass", user[1])}, ""),
+             false,
+             {}});
 
         const std::string submit = base + "/submit/" + n;
         const long long su =

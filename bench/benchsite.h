@@ -6,8 +6,9 @@
 
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "bench/localserver.h"
 
 namespace bench {
 
@@ -18,22 +19,19 @@ constexpr int kSites = 500;
 class BenchServer {
   public:
     BenchServer();
-    ~BenchServer();
     BenchServer(const BenchServer &) = delete;
     BenchServer &operator=(const BenchServer &) = delete;
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Base() const { return server_.Base(); }
     // What the server received since the last call, in order.
     std::vector<std::string> Take();
 
   private:
     void Record(const httplib::Request &req);
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<std::string> seen_;
+    LocalServer server_;  // last: stopped before what its handlers use goes
 };
 
 // One request a bare loop sends: a GET address, or a POST address with its body.

@@ -243,6 +243,14 @@ FieldFacts FactsOf(const FormElement &e) {
     return f;
 }
 
+std::vector<FieldFacts> FactsOf(const PageForm &form) {
+    std::vector<FieldFacts> facts;
+    facts.reserve(form.elements.size());
+    for (const FormElement &e : form.elements)
+        facts.push_back(FactsOf(e));
+    return facts;
+}
+
 std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fields,
                                              const std::vector<std::string> &attributes) {
     std::vector<Attr> attrs;
@@ -301,4 +309,8 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
         }
     }
     return proposals;
+}
+
+bool NeverBound(const FieldFacts &field) {
+    return IsNeverBound(field, SourcesOf(field));
 }

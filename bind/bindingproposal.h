@@ -4,6 +4,7 @@
 #include <vector>
 
 struct FormElement;
+struct PageForm;
 
 // Proposes which templet attribute each field of a form takes, from what the page says about
 // the field (its name, id, label, placeholder, aria-label and title) and its type, with a
@@ -18,6 +19,8 @@ struct FieldFacts {
 };
 
 FieldFacts FactsOf(const FormElement &element);
+// The facts of each field of a form, in the form's order.
+std::vector<FieldFacts> FactsOf(const PageForm &form);
 
 // A proposal at or above this confidence is applied; the others are offered to the user.
 inline constexpr double kApplyThreshold = 0.75;
@@ -36,3 +39,6 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
 
 // Whether a field of this kind and type is never filled from a templet by its kind alone.
 bool NeverBoundKind(int kind, const std::string &type);
+
+// Whether a field stays unbound whatever the templet holds (its proposal's neverBound).
+bool NeverBound(const FieldFacts &field);

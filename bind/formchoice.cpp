@@ -72,12 +72,8 @@ bool BindsToUserTemplet(int actType, const PageForm &form) {
 }
 
 int BoundAttributeCount(const PageForm &form, const std::vector<std::string> &attributes) {
-    std::vector<FieldFacts> fields;
-    fields.reserve(form.elements.size());
-    for (const FormElement &e : form.elements)
-        fields.push_back(FactsOf(e));
     std::set<int> bound;
-    for (const BindingProposal &p : ProposeBindings(fields, attributes))
+    for (const BindingProposal &p : ProposeBindings(FactsOf(form), attributes))
         if (p.Applied())
             bound.insert(p.attribute);
     return static_cast<int>(bound.size());

@@ -34,6 +34,12 @@ void CommandJob::AskImage(const RunSite &, const std::string &, const std::strin
     answer(std::nullopt);
 }
 
+void CommandJob::NotStarted(const RunSite &site, const std::string &error) {
+    if (error != "Stop!")
+        notSent_.push_back(site.name);
+    Line(site, 2, "Fail! " + (error == "Stop!" ? error : NotSentReason(error)), true);
+}
+
 void CommandJob::LeaveOut(RunSite &site, int pos, const std::string &line) {
     site.plan.reset();
     leftOut_[pos] = line;
@@ -77,13 +83,6 @@ void SubmitCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome)
         Line(site, 2, "Fail! " + SubmitReason(outcome), true);
 }
 
-void SubmitCommandJob::NotStarted(const RunSite &site, const std::string &error) {
-    // Nothing was sent or logged, so the next run tries it again.
-    if (error != "Stop!")
-        notSent_.push_back(site.name);
-    Line(site, 2, "Fail! " + (error == "Stop!" ? error : NotSentReason(error)), true);
-}
-
 void SubmitCommandJob::NotRecorded(const RunSite &site, const SiteOutcome &, const std::string &) {
     // Its mark stays: no run sends it again until its flag is reset.
     unrecorded_.push_back(site.name);
@@ -121,12 +120,6 @@ void RegisterCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcom
         Line(site, 1, "Succ!", false);
     else
         Line(site, 2, "Fail! " + outcome.Reason(), true);
-}
-
-void RegisterCommandJob::NotStarted(const RunSite &site, const std::string &error) {
-    if (error != "Stop!")
-        notSent_.push_back(site.name);
-    Line(site, 2, "Fail! " + (error == "Stop!" ? error : NotSentReason(error)), true);
 }
 
 void RegisterCommandJob::NotRecorded(const RunSite &site, const SiteOutcome &,

@@ -26,6 +26,8 @@ class CommandJob : public RunJob {
     void Started(const RunSite &site) override;
     void AskImage(const RunSite &site, const std::string &logUrl, const std::string &imgUrl,
                   std::function<void(std::optional<std::string>)> answer) override;
+    // Nothing was sent or written, so the next run tries it again.
+    void NotStarted(const RunSite &site, const std::string &error) override;
 
     const TBatchCount &Counted() const { return count_; }
     // Whether a website that was tried did not succeed.
@@ -60,7 +62,6 @@ class SubmitCommandJob : public CommandJob {
     void WriteMarker(const RunSite &site) override;
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override;
     void Recorded(const RunSite &site, const SiteOutcome &outcome) override;
-    void NotStarted(const RunSite &site, const std::string &error) override;
     void NotRecorded(const RunSite &site, const SiteOutcome &outcome,
                      const std::string &error) override;
 
@@ -79,7 +80,6 @@ class RegisterCommandJob : public CommandJob {
     void WriteMarker(const RunSite &site) override;
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override;
     void Recorded(const RunSite &site, const SiteOutcome &outcome) override;
-    void NotStarted(const RunSite &site, const std::string &error) override;
     void NotRecorded(const RunSite &site, const SiteOutcome &outcome,
                      const std::string &error) override;
 

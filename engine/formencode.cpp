@@ -3,21 +3,10 @@
 #include <filesystem>
 #include <random>
 
+#include "extract/ascii.h"
 #include "extract/charset.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Every line break (CR LF, a lone CR, a lone LF) as CR LF.
 std::string CrLf(std::string_view s) {

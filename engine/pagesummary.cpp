@@ -1,19 +1,11 @@
 #include "engine/pagesummary.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "app/strutil.h"
+#include "extract/ascii.h"
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 // The first case-insensitive occurrence of an ASCII word, from pos.
 std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t pos = 0) {
@@ -21,7 +13,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t
         return std::string_view::npos;
     for (std::size_t i = pos; i + word.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < word.size() && Lower(text[i + k]) == word[k])
+        while (k < word.size() && AsciiLower(text[i + k]) == word[k])
             ++k;
         if (k == word.size())
             return i;
@@ -31,9 +23,9 @@ std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t
 
 // The few character references an error page's title commonly holds.
 std::string DecodeBasicRefs(const std::string &text) {
-    static const std::pair<std::string_view, char> refs[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''},
-        {"&nbsp;", ' '}};
+    static const std::pair<std::string_view, char> refs[] = {{"&amp;", '&'},  {"&lt;", '<'},
+                                                             {"&gt;", '>'},   {"&quot;", '"'},
+                                                             {"&#39;", '\''}, {"&nbsp;", ' '}};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         bool matched = false;
@@ -84,7 +76,7 @@ std::string PlainText(std::string_view html, bool firstLine, std::size_t limit) 
         }
         if (c == '\n' && firstLine && !out.empty())
             break;
-        if (IsSpace(c)) {
+        if (IsAsciiWhite(c)) {
             blank = !out.empty();
         } else {
             if (blank)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "extract/ascii.h"
+
 namespace {
 
 struct NamedRef {
@@ -19,19 +21,11 @@ constexpr std::size_t kLegacyMax = 6;
 // The longest name with its ";".
 constexpr std::size_t kNameMax = 32;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return HexValue(c) >= 0;
 }
 bool IsAlnum(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-int HexValue(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    return (c | 0x20) - 'a' + 10;
+    return IsAsciiDigit(c) || IsAsciiAlpha(c);
 }
 
 const NamedRef *FindNamed(std::string_view name) {
@@ -65,7 +59,7 @@ std::size_t DecodeNumber(std::string_view text, std::size_t i, std::string &out)
         ++j;
     const std::size_t digits = j;
     std::uint32_t cp = 0;
-    while (j < n && (hex ? IsHexDigit(text[j]) : IsDigit(text[j]))) {
+    while (j < n && (hex ? IsHexDigit(text[j]) : IsAsciiDigit(text[j]))) {
         const auto d = static_cast<std::uint32_t>(hex ? HexValue(text[j]) : text[j] - '0');
         // Past the last code point the number only grows; keep it just past.
         cp = cp > 0x10FFFF ? 0x110000 : cp * (hex ? 16 : 10) + d;

@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "extract/ascii.h"
 #include "extract/charref.h"
 #include "extract/encodinglabels.h"
 
 namespace {
 
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
-
-bool IsAsciiWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
 
 // What windows-1252 gives for the bytes 0x80 to 0x9F.
 constexpr std::array<std::uint16_t, 32> kWin1252High = {

@@ -1,5 +1,6 @@
 #include "extract/charset.h"
 
+#include "extract/ascii.h"
 #include "extract/encodinglabels.h"
 
 // Where a page names its encoding: the Content-Type header, and the <meta> that a browser
@@ -7,26 +8,8 @@
 
 namespace {
 
-bool IsAsciiWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 bool StartsNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.size() >= at + prefix.size() &&
-           EqualsNoCase(text.substr(at, prefix.size()), prefix);
+    return text.size() >= at + prefix.size() && EqualNoCase(text.substr(at, prefix.size()), prefix);
 }
 
 std::string_view TrimWhite(std::string_view s) {
@@ -71,7 +54,7 @@ bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std
         }
         if (c == '/' || c == '>')
             return true;
-        name.push_back(LowerAscii(c));
+        name.push_back(AsciiLower(c));
     }
     while (p < n && IsMetaSpace(b[p]))
         ++p;
@@ -84,7 +67,7 @@ bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std
                 ++p;
                 return true;
             }
-            value.push_back(LowerAscii(b[p]));
+            value.push_back(AsciiLower(b[p]));
         }
         return false;
     }
@@ -93,7 +76,7 @@ bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std
     for (; p < n; ++p) {
         if (IsMetaSpace(b[p]) || b[p] == '>')
             return true;
-        value.push_back(LowerAscii(b[p]));
+        value.push_back(AsciiLower(b[p]));
     }
     return false;
 }
@@ -172,10 +155,6 @@ std::string PrescanMeta(std::string_view b, std::size_t &p) {
     return charset;
 }
 
-bool IsAsciiAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 }  // namespace
 
 std::string CharsetParameter(std::string_view contentType) {
@@ -185,7 +164,7 @@ std::string CharsetParameter(std::string_view contentType) {
         std::string_view param = TrimWhite(contentType.substr(p + 1, next - p - 1));
         const std::size_t eq = param.find('=');
         if (eq != std::string_view::npos &&
-            EqualsNoCase(TrimWhite(param.substr(0, eq)), "charset")) {
+            EqualNoCase(TrimWhite(param.substr(0, eq)), "charset")) {
             std::string_view value = TrimWhite(param.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "extract/ascii.h"
+
 namespace {
 
 // An encoding: its canonical name, its name for iconv ("" when our own code converts it),
@@ -105,21 +107,6 @@ const Encoding kEncodings[] = {
     {"x-user-defined", "", {"x-user-defined"}},
 };
 
-bool IsAsciiWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (x != b[i])
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string EncodingOfLabel(std::string_view label) {
@@ -129,7 +116,7 @@ std::string EncodingOfLabel(std::string_view label) {
         label.remove_suffix(1);
     for (const Encoding &e : kEncodings)
         for (std::string_view l : e.labels)
-            if (EqualsNoCase(label, l))
+            if (EqualNoCase(label, l))
                 return std::string(e.name);
     return {};
 }

@@ -4,22 +4,10 @@
 #include <unordered_map>
 
 #include "app/elementflags.h"
+#include "extract/ascii.h"
 #include "extract/inputvalue.h"
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
 
 // The type an input works as: its type keyword, "text" for a missing or unknown one.
 std::string_view InputType(const ScanControl &c) {

@@ -1,25 +1,9 @@
 #include "extract/formscan.h"
 
+#include "extract/ascii.h"
 #include "extract/charset.h"
 #include "extract/formelements.h"
 #include "extract/urlresolve.h"
-
-namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
-}  // namespace
 
 int KindOfName(std::string_view name) {
     for (std::size_t k = 0; k < kKindNames.size(); ++k)

@@ -2,29 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-bool IsWhite(char c) {
-    // CR counts as the line feed the standard's input stream turns it into.
-    return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-}
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != lower[i])
-            return false;
-    return true;
-}
+#include "extract/ascii.h"
 
 HtmlAttr AttrOfName(std::string_view name) {
     // By length first, so that most names are passed over after one comparison.
@@ -61,7 +39,7 @@ HtmlAttr AttrOfName(std::string_view name) {
     if (name.size() < 2 || name.size() > 14)
         return HtmlAttr::Count;
     for (const auto &[n, a] : kNames)
-        if (n.size() == name.size() && EqualsNoCase(name, n))
+        if (n.size() == name.size() && EqualNoCase(name, n))
             return a;
     return HtmlAttr::Count;
 }
@@ -145,13 +123,13 @@ void HtmlTokenizer::Next(HtmlToken &token) {
                 pos_ = p + 1;
                 continue;
             }
-            if (!IsAlpha(page_[p])) {
+            if (!IsAsciiAlpha(page_[p])) {
                 const void *gt = std::memchr(data + p, '>', n - p);
                 pos_ = gt ? static_cast<std::size_t>(static_cast<const char *>(gt) - data) + 1 : n;
                 continue;
             }
             end = true;
-        } else if (p >= n || !IsAlpha(page_[p])) {
+        } else if (p >= n || !IsAsciiAlpha(page_[p])) {
             // A "<" that starts no tag is text.
             token.kind = HtmlToken::Text;
             token.pos = lt;
@@ -162,12 +140,12 @@ void HtmlTokenizer::Next(HtmlToken &token) {
 
         // The tag's name, then its attributes.
         const std::size_t nameStart = p;
-        while (p < n && !IsWhite(page_[p]) && page_[p] != '/' && page_[p] != '>')
+        while (p < n && !IsAsciiWhite(page_[p]) && page_[p] != '/' && page_[p] != '>')
             ++p;
         token.name = page_.substr(nameStart, p - nameStart);
         bool emitted = false;
         while (p < n) {
-            while (p < n && IsWhite(page_[p]))
+            while (p < n && IsAsciiWhite(page_[p]))
                 ++p;
             if (p >= n)
                 break;
@@ -189,16 +167,16 @@ void HtmlTokenizer::Next(HtmlToken &token) {
             }
             // An attribute name; a leading "=" belongs to it.
             const std::size_t an = p++;
-            while (p < n && !IsWhite(page_[p]) && page_[p] != '/' && page_[p] != '>' &&
+            while (p < n && !IsAsciiWhite(page_[p]) && page_[p] != '/' && page_[p] != '>' &&
                    page_[p] != '=')
                 ++p;
             const std::string_view attrName = page_.substr(an, p - an);
             std::string_view attrValue;
-            while (p < n && IsWhite(page_[p]))
+            while (p < n && IsAsciiWhite(page_[p]))
                 ++p;
             if (p < n && page_[p] == '=') {
                 ++p;
-                while (p < n && IsWhite(page_[p]))
+                while (p < n && IsAsciiWhite(page_[p]))
                     ++p;
                 if (p >= n)
                     break;
@@ -214,7 +192,7 @@ void HtmlTokenizer::Next(HtmlToken &token) {
                     p = q + 1;
                 } else if (page_[p] != '>') {
                     const std::size_t vs = p;
-                    while (p < n && !IsWhite(page_[p]) && page_[p] != '>')
+                    while (p < n && !IsAsciiWhite(page_[p]) && page_[p] != '>')
                         ++p;
                     attrValue = page_.substr(vs, p - vs);
                 }
@@ -252,10 +230,10 @@ bool HtmlTokenizer::EndTagAt(std::size_t lt, std::string_view lowerName) const {
     const std::size_t after = lt + 2 + lowerName.size();
     if (after >= n || page_[lt + 1] != '/')
         return false;
-    if (!EqualsNoCase(page_.substr(lt + 2, lowerName.size()), lowerName))
+    if (!EqualNoCase(page_.substr(lt + 2, lowerName.size()), lowerName))
         return false;
     const char c = page_[after];
-    return IsWhite(c) || c == '/' || c == '>';
+    return IsAsciiWhite(c) || c == '/' || c == '>';
 }
 
 // Where a script's text ends (the "<" of its end tag, or the end of the page), with the
@@ -266,10 +244,10 @@ std::size_t HtmlTokenizer::ScriptEnd(std::size_t from) const {
     int dashes = 0;
     // The "script" word after "<" or "</", followed by what ends a tag name.
     auto scriptWord = [this, n](std::size_t at) {
-        if (at + 6 >= n || !EqualsNoCase(page_.substr(at, 6), "script"))
+        if (at + 6 >= n || !EqualNoCase(page_.substr(at, 6), "script"))
             return false;
         const char c = page_[at + 6];
-        return IsWhite(c) || c == '/' || c == '>';
+        return IsAsciiWhite(c) || c == '/' || c == '>';
     };
     std::size_t i = from;
     while (i < n) {

@@ -99,6 +99,3 @@ class HtmlTokenizer {
     std::string_view page_;
     std::size_t pos_ = 0;
 };
-
-// Letter case of ASCII letters ignored.
-bool EqualsNoCase(std::string_view a, std::string_view lower);

@@ -5,14 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
-namespace {
+#include "extract/ascii.h"
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsWhite(char c) {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-}
+namespace {
 
 std::string StripNewlines(std::string_view s) {
     std::string out;
@@ -24,9 +19,9 @@ std::string StripNewlines(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
-    while (!s.empty() && IsWhite(s.front()))
+    while (!s.empty() && IsAsciiWhite(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && IsWhite(s.back()))
+    while (!s.empty() && IsAsciiWhite(s.back()))
         s.remove_suffix(1);
     return std::string(s);
 }
@@ -53,7 +48,7 @@ long Digits(std::string_view s, std::size_t at, std::size_t n) {
         return -1;
     long v = 0;
     for (std::size_t i = at; i < at + n; ++i) {
-        if (!IsDigit(s[i]))
+        if (!IsAsciiDigit(s[i]))
             return -1;
         v = v * 10 + (s[i] - '0');
     }
@@ -72,7 +67,7 @@ long DaysInMonth(long y, long m) {
 std::size_t YearLength(std::string_view s, long &year) {
     std::size_t n = 0;
     year = 0;
-    while (n < s.size() && IsDigit(s[n])) {
+    while (n < s.size() && IsAsciiDigit(s[n])) {
         if (n < 9)
             year = year * 10 + (s[n] - '0');
         ++n;
@@ -111,7 +106,7 @@ std::size_t TimeAt(std::string_view s) {
         n = 8;
         if (s.size() > 8 && s[8] == '.') {
             std::size_t f = 9;
-            while (f < s.size() && f < 12 && IsDigit(s[f]))
+            while (f < s.size() && f < 12 && IsAsciiDigit(s[f]))
                 ++f;
             if (f == 9)
                 return 0;
@@ -181,13 +176,13 @@ bool IsValidFloat(std::string_view s) {
     if (i < s.size() && s[i] == '-')
         ++i;
     const std::size_t intStart = i;
-    while (i < s.size() && IsDigit(s[i]))
+    while (i < s.size() && IsAsciiDigit(s[i]))
         ++i;
     bool digits = i > intStart;
     if (i < s.size() && s[i] == '.') {
         ++i;
         const std::size_t fracStart = i;
-        while (i < s.size() && IsDigit(s[i]))
+        while (i < s.size() && IsAsciiDigit(s[i]))
             ++i;
         if (i == fracStart)
             return false;
@@ -200,7 +195,7 @@ bool IsValidFloat(std::string_view s) {
         if (i < s.size() && (s[i] == '-' || s[i] == '+'))
             ++i;
         const std::size_t expStart = i;
-        while (i < s.size() && IsDigit(s[i]))
+        while (i < s.size() && IsAsciiDigit(s[i]))
             ++i;
         if (i == expStart)
             return false;
@@ -236,7 +231,7 @@ std::string SanitizedValue(std::string_view type, const InputAttrs &a) {
     if (type == "color") {
         bool ok = value.size() == 7 && value[0] == '#';
         for (std::size_t i = 1; ok && i < 7; ++i)
-            ok = IsDigit(value[i]) || (value[i] >= 'a' && value[i] <= 'f') ||
+            ok = IsAsciiDigit(value[i]) || (value[i] >= 'a' && value[i] <= 'f') ||
                  (value[i] >= 'A' && value[i] <= 'F');
         if (!ok)
             return "#000000";

@@ -5,6 +5,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "extract/ascii.h"
 #include "extract/charref.h"
 #include "extract/htmltokenizer.h"
 #include "extract/idtable.h"
@@ -12,21 +13,6 @@
 #include "extract/tagtable.h"
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerName(std::string_view name) {
-    std::string out(name);
-    for (char &c : out)
-        c = Lower(c);
-    return out;
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-}
 
 // Line breaks as the standard's input stream gives them (CR LF and CR become LF), and NUL
 // as U+FFFD.
@@ -71,7 +57,7 @@ bool AppendCollapsed(std::string &out, bool &space, std::string_view text) {
         // The limit is looked at between characters, never inside one.
         if (out.size() >= kScanTextMax && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
             return false;
-        if (IsWhite(c)) {
+        if (IsAsciiWhite(c)) {
             space = !out.empty();
             continue;
         }
@@ -203,7 +189,7 @@ class TreeScan {
 };
 
 int TreeScan::Intern(std::string_view rawName, unsigned &flags) {
-    std::string name = LowerName(rawName);
+    std::string name = AsciiLowered(rawName);
     const TagInfo *info = LookupTag(name);
     if (info && info->known != kOther) {
         flags = info->flags;
@@ -333,7 +319,7 @@ void TreeScan::Control(const HtmlToken &t, ScanControl::Tag tag) {
         if (const std::string_view *v = t.Attribute(name))
             out_.attrs.emplace_back(key, AttrView(*v));
     c.attrCount = static_cast<std::uint32_t>(out_.attrs.size()) - c.attrFirst;
-    c.type = LowerName(out_.Str(c, ControlAttr::Type));
+    c.type = AsciiLowered(out_.Str(c, ControlAttr::Type));
     if (tag == ScanControl::Tag::Input && !IsInputType(c.type))
         c.type = "text";
     c.disabled = t.Has(HtmlAttr::Disabled) || disabledFieldsets_ > 0;

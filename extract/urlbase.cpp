@@ -1,16 +1,13 @@
 #include "extract/urlbase.h"
 
-namespace {
+#include "extract/ascii.h"
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+namespace {
 
 // Where "http" in any letter case occurs at or after from; npos when it does not.
 std::size_t FindHttp(std::string_view text, std::size_t from) {
     for (std::size_t i = from; i + 4 <= text.size(); ++i)
-        if (Lower(text[i]) == 'h' && Lower(text[i + 1]) == 't' && Lower(text[i + 2]) == 't' &&
-            Lower(text[i + 3]) == 'p')
+        if (EqualNoCase(text.substr(i, 4), "http"))
             return i;
     return std::string_view::npos;
 }

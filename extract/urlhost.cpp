@@ -4,28 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "extract/ascii.h"
 #include "extract/charset.h"
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        c = Lower(c);
-    return out;
-}
-int HexValue(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    c = Lower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
 
 std::string PercentDecode(std::string_view s) {
     std::string out;
@@ -189,7 +171,7 @@ bool EndsInNumber(std::string_view host) {
         return false;
     bool digits = true;
     for (const char c : last)
-        digits = digits && IsDigit(c);
+        digits = digits && IsAsciiDigit(c);
     if (digits)
         return true;
     if (last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X')) {
@@ -242,10 +224,10 @@ std::optional<std::string> ParseIpv6(std::string_view s) {
                         return std::nullopt;
                     ++i;
                 }
-                if (!IsDigit(at(i)))
+                if (!IsAsciiDigit(at(i)))
                     return std::nullopt;
                 int v = -1;
-                while (IsDigit(at(i))) {
+                while (IsAsciiDigit(at(i))) {
                     if (v == 0)
                         return std::nullopt;
                     v = (v < 0 ? 0 : v * 10) + (s[i] - '0');
@@ -344,7 +326,7 @@ std::optional<std::string> ParseHost(std::string_view input, bool special) {
         std::size_t dot = decoded.find('.', p);
         if (dot == std::string::npos)
             dot = decoded.size();
-        const std::string label = LowerAscii(std::string_view(decoded).substr(p, dot - p));
+        const std::string label = AsciiLowered(std::string_view(decoded).substr(p, dot - p));
         bool plain = true;
         for (const char c : label)
             plain = plain && static_cast<unsigned char>(c) < 0x80;

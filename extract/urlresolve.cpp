@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "extract/ascii.h"
 #include "extract/charset.h"
 #include "extract/urlhost.h"
 
@@ -17,22 +18,6 @@ struct Url {
     std::vector<std::string> path;
     std::optional<std::string> query, fragment;
 };
-
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        c = Lower(c);
-    return out;
-}
 
 int DefaultPort(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws")
@@ -86,10 +71,10 @@ void PercentEncode(std::string &out, std::string_view bytes, EncodeSet set) {
 }
 
 bool IsSingleDot(std::string_view s) {
-    return s == "." || LowerAscii(s) == "%2e";
+    return s == "." || AsciiLowered(s) == "%2e";
 }
 bool IsDoubleDot(std::string_view s) {
-    const std::string l = LowerAscii(s);
+    const std::string l = AsciiLowered(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -137,7 +122,7 @@ bool ParseAuthority(std::string_view auth, Url &url) {
         const std::string_view portText = auth.substr(colon + 1);
         long port = 0;
         for (const char c : portText) {
-            if (!IsDigit(c))
+            if (!IsAsciiDigit(c))
                 return false;
             port = port * 10 + (c - '0');
             if (port > 65535)
@@ -151,7 +136,7 @@ bool ParseAuthority(std::string_view auth, Url &url) {
 
 void ShortenPath(Url &url) {
     if (url.scheme == "file" && url.path.size() == 1 && url.path[0].size() == 2 &&
-        IsAlpha(url.path[0][0]) && url.path[0][1] == ':')
+        IsAsciiAlpha(url.path[0][0]) && url.path[0][1] == ':')
         return;
     if (!url.path.empty())
         url.path.pop_back();
@@ -178,7 +163,7 @@ void ParsePath(std::string_view s, Url &url) {
             std::string encoded;
             PercentEncode(encoded, segment, EncodeSet::Path);
             if (url.scheme == "file" && url.path.empty() && encoded.size() == 2 &&
-                IsAlpha(encoded[0]) && encoded[1] == '|')
+                IsAsciiAlpha(encoded[0]) && encoded[1] == '|')
                 encoded[1] = ':';
             url.path.push_back(std::move(encoded));
         }
@@ -269,16 +254,16 @@ std::optional<Url> Parse(std::string_view input, const Url *base, std::string_vi
 
     Url url;
     std::size_t colon = std::string_view::npos;
-    if (!s.empty() && IsAlpha(s[0])) {
+    if (!s.empty() && IsAsciiAlpha(s[0])) {
         std::size_t i = 1;
-        while (i < s.size() &&
-               (IsAlpha(s[i]) || IsDigit(s[i]) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
+        while (i < s.size() && (IsAsciiAlpha(s[i]) || IsAsciiDigit(s[i]) || s[i] == '+' ||
+                                s[i] == '-' || s[i] == '.'))
             ++i;
         if (i < s.size() && s[i] == ':')
             colon = i;
     }
     if (colon != std::string_view::npos) {
-        url.scheme = LowerAscii(s.substr(0, colon));
+        url.scheme = AsciiLowered(s.substr(0, colon));
         std::string_view rest = s.substr(colon + 1);
         const bool special = IsSpecial(url.scheme);
         auto isSlash = [special](char c) { return c == '/' || (special && c == '\\'); };

@@ -23,6 +23,7 @@
 #include "app/upublic.h"
 #include "engine/entrylist.h"
 #include "engine/formencode.h"
+#include "extract/ascii.h"
 #include "extract/attrexpr.h"
 #include "extract/charset.h"
 #include "extract/formscan.h"
@@ -274,7 +275,7 @@ void CheckElement(const FormElement &e, Counts &counts) {
 void CheckForm(const std::vector<PageForm> &forms, std::size_t i, const std::string &text,
                Counts &counts) {
     const PageForm &form = forms[i];
-    Require(EqualsNoCase(std::string_view(text).substr(form.pos, 5), "<form"),
+    Require(EqualNoCase(std::string_view(text).substr(form.pos, 5), "<form"),
             "a form not at a \"<form\"");
     Require(i == 0 || form.pos > forms[i - 1].pos, "forms out of page order");
     Require(form.met == 1 || form.met == 2, "method code");

@@ -5,7 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "app/elementflags.h"
+#include "app/upublic.h"
 #include "demo/demoaccount.h"
+#include "extract/formscan.h"
 #include "store/connection.h"
 #include "store/dberror.h"
 #include "store/query.h"
@@ -14,22 +17,12 @@
 namespace sample {
 namespace {
 
-// Element kinds and flags as the website dialog stores them.
-enum Kind {
-    kText = 1,
-    kSelect = 2,
-    kTextarea = 3,
-    kHidden = 4,
-    kPassword = 5,
-    kCheckbox = 6,
-    kRadio = 9
-};
-constexpr long long kBound = 32;    // the value is the product's value of an attribute
-constexpr long long kOnImage = 64;  // the value is the address of a validation image
-constexpr long long kLive = 128;    // the value is read from the live page at run time
+// Element flags as the website dialog stores them.
+constexpr long long kBound = FlagMask(kFlagPreDefined);
+constexpr long long kOnImage = FlagMask(kFlagOnImage);
+constexpr long long kLive = FlagMask(kFlagLive);
 
-// Action types and methods of a URL.
-enum { kFormSubmit = 1, kRegUser = 2, kUserLogin = 3 };
+// Methods of a URL.
 enum { kGet = 1, kPost = 2 };
 
 struct ElementDef {
@@ -90,9 +83,9 @@ class Writer {
             if (!u.failtext.empty()) {
                 q_.Exec("insert into urlchecks(uid,failtext) values(?,?)", {uid, u.failtext});
             }
-            registration = registration || u.tag == kRegUser;
+            registration = registration || u.tag == RegUser;
             // Login and registration send the user's values, submissions the product's.
-            const auto &attrs = u.tag == kFormSubmit ? productAttrs : userAttrs;
+            const auto &attrs = u.tag == FormSubmit ? productAttrs : userAttrs;
             std::vector<ElementDef> elements = u.elements;
             std::stable_sort(
                 elements.begin(), elements.end(),
@@ -147,24 +140,24 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
          {{at("/register"),
            at("/register"),
            kPost,
-           kRegUser,
-           {Bound("username", kText, "User Name"), Bound("password", kPassword, "Password"),
-            Bound("email", kText, "E-mail")}},
+           RegUser,
+           {Bound("username", KindText, "User Name"), Bound("password", KindPassword, "Password"),
+            Bound("email", KindText, "E-mail")}},
           {at("/login"),
            at("/login"),
            kPost,
-           kUserLogin,
-           {Bound("username", kText, "User Name"), Bound("password", kPassword, "Password")}},
+           UserLogin,
+           {Bound("username", KindText, "User Name"), Bound("password", KindPassword, "Password")}},
           {at("/members"),
            at("/members/post"),
            kPost,
-           kFormSubmit,
-           {Fixed("form_id", kHidden, "listing"),
-            Bound("title", kText, "Title"),
-            Bound("description", kTextarea, "Description"),
+           FormSubmit,
+           {Fixed("form_id", KindHidden, "listing"),
+            Bound("title", KindText, "Title"),
+            Bound("description", KindTextarea, "Description"),
             // Bound, yet with the options the page offers, as extraction stored them.
             {"category",
-             kSelect,
+             KindSelect,
              "",
              "Category",
              0,
@@ -173,37 +166,37 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
               {"Home and garden", "home"},
               {"Furniture", "furniture"},
               {"Other", "other"}}},
-            Bound("condition", kRadio, "Condition"),
-            Bound("price", kText, "Price"),
-            Fixed("agree", kCheckbox, "yes")}}}},
+            Bound("condition", KindRadio, "Condition"),
+            Bound("price", KindText, "Price"),
+            Fixed("agree", KindCheckbox, "yes")}}}},
         {"Demo Contact",
          {{at("/contact"),
            at("/contact"),
            kPost,
-           kFormSubmit,
-           {Bound("name", kText, "Contact Name"), Bound("email", kText, "Contact E-mail"),
-            Bound("message", kTextarea, "Description"),
-            Fixed("code", kText, at("/captcha.png"), kOnImage)}}}},
+           FormSubmit,
+           {Bound("name", KindText, "Contact Name"), Bound("email", KindText, "Contact E-mail"),
+            Bound("message", KindTextarea, "Description"),
+            Fixed("code", KindText, at("/captcha.png"), kOnImage)}}}},
         {"Demo Search",
          {{at("/search"),
            at("/search/results"),
            kGet,
-           kFormSubmit,
-           {Bound("q", kText, "Keywords"), Fixed("scope", kSelect, "all", 0,
-                                                 {{"Everything", "all"},
-                                                  {"Titles only", "titles"},
-                                                  {"Descriptions", "descriptions"}})}}}},
+           FormSubmit,
+           {Bound("q", KindText, "Keywords"), Fixed("scope", KindSelect, "all", 0,
+                                                    {{"Everything", "all"},
+                                                     {"Titles only", "titles"},
+                                                     {"Descriptions", "descriptions"}})}}}},
         {"Demo Two Forms",
          {{at("/two-forms"),
            at("/newsletter"),
            kPost,
-           kFormSubmit,
-           {Bound("email", kText, "Contact E-mail")}},
+           FormSubmit,
+           {Bound("email", KindText, "Contact E-mail")}},
           {at("/two-forms"),
            at("/feedback"),
            kPost,
-           kFormSubmit,
-           {Fixed("rating", kRadio, "5"), Bound("comment", kTextarea, "Description")}}}},
+           FormSubmit,
+           {Fixed("rating", KindRadio, "5"), Bound("comment", KindTextarea, "Description")}}}},
         // The token was read from the page on the day the form was learnt: stale in any
         // later session, so it is marked to be read from the live page at run time. The
         // site refuses a stale one with status 200, so its error text is the failure text.
@@ -211,10 +204,10 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
          {{at("/offer"),
            at("/offer"),
            kPost,
-           kFormSubmit,
-           {Fixed("token", kHidden, "5f0c2a9e81d34b67a0e9c3d2b1f47a86", kLive),
-            Bound("title", kText, "Title"), Bound("price", kText, "Price"),
-            Bound("email", kText, "Contact E-mail")},
+           FormSubmit,
+           {Fixed("token", KindHidden, "5f0c2a9e81d34b67a0e9c3d2b1f47a86", kLive),
+            Bound("title", KindText, "Title"), Bound("price", KindText, "Price"),
+            Bound("email", KindText, "Contact E-mail")},
            "token did not match"}}},
     };
 }

@@ -262,7 +262,7 @@ void TfrmAddList::btnFetchClick() {
     for (TListLine &site : fresh) {
         auto row = std::make_unique<TListRow>();
         row->entry = std::move(site);
-        if (const TStoredSite *s = FStored.Find(row->entry.address)) {
+        if (const TSiteAtAddress *s = FStored.Find(row->entry.address)) {
             row->storedAs = s->name;
             row->storedWid = s->wid;
         } else {
@@ -332,7 +332,7 @@ void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
         row->page = ReadListPage(response, row->entry.address);
         // An address that leads to a stored page is that page.
         if (row->page.finalUrl != row->entry.address) {
-            if (const TStoredSite *s = FStored.Find(row->page.finalUrl)) {
+            if (const TSiteAtAddress *s = FStored.Find(row->page.finalUrl)) {
                 row->storedAs = s->name;
                 row->storedWid = s->wid;
             }
@@ -498,7 +498,7 @@ void TfrmAddList::StoreRows(const std::vector<int> &positions) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         TListRow &row = *FRows[static_cast<std::size_t>(positions[i])];
         if (skipped.count(i)) {
-            const TStoredSite *s = FStored.Find(row.entry.address);
+            const TSiteAtAddress *s = FStored.Find(row.entry.address);
             row.storedAs = s ? s->name : std::string("another website");
             row.storedWid = s ? s->wid : 0;
             row.accepted = false;

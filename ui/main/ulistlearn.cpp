@@ -2,21 +2,41 @@
 
 #include <algorithm>
 
-#include "app/elementflags.h"
 #include "bind/bindingproposal.h"
 #include "bind/formchoice.h"
 #include "extract/formscan.h"
+#include "ui/site/uguess.h"
 #include "ui/site/ulearnform.h"
 #include "ui/site/unotes.h"
 
+namespace {
+
+const std::vector<TWAttribute> *AttributesFor(TGuessTemplet templet, const TListTemplet &list) {
+    switch (templet) {
+        case TGuessTemplet::Product:
+            return &list.product;
+        case TGuessTemplet::User:
+            return &list.user;
+        case TGuessTemplet::None:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
-                         const TTempletAttributes &attributes) {
-    const TLearnedForm learned = LearnForm(form);
-    std::vector<FieldFacts> facts;
-    facts.reserve(form.elements.size());
-    for (const FormElement &e : form.elements)
-        facts.push_back(FactsOf(e));
-    const std::vector<BindingProposal> proposals = ProposeBindings(facts, attributes.names);
+                         const TListTemplet &templet) {
+    TLearnedForm learned = LearnForm(form);
+    const std::vector<FieldFacts> facts = FactsOf(form);
+    std::vector<TGuess> guesses;
+    if (const auto *attributes = AttributesFor(GuessTempletFor(tag, form), templet))
+        guesses = GuessBindings(learned.elements, facts, *attributes);
+    // The proposal for each element, where one was made.
+    std::vector<const TGuess *> guessOf(learned.elements.size(), nullptr);
+    for (const TGuess &g : guesses)
+        if (g.element < guessOf.size())
+            guessOf[g.element] = &g;
 
     TLearnedUrl out;
     TUrlRecord &u = out.url;
@@ -38,19 +58,17 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
         if (!w.meaning.Empty())
             e.meta = TElementMeta{w.meaning.id, w.meaning.label, w.meaning.placeholder,
                                   w.meaning.arialabel, w.meaning.title};
-        const BindingProposal p = i < proposals.size() ? proposals[i] : BindingProposal{};
-        const std::size_t a = static_cast<std::size_t>(p.attribute);
-        if (p.Applied() && a < attributes.iids.size()) {
+        const TGuess *g = guessOf[i];
+        if (g && g->applied) {
             // A bound field sends the attribute's value, never one of its own.
             e.val.clear();
-            e.iid = attributes.iids[a];
-            e.attribute = attributes.names[a];
-            e.flg |= FlagMask(kFlagPreDefined) | FlagMask(kFlagGuessed);
+            e.iid = g->iid;
+            e.attribute = g->attrName;
             ++out.bound;
-        } else if (!p.neverBound && !NeverBoundKind(static_cast<int>(e.flg & 31), facts[i].type)) {
+        } else if (i < facts.size() && !NeverBound(facts[i])) {
             std::string text = e.nam;
-            if (p.attribute >= 0 && a < attributes.names.size())
-                text += " (" + attributes.names[a] + "?)";
+            if (g)
+                text += " (" + g->attrName + "?)";
             out.unbound.push_back(std::move(text));
         }
         u.elements.push_back(std::move(e));

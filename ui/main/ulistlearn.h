@@ -4,18 +4,21 @@
 #include <vector>
 
 #include "ui/main/usiterecord.h"
+#include "ui/site/urecords.h"
 
 struct PageForm;
 
 // Learning one form of a page into a URL of a new website, as Get Element learns it (the
 // form's target and encoding, its fields in page order with their meaning, hidden values
-// taken from the live page), with every field bound to the templet attribute that its
-// meaning proposes when the proposal is sure enough. Such bindings are marked as guessed.
+// taken from the live page), its fields bound by the same guesses as Get Element's (the
+// product templet's attributes on a submit URL, the user templet's on a login URL, none for
+// a login form on a submit URL). Such bindings are marked as guessed.
 
-// A templet's attributes in the order of their keys.
-struct TTempletAttributes {
-    std::vector<long long> iids;
-    std::vector<std::string> names;
+// The attributes that the forms of a new website take: the product templet's, and its user
+// templet's.
+struct TListTemplet {
+    long long tid = 0;
+    std::vector<TWAttribute> product, user;
 };
 
 struct TLearnedUrl {
@@ -26,10 +29,10 @@ struct TLearnedUrl {
     std::vector<std::string> unbound;
 };
 
-// Learns form, found on the page at pageAddress, as a URL of action type tag whose fields
-// take attributes.
+// Learns form, found on the page at pageAddress, as a URL of action type tag of a website
+// of templet.
 TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
-                         const TTempletAttributes &attributes);
+                         const TListTemplet &templet);
 
 // The form of a login page to learn: the first form that logs in, else the first with a
 // password field; -1 when there is none.

@@ -21,6 +21,14 @@ TUrlRecord UnlearnedUrl(const std::string &address, int tag) {
     return u;
 }
 
+std::vector<std::string> AttributeNames(const std::vector<TWAttribute> &attributes) {
+    std::vector<std::string> names;
+    names.reserve(attributes.size());
+    for (const TWAttribute &a : attributes)
+        names.push_back(a.name);
+    return names;
+}
+
 }  // namespace
 
 bool TListRow::Settled() const {
@@ -29,20 +37,21 @@ bool TListRow::Settled() const {
 
 void LearnRow(TListRow &row, const TListTemplet &templet) {
     if (!row.formByUser)
-        row.form = row.page.Loaded() ? ChooseForm(row.page.forms, templet.product.names) : -1;
+        row.form =
+            row.page.Loaded() ? ChooseForm(row.page.forms, AttributeNames(templet.product)) : -1;
     if (row.form >= static_cast<int>(row.page.forms.size()))
         row.form = -1;
     row.submit = {};
     if (row.form >= 0)
         row.submit =
             LearnListUrl(row.entry.address, row.page.forms[static_cast<std::size_t>(row.form)],
-                         FormSubmit, templet.product);
+                         FormSubmit, templet);
     row.loginForm = row.loginPage.Loaded() ? ChooseLoginForm(row.loginPage.forms) : -1;
     row.login = {};
     if (row.loginForm >= 0)
         row.login = LearnListUrl(row.entry.login,
                                  row.loginPage.forms[static_cast<std::size_t>(row.loginForm)],
-                                 UserLogin, templet.user);
+                                 UserLogin, templet);
 }
 
 bool AcceptedByDefault(const TListRow &row) {

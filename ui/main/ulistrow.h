@@ -10,13 +10,6 @@
 // One website of a list under review, without windows: its pages as they came, the form
 // chosen on each, what was learned from them, and what stands in the way.
 
-// The attributes that the forms of a new website take: the product templet's for the form
-// page, its user templet's for the login page.
-struct TListTemplet {
-    long long tid = 0;
-    TTempletAttributes product, user;
-};
-
 struct TListRow {
     TListLine entry;
     TListPage page;

@@ -2,6 +2,7 @@
 
 #include "app/udm.h"
 #include "store/transaction.h"
+#include "ui/site/usitestore.h"
 
 namespace {
 
@@ -22,27 +23,12 @@ std::vector<TTempletChoice> LoadProductTemplets() {
     return templets;
 }
 
-TTempletAttributes LoadTempletAttributes(long long tid) {
-    TTempletAttributes attributes;
-    Query &q = dm->qryM;
-    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next()) {
-        attributes.iids.push_back(q.Int(0));
-        attributes.names.push_back(q.Str(1));
-    }
-    q.Close();
-    return attributes;
-}
-
 TListTemplet LoadListTemplet(long long tid) {
     TListTemplet templet;
     templet.tid = tid;
-    templet.product = LoadTempletAttributes(tid);
-    Query &q = dm->qryM;
-    q.Open("select utid from tmps where tid=?", {tid});
-    const long long utid = q.Eof() ? 0 : q.Int(0);
-    q.Close();
-    if (utid != 0)
-        templet.user = LoadTempletAttributes(utid);
+    templet.product = TempletAttributes(tid);
+    if (const long long utid = UserTempletOf(tid))
+        templet.user = TempletAttributes(utid);
     return templet;
 }
 
@@ -52,12 +38,12 @@ TStoredAddresses TStoredAddresses::Load() {
     for (q.Open("select u.url,w.wid,w.nam from urls u join wsit w on w.wid=u.wid order by u.uid",
                 {});
          !q.Eof(); q.Next())
-        stored.sites_.emplace(AddressKey(q.Str(0)), TStoredSite{q.Int(1), q.Str(2)});
+        stored.sites_.emplace(AddressKey(q.Str(0)), TSiteAtAddress{q.Int(1), q.Str(2)});
     q.Close();
     return stored;
 }
 
-const TStoredSite *TStoredAddresses::Find(const std::string &address) const {
+const TSiteAtAddress *TStoredAddresses::Find(const std::string &address) const {
     const auto it = sites_.find(AddressKey(address));
     return it == sites_.end() ? nullptr : &it->second;
 }

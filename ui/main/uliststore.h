@@ -18,13 +18,11 @@ struct TTempletChoice {
 // The product templets, in the order of their keys.
 std::vector<TTempletChoice> LoadProductTemplets();
 
-TTempletAttributes LoadTempletAttributes(long long tid);
-
 // A product templet's attributes and its user templet's.
 TListTemplet LoadListTemplet(long long tid);
 
 // A stored website that has a URL at an address.
-struct TStoredSite {
+struct TSiteAtAddress {
     long long wid = 0;
     std::string name;
 };
@@ -36,10 +34,10 @@ class TStoredAddresses {
     static TStoredAddresses Load();
     // The website with a URL at address (a trailing "/" does not count); nullptr when none
     // has one.
-    const TStoredSite *Find(const std::string &address) const;
+    const TSiteAtAddress *Find(const std::string &address) const;
 
   private:
-    std::unordered_map<std::string, TStoredSite> sites_;
+    std::unordered_map<std::string, TSiteAtAddress> sites_;
 };
 
 struct TListStoreResult {

@@ -144,14 +144,18 @@ long long TAttributeNames::Find(int tag, const std::string &name) const {
     return found;
 }
 
-TAttributeNames LoadAttributeNames(long long tid) {
-    TAttributeNames names;
-    names.product = AttributesOf(tid);
+long long UserTempletOf(long long tid) {
     Query &q = dm->qryM;
     q.Open("select utid from tmps where tid=?", {tid});
     const long long utid = q.Eof() ? 0 : q.Int(0);
     q.Close();
-    if (utid != 0)
+    return utid;
+}
+
+TAttributeNames LoadAttributeNames(long long tid) {
+    TAttributeNames names;
+    names.product = AttributesOf(tid);
+    if (const long long utid = UserTempletOf(tid))
         names.user = AttributesOf(utid);
     return names;
 }

@@ -61,6 +61,9 @@ std::optional<TSiteRecord> LoadSiteRecord(long long wid);
 // The websites of a templet in the order of their keys.
 std::vector<TSiteRecord> LoadTempletSites(long long tid);
 
+// The user templet that templet tid names; 0 when it names none.
+long long UserTempletOf(long long tid);
+
 // Where a binding by attribute name could not be made.
 struct TMissingBinding {
     std::string site, field;

@@ -270,9 +270,5 @@ std::vector<TGuess> TfrmSite::GuessFor(const TUrlItem *row, const PageForm &form
     const std::vector<TWAttribute> attributes = TempletAttributes(tid);
     if (attributes.empty())
         return {};
-    std::vector<FieldFacts> facts;
-    facts.reserve(form.elements.size());
-    for (const FormElement &f : form.elements)
-        facts.push_back(FactsOf(f));
-    return GuessBindings(elements, facts, attributes, open);
+    return GuessBindings(elements, FactsOf(form), attributes, open);
 }

@@ -33,24 +33,31 @@ inline void Press(QDialog &dlg, Qt::Key key) {
     QTest::keyClick(target, key);
 }
 
-// Runs drive on the next modal dialog once it is up, when it is a T; any other dialog, or
-// none, fails the test and is closed so that the test goes on. The queued code is bound to
-// context, so it never outlives it.
+// Runs drive on the dialog w when it is a T and closes it if drive left it open; any other
+// dialog, or none, fails the test and is closed so that the test goes on.
+template <typename T>
+void DriveDialog(QWidget *w, const std::function<void(T &)> &drive) {
+    auto *dlg = qobject_cast<T *>(w);
+    if (!dlg) {
+        if (w)
+            ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
+        else
+            ADD_FAILURE() << "expected dialog not shown";
+        if (auto *other = qobject_cast<QDialog *>(w))
+            other->reject();
+        return;
+    }
+    drive(*dlg);
+    if (dlg->isVisible())
+        dlg->reject();
+}
+
+// Runs drive on the next modal dialog once it is up, as DriveDialog does. The queued code is
+// bound to context, so it never outlives it.
 template <typename T>
 void OnNextDialog(QObject *context, std::function<void(T &)> drive) {
-    QTimer::singleShot(0, context, [drive] {
-        QWidget *w = QApplication::activeModalWidget();
-        auto *dlg = qobject_cast<T *>(w);
-        if (!dlg) {
-            ADD_FAILURE() << "expected dialog not shown";
-            if (auto *other = qobject_cast<QDialog *>(w))
-                other->reject();
-            return;
-        }
-        drive(*dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
+    QTimer::singleShot(0, context,
+                       [drive] { DriveDialog<T>(QApplication::activeModalWidget(), drive); });
 }
 
 template <typename T>

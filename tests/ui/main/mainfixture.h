@@ -64,6 +64,15 @@ inline long long Count(const char *sql, const SqlParams &params = {}) {
     return n;
 }
 
+// One text column of one row, "<none>" when there is no such row.
+inline std::string Text(const char *sql, const SqlParams &params) {
+    Query &q = dm->qryL;
+    q.Open(sql, params);
+    const std::string s = q.Eof() ? "<none>" : q.Str(0);
+    q.Close();
+    return s;
+}
+
 inline long long SiteTag(long long wid) {
     dm->qryL.Open("select tag from wsit where wid=?", {wid});
     const long long tag = dm->qryL.Int(0);

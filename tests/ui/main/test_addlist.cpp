@@ -21,6 +21,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "extract/formscan.h"
 #include "net/transferloop.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
@@ -30,6 +31,7 @@
 #include "tests/ui/main/mainwindow.h"
 #include "ui/main/uaddlist.h"
 #include "ui/main/ulistfetch.h"
+#include "ui/main/ulistlearn.h"
 #include "ui/main/usitelist.h"
 #include "ui/main/usiterecord.h"
 #include "ui/site/usite.h"
@@ -122,6 +124,49 @@ const char *const kContactPage = R"(<html><body>
 const char *const kLoginPage = R"(<html><body>
 <form method="post" action="/login"><label>User name <input name="username"></label>
 <input type="password" name="pwd"><input type="submit" value="Log in"></form></body></html>)";
+
+// A form is learned with Get Element's guesses: the product templet's attributes for a
+// submit URL, the user templet's for a login URL, and none for a login form on a submit URL
+// (a run would fill it from the product).
+TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
+    TListTemplet templet;
+    templet.product = {{11, "Title"}, {12, "Price"}, {13, "Description"}, {14, "Email"}};
+    templet.user = {{21, "User Name"}, {22, "Password"}};
+    const std::string mailLogin =
+        R"(<form method="post" action="/in"><input type="email" name="email">
+<input type="password" name="pwd"><input type="submit" value="Log in"></form>)";
+    struct Case {
+        std::string html;
+        std::size_t form;
+        int tag;
+        std::vector<long long> iids;  // of the fields in page order, 0 for unbound ones
+        std::vector<std::string> unbound;
+    };
+    const Case cases[] = {
+        {kAdsPage, 1, FormSubmit, {11, 12, 13, 14, 0, 0}, {"fax"}},
+        {kLoginPage, 0, UserLogin, {21, 22}, {}},
+        {mailLogin, 0, FormSubmit, {0, 0}, {"email", "pwd"}},
+    };
+    for (const Case &c : cases) {
+        const PageScan scan = ScanPage(c.html, "http://example.com/p", "text/html");
+        ASSERT_GT(scan.forms.size(), c.form);
+        const TLearnedUrl learned =
+            LearnListUrl("http://example.com/p", scan.forms[c.form], c.tag, templet);
+        std::vector<long long> iids;
+        int guessed = 0;
+        for (const TElementRecord &e : learned.url.elements) {
+            iids.push_back(e.iid);
+            if (e.flg & kGuessed) {
+                ++guessed;
+                EXPECT_EQ(e.flg & kPre, kPre) << e.nam;
+                EXPECT_TRUE(e.val.empty()) << e.nam;
+            }
+        }
+        EXPECT_EQ(iids, c.iids) << c.html;
+        EXPECT_EQ(learned.bound, guessed);
+        EXPECT_EQ(learned.unbound, c.unbound) << c.html;
+    }
+}
 
 class AddListTest : public ::testing::Test {
   protected:

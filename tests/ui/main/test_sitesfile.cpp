@@ -155,6 +155,28 @@ std::vector<long long> RowCounts() {
     return counts;
 }
 
+enum class FileCommand { Export, Import };
+
+// Runs "Export Websites..." or "Import Websites..." with the templet "Ads" chosen and path
+// as the file the user picks.
+void RunSitesFile(TfrmMain &frm, FileCommand command, const QString &path) {
+    const bool save = command == FileCommand::Export;
+    Choose(frm, "Ads");
+    frm.askSitesFile = [save, path](bool saving) {
+        EXPECT_EQ(saving, save);
+        return path;
+    };
+    if (save)
+        frm.miExportSitesClick();
+    else
+        frm.miImportSitesClick();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 class SitesFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -187,12 +209,7 @@ TEST_F(SitesFileTest, ExportThenImportIntoAnotherDatabaseSendsTheSameBytes) {
         AddSites(d, server);
         sentA = Submit(server, d.siteA, d);
         TfrmMain frm;
-        Choose(frm, "Ads");
-        frm.askSitesFile = [&](bool save) {
-            EXPECT_TRUE(save);
-            return path;
-        };
-        frm.miExportSitesClick();
+        RunSitesFile(frm, FileCommand::Export, path);
         EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
         EXPECT_EQ(frm.sbPanel3->text().left(16), "2 websites saved");
         exported = SitesToJson(LoadTempletSites(d.ads), "Ads", "Members");
@@ -205,12 +222,7 @@ TEST_F(SitesFileTest, ExportThenImportIntoAnotherDatabaseSendsTheSameBytes) {
     TestDatabase db;
     Data d = AddTemplets(true);
     TfrmMain frm;
-    Choose(frm, "Ads");
-    frm.askSitesFile = [&](bool save) {
-        EXPECT_FALSE(save);
-        return path;
-    };
-    frm.miImportSitesClick();
+    RunSitesFile(frm, FileCommand::Import, path);
     EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
     EXPECT_EQ(Names(frm), QStringList({"Site A", "Site B"}));
     const long long siteA = SiteNamed(d.ads, "Site A");
@@ -231,17 +243,13 @@ TEST_F(SitesFileTest, BindingsWhoseAttributeIsMissingAreListedAndStayUnresolved)
         TestDatabase db;
         Data d = AddTemplets(false);
         AddSites(d, server);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SitesToJson(LoadTempletSites(d.ads), "Ads", "Members"));
+        ASSERT_TRUE(WriteFile(path, SitesToJson(LoadTempletSites(d.ads), "Ads", "Members")));
     }
     TestDatabase db;
     const long long tid = AddTemplet("Ads");  // no user templet, no "Price" or "Body"
     Insert("insert into itms (tid,inam) values (?,?)", {tid, std::string("title")});
     TfrmMain frm;
-    Choose(frm, "Ads");
-    frm.askSitesFile = [&](bool) { return path; };
-    frm.miImportSitesClick();
+    RunSitesFile(frm, FileCommand::Import, path);
     const auto shown = MsgBoxTesting::TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].detail,
@@ -310,17 +318,11 @@ TEST_F(SitesFileTest, BadFilesChangeNothing) {
     Data d = AddTemplets(false);
     AddSites(d, server);
     const QString path = FilePath("bad.json");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"format":"quillmate-websites","version":1,"websites":[
-            {"name":"good","urls":[]},{"name":"bad","urls":[{"type":"login"}]}]})");
-    }
+    ASSERT_TRUE(WriteFile(path, R"({"format":"quillmate-websites","version":1,"websites":[
+            {"name":"good","urls":[]},{"name":"bad","urls":[{"type":"login"}]}]})"));
     const std::vector<long long> before = RowCounts();
     TfrmMain frm;
-    Choose(frm, "Ads");
-    frm.askSitesFile = [&](bool) { return path; };
-    frm.miImportSitesClick();
+    RunSitesFile(frm, FileCommand::Import, path);
     const auto shown = MsgBoxTesting::TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "The websites file could not be read; nothing was changed.");

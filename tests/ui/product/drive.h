@@ -12,6 +12,8 @@
 #include <functional>
 #include <ostream>
 
+#include "tests/ui/common/views.h"
+
 // Runs open and, once it shows a modal dialog of type D, drive on it; a dialog that drive
 // leaves open is cancelled. Returns whether such a dialog was shown.
 template <class D>
@@ -57,20 +59,6 @@ inline void Pick(QComboBox *box, const QString &text) {
     const int i = box->findText(text);
     box->setCurrentIndex(i);
     emit box->activated(i);
-}
-
-inline QStringList Entries(const QComboBox *box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-inline QStringList Column(const QTreeWidget *list, int column = 0) {
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(column);
-    return out;
 }
 
 // The text of the selected row, "" when none is selected.

@@ -14,15 +14,6 @@ inline long long AddAttribute(long long tid, const std::string &inam) {
     return Insert("insert into itms (tid,inam) values (?,?)", {tid, inam});
 }
 
-// One text column of one row, "<none>" when there is no such row.
-inline std::string Text(const char *sql, const SqlParams &params) {
-    Query &q = dm->qryL;
-    q.Open(sql, params);
-    const std::string s = q.Eof() ? "<none>" : q.Str(0);
-    q.Close();
-    return s;
-}
-
 // Every row of the nine tables as text, in key order: equal snapshots mean nothing changed.
 inline std::string Snapshot() {
     static const char *const tables[] = {"wsit", "urls", "nves", "opts", "tmps",

@@ -27,6 +27,7 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/common/modal.h"
+#include "tests/ui/common/views.h"
 #include "tests/ui/main/mainfixture.h"
 #include "ui/common/usel.h"
 #include "ui/site/uinput.h"
@@ -105,20 +106,6 @@ void Page(const char *html, const httplib::Request &, httplib::Response &res) {
     res.set_content(html, "text/html");
 }
 
-QStringList Column(QTreeWidget *list, int column) {
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
-
-std::string Text(const char *sql, const SqlParams &params) {
-    dm->qryL.Open(sql, params);
-    const std::string s = dm->qryL.Eof() ? "<none>" : dm->qryL.Str(0);
-    dm->qryL.Close();
-    return s;
-}
-
 // Get Element runs the window's events while it reads the page, before any dialog of its
 // own comes up: these watch for dialogs for as long as context lives.
 
@@ -146,16 +133,7 @@ void WhenShown(QObject *context, std::function<void(T &)> drive) {
             return;
         timer->stop();
         timer->deleteLater();
-        auto *dlg = qobject_cast<T *>(w);
-        if (!dlg) {
-            ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
-            if (auto *other = qobject_cast<QDialog *>(w))
-                other->reject();
-            return;
-        }
-        drive(*dlg);
-        if (dlg->isVisible())
-            dlg->reject();
+        DriveDialog<T>(w, drive);
     });
     timer->start(1);
 }

@@ -21,6 +21,7 @@
 #include "tests/support/dbfixture.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/common/modal.h"
+#include "tests/ui/common/views.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/main/usitedb.h"
@@ -44,13 +45,6 @@ void AddForm(TfrmSite &dlg, const QString &address, int actType = 1) {
     dlg.btnAddFormClick();
 }
 
-QStringList Column(QTreeWidget *list, int column) {
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
-
 std::vector<long long> Onus(long long wid) {
     std::vector<long long> onus;
     for (dm->qryL.Open("select onu from urls where wid=? order by uid", {wid}); !dm->qryL.Eof();
@@ -58,13 +52,6 @@ std::vector<long long> Onus(long long wid) {
         onus.push_back(dm->qryL.Int(0));
     dm->qryL.Close();
     return onus;
-}
-
-std::string Text(const char *sql, const SqlParams &params) {
-    dm->qryL.Open(sql, params);
-    const std::string s = dm->qryL.Eof() ? "<none>" : dm->qryL.Str(0);
-    dm->qryL.Close();
-    return s;
 }
 
 std::vector<QString> Shown() {

@@ -7,12 +7,15 @@ namespace {
 
 template <typename Item>
 const Item &FindOne(const std::vector<Item> &items, const std::vector<NamedItem> &names,
-                    const std::string &typed, const char *kind) {
+                    const std::string &typed, const char *kind, NameUse use) {
     const std::vector<std::size_t> found = MatchName(names, typed);
-    if (found.size() == 1)
+    if (found.size() == 1 && (use == NameUse::Read || IsWholeName(names[found.front()], typed)))
         return items[found.front()];
     std::string text;
-    if (found.empty()) {
+    if (found.size() == 1) {
+        text = "\"" + typed + "\" is only a part of the " + kind +
+               "'s name; give the whole name to send or change data:\n" + ChoiceLines(names, found);
+    } else if (found.empty()) {
         std::vector<std::size_t> all;
         for (std::size_t i = 0; i < names.size(); ++i)
             all.push_back(i);
@@ -85,12 +88,12 @@ std::vector<NamedItem> Names(const std::vector<ProductInfo> &products) {
     return names;
 }
 
-ProductInfo FindProduct(const std::string &typed) {
+ProductInfo FindProduct(const std::string &typed, NameUse use) {
     const std::vector<ProductInfo> products = ReadProducts();
-    return FindOne(products, Names(products), typed, "product");
+    return FindOne(products, Names(products), typed, "product", use);
 }
 
-TempletInfo FindTemplet(const std::string &typed) {
+TempletInfo FindTemplet(const std::string &typed, NameUse use) {
     const std::vector<TempletInfo> templets = ReadTemplets();
-    return FindOne(templets, Names(templets), typed, "templet");
+    return FindOne(templets, Names(templets), typed, "templet", use);
 }

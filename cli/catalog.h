@@ -46,6 +46,11 @@ class NameError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a found name is for. A command that sends or changes data needs the whole name: a
+// part that names one product today could name another once products are added or renamed,
+// and a scheduled run would then send the wrong data without a word.
+enum class NameUse { Read, Change };
+
 // The one product or templet that typed names. Throws NameError.
-ProductInfo FindProduct(const std::string &typed);
-TempletInfo FindTemplet(const std::string &typed);
+ProductInfo FindProduct(const std::string &typed, NameUse use);
+TempletInfo FindTemplet(const std::string &typed, NameUse use);

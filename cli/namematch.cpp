@@ -17,12 +17,16 @@ std::vector<std::size_t> Where(const std::vector<NamedItem> &items, Pred pred) {
 
 }  // namespace
 
+bool IsWholeName(const NamedItem &item, const std::string &typed) {
+    return item.name == typed || (!item.group.empty() && typed == item.group + "/" + item.name);
+}
+
 std::vector<std::size_t> MatchName(const std::vector<NamedItem> &items, const std::string &typed) {
     auto found = Where(items, [&](const NamedItem &item) { return item.name == typed; });
     if (!found.empty())
         return found;
     found = Where(items, [&](const NamedItem &item) {
-        return !item.group.empty() && typed == item.group + "/" + item.name;
+        return item.name != typed && IsWholeName(item, typed);
     });
     if (!found.empty() || typed.empty())
         return found;

@@ -16,6 +16,9 @@ struct NamedItem {
 // of the name in any letter case. One index: found; more: ambiguous; none: unknown.
 std::vector<std::size_t> MatchName(const std::vector<NamedItem> &items, const std::string &typed);
 
+// Whether typed is the item's whole name, or "GROUP/NAME", rather than a part of it.
+bool IsWholeName(const NamedItem &item, const std::string &typed);
+
 // The lines that list the choices: each item's name, with its group in parentheses when it
 // has one.
 std::string ChoiceLines(const std::vector<NamedItem> &items, const std::vector<std::size_t> &which);

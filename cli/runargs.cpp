@@ -25,8 +25,8 @@ const char *const kRunUsage =
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
     "\n"
-    "A PRODUCT is given by its name, or as TEMPLET/PRODUCT; a part of the name is enough\n"
-    "when it names one product only.\n"
+    "A PRODUCT is given by its name, or as TEMPLET/PRODUCT. report and list also take a\n"
+    "part of the name, in any letter case, when it names one product only.\n"
     "Exit status: 0 every website attempted succeeded, 1 a website failed or the run was\n"
     "stopped, 2 a usage or database error.\n";
 

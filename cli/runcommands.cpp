@@ -67,7 +67,7 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
 }  // namespace
 
 int SubmitCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
-    const ProductInfo product = FindProduct(args.name);
+    const ProductInfo product = FindProduct(args.name, NameUse::Change);
     SubmitCommandJob job(Rows(ReadSiteStates(product.templet.tid, product.pid)), log, product.pid,
                          product.templet.uid);
     return RunJobOf(job, "Submit Now: " + TerminalText(product.name), SubmitSummary, args, log,
@@ -75,7 +75,7 @@ int SubmitCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
 }
 
 int RegisterCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
-    const TempletInfo templet = FindTemplet(args.name);
+    const TempletInfo templet = FindTemplet(args.name, NameUse::Change);
     RegisterCommandJob job(Rows(ReadSiteStates(templet.tid, 0)), log, templet.uid);
     return RunJobOf(job,
                     "Register As Member: " + TerminalText(templet.name) + " (user " +

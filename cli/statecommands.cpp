@@ -71,7 +71,7 @@ std::string SubmissionCell(const SiteState &s) {
 }  // namespace
 
 int ReportCommand(const RunArgs &args, std::FILE *out, std::FILE *err) {
-    const ProductInfo product = FindProduct(args.name);
+    const ProductInfo product = FindProduct(args.name, NameUse::Read);
     const std::string csv = RunReportCsv(product.pid);
     if (args.csv && *args.csv == "-") {
         Print(out, csv);
@@ -92,7 +92,7 @@ int ReportCommand(const RunArgs &args, std::FILE *out, std::FILE *err) {
 }
 
 int ResetCommand(const RunArgs &args, std::FILE *out, std::FILE *) {
-    const ProductInfo product = FindProduct(args.name);
+    const ProductInfo product = FindProduct(args.name, NameUse::Change);
     int reset = 0;
     int inDoubt = 0;
     Transaction tx(dm->conn);
@@ -122,7 +122,7 @@ int ResetCommand(const RunArgs &args, std::FILE *out, std::FILE *) {
 
 int ListCommand(const RunArgs &args, std::FILE *out, std::FILE *) {
     if (!args.name.empty()) {
-        const ProductInfo product = FindProduct(args.name);
+        const ProductInfo product = FindProduct(args.name, NameUse::Read);
         const std::vector<SiteState> sites = ReadSiteStates(product.templet.tid, product.pid);
         std::string text = TerminalText(product.name) + "  (templet " +
                            TerminalText(product.templet.name) + ", " + UserText(product.templet) +

@@ -152,6 +152,12 @@ TEST_F(SampleRunTest, NamesThatFindNoneOrManyListTheChoices) {
          {"Mountain Bike"}},
         {{"report", "lamp"}, {"Reading Lamp", "Desk Lamp"}, {"Mountain Bike"}},
         {{"register", "Members"}, {"no templet is named \"Members\"", "Classified Ads"}, {}},
+        // A part that names one is enough to read, never to send or change.
+        {{"submit", "bike"},
+         {"\"bike\" is only a part of the product's name", "Mountain Bike"},
+         {}},
+        {{"reset", "Bike"}, {"only a part of the product's name", "Mountain Bike"}, {}},
+        {{"register", "classified"}, {"only a part of the templet's name", "Classified Ads"}, {}},
     };
     for (const Case &c : cases) {
         const Ran r = RunProgram(QStringList{"--db", Db()} + c.args);
@@ -164,6 +170,10 @@ TEST_F(SampleRunTest, NamesThatFindNoneOrManyListTheChoices) {
     }
     EXPECT_EQ(Count("select count(*) from logs"), 0);
     EXPECT_TRUE(site.Received().empty());
+
+    const Ran report = RunProgram({"--db", Db(), "report", "bike"});
+    EXPECT_EQ(report.exit, 0) << report.err;
+    EXPECT_TRUE(Has(report.out, "Reason")) << report.out;  // the report's heading
 }
 
 TEST_F(SampleRunTest, ListShowsTempletsProductsAndWebsitesWithTheirStates) {

@@ -1,9 +1,9 @@
 #include "engine/parallelrun.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <algorithm>
 #include <exception>
 
 #include "app/udm.h"
@@ -243,9 +243,8 @@ void ParallelRun::Launch(RunSite site) {
         if (it != flights_.end())
             job_.Progress(it->second->site, step, steps);
     };
-    events.image = [this, pos, order](
-                       const std::string &logUrl, const std::string &imgUrl,
-                       std::function<void(std::optional<std::string>)> answer) {
+    events.image = [this, pos, order](const std::string &logUrl, const std::string &imgUrl,
+                                      std::function<void(std::optional<std::string>)> answer) {
         if (stopping_) {
             answer(std::nullopt);
             return;
@@ -280,7 +279,8 @@ void ParallelRun::QueuePrompt(Prompt prompt) {
         ++at;
     prompts_.insert(at, std::move(prompt));
     if (!promptShowing_)
-        QMetaObject::invokeMethod(&context_, [this] { ShowNextPrompt(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { ShowNextPrompt(); }, Qt::QueuedConnection);
 }
 
 void ParallelRun::ShowNextPrompt() {
@@ -291,7 +291,8 @@ void ParallelRun::ShowNextPrompt() {
     const auto it = flights_.find(prompt.pos);
     if (it == flights_.end() || stopping_) {
         prompt.answer(std::nullopt);
-        QMetaObject::invokeMethod(&context_, [this] { ShowNextPrompt(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { ShowNextPrompt(); }, Qt::QueuedConnection);
         return;
     }
     promptShowing_ = true;
@@ -302,7 +303,8 @@ void ParallelRun::ShowNextPrompt() {
         *answered = true;
         inner(std::move(typed));
         promptShowing_ = false;
-        QMetaObject::invokeMethod(&context_, [this] { ShowNextPrompt(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { ShowNextPrompt(); }, Qt::QueuedConnection);
         SchedulePump();  // the run may have been waiting for this prompt to end
     };
     job_.AskImage(it->second->site, prompt.logUrl, prompt.imgUrl, answer);

@@ -53,8 +53,7 @@ class RunJob {
     // The requests went out but the outcome could not be written; the mark stays.
     virtual void NotRecorded(const RunSite &, const SiteOutcome &, const std::string & /*error*/) {}
     // The characters of an image: answer once, now or later; nothing cancels.
-    virtual void AskImage(const RunSite &site, const std::string &logUrl,
-                          const std::string &imgUrl,
+    virtual void AskImage(const RunSite &site, const std::string &logUrl, const std::string &imgUrl,
                           std::function<void(std::optional<std::string>)> answer) = 0;
 };
 

@@ -19,9 +19,8 @@ void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string
         {static_cast<long long>(flg), pid, wid, static_cast<long long>(kLogSubmission),
          static_cast<long long>(kLogSending)});
     if (sqlite3_changes(dm->conn.Handle()) == 0) {
-        q.Exec(
-            "insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",
-            {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(flg)});
+        q.Exec("insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",
+               {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(flg)});
     }
     q.Exec("insert or replace into rsns(pid,wid,url,txt) values(?,?,?,?)",
            {pid, wid, address, reason});
@@ -34,9 +33,9 @@ void WriteRegisterMarker(long long uid, long long wid) {
 }
 
 void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag) {
-    dm->qryM.Exec("delete from logs where pid=? and wid=? and swi=? and flg=?",
-                  {uid, wid, static_cast<long long>(kLogRegistration),
-                   static_cast<long long>(kLogSending)});
+    dm->qryM.Exec(
+        "delete from logs where pid=? and wid=? and swi=? and flg=?",
+        {uid, wid, static_cast<long long>(kLogRegistration), static_cast<long long>(kLogSending)});
     if (registered)
         dm->qryM.Exec("update wsit set tag=? where wid=?", {newTag, wid});
 }

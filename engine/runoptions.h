@@ -12,13 +12,13 @@ struct RunOptions {
     static constexpr int kMaxAtATime = 32;
     static constexpr int kMaxRetries = 5;
 
-    int atATime = 8;     // "Websites at a time"
-    std::string proxy;   // "scheme://host:port"; empty: the system's proxy variables apply
+    int atATime = 8;    // "Websites at a time"
+    std::string proxy;  // "scheme://host:port"; empty: the system's proxy variables apply
     std::string proxyUser;
     std::string proxyPassword;  // not saved
-    int retries = 2;             // tries again of a transient failure
-    int firstDelay = 2;          // seconds before the first try again
-    int laterDelay = 8;          // seconds before each further one
+    int retries = 2;            // tries again of a transient failure
+    int firstDelay = 2;         // seconds before the first try again
+    int laterDelay = 8;         // seconds before each further one
 
     static RunOptions Load();
     void Save() const;

@@ -28,11 +28,12 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure) {
     Query &q = dm->qryN;
     const CloseOnExit close(q);
     // A product's value of an attribute is its first stored row, as it always was.
-    q.Open("select n.nam,n.val,n.iid,n.flg,"
-           "(select d.val from nvds d where d.pid=? and d.iid=n.iid order by d.rowid limit 1),"
-           "exists(select 1 from itms i where i.iid=n.iid) "
-           "from nves n where n.uid=? order by n.eid",
-           {pid, u.uid});
+    q.Open(
+        "select n.nam,n.val,n.iid,n.flg,"
+        "(select d.val from nvds d where d.pid=? and d.iid=n.iid order by d.rowid limit 1),"
+        "exists(select 1 from itms i where i.iid=n.iid) "
+        "from nves n where n.uid=? order by n.eid",
+        {pid, u.uid});
     for (; !q.Eof(); q.Next()) {
         StoredElement e{q.Str(0), q.Str(1), q.Int(3)};
         if (GetBit(e.flg, kFlagPreDefined)) {
@@ -117,8 +118,7 @@ std::string HostOf(const SitePlan &plan) {
 }
 
 // The user that fills a login or registration: a deleted one fails the website by name.
-void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid,
-               const char *what) {
+void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid, const char *what) {
     if (plan.failure.empty() && UsesAttributes(urls) && !ProductExists(uid))
         plan.failure = std::string("the templet's user for ") + what +
                        " no longer exists; choose one in Product > Templet...";
@@ -134,8 +134,7 @@ bool SitePlan::NeedsImage() const {
     return false;
 }
 
-std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid,
-                                  std::string *failure) {
+std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure) {
     std::vector<PlanUrl> urls;
     {
         Query &q = dm->qryM;

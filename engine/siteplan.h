@@ -16,10 +16,10 @@ struct PlanUrl {
     std::string act;  // where the form goes
     int met = 0;      // 1 GET, 2 POST, 3 follow the link, else nothing can be sent
     FormEnctype enctype = FormEnctype::UrlEncoded;
-    std::string charset;                  // "" is UTF-8
-    std::vector<StoredElement> elements;  // in page order, values resolved
-    std::vector<std::size_t> images;      // elements read off an image; value: its address
-    std::vector<std::size_t> live;        // elements whose value the live page gives
+    std::string charset;                     // "" is UTF-8
+    std::vector<StoredElement> elements;     // in page order, values resolved
+    std::vector<std::size_t> images;         // elements read off an image; value: its address
+    std::vector<std::size_t> live;           // elements whose value the live page gives
     std::map<std::size_t, FormEntry> files;  // the uploads, read, by element
     std::string oktext, failtext;            // the success check
     bool HasCheck() const { return !oktext.empty() || !failtext.empty(); }
@@ -29,11 +29,11 @@ struct PlanUrl {
 struct SitePlan {
     long long wid = 0;
     std::string name;
-    std::string host;             // the host of its first request, for the per-host limit
-    int mainType = 1;             // FormSubmit or RegUser
-    std::vector<PlanUrl> login;   // sent first (a submission's UserLogin URLs)
-    std::vector<PlanUrl> main;    // then these
-    std::string failure;          // why it cannot be sent at all; nothing is sent then
+    std::string host;            // the host of its first request, for the per-host limit
+    int mainType = 1;            // FormSubmit or RegUser
+    std::vector<PlanUrl> login;  // sent first (a submission's UserLogin URLs)
+    std::vector<PlanUrl> main;   // then these
+    std::string failure;         // why it cannot be sent at all; nothing is sent then
     bool NeedsImage() const;
     int Steps() const { return static_cast<int>(login.size() + main.size()); }
 };

@@ -5,8 +5,8 @@
 #include "engine/pagesummary.h"
 #include "engine/ulive.h"
 #include "engine/upagecheck.h"
-#include "net/transferloop.h"
 #include "net/safeaddress.h"
+#include "net/transferloop.h"
 #include "net/weburl.h"
 
 namespace {
@@ -88,9 +88,10 @@ void SiteRun::Stop(bool userStop) {
             return;
         }
         PlanUrl &url = self->Url();
-        self->Fail(userStop ? std::string("Stop!")
-                            : RequestReason(url.met, url.met == 1 || url.met == 2 ? url.act : url.url,
-                                            kCancelledText));
+        self->Fail(userStop
+                       ? std::string("Stop!")
+                       : RequestReason(url.met, url.met == 1 || url.met == 2 ? url.act : url.url,
+                                       kCancelledText));
     });
 }
 

@@ -67,15 +67,15 @@ unsigned char RunSiteUrls(QWidget *owner, long long productId, long long website
     events.image = [owner, &client](const std::string &logUrl, const std::string &imgUrl,
                                     std::function<void(std::optional<std::string>)> answer) {
         // No prompt installed counts as a cancel: nobody can read the image.
-        answer(dm->imgValPrompt ? dm->imgValPrompt(owner, *client, logUrl, imgUrl)
-                                : std::nullopt);
+        answer(dm->imgValPrompt ? dm->imgValPrompt(owner, *client, logUrl, imgUrl) : std::nullopt);
     };
     events.done = [&](SiteOutcome o) {
         result = std::move(o);
         ended = true;
     };
-    auto run = SiteRun::Start(dm->net, SiteSession(websiteId), std::move(plan), std::move(events),
-                              [queue](std::function<void()> task) { queue->Push(std::move(task)); });
+    auto run =
+        SiteRun::Start(dm->net, SiteSession(websiteId), std::move(plan), std::move(events),
+                       [queue](std::function<void()> task) { queue->Push(std::move(task)); });
     const int disconnects = dm->http.Disconnects();
     bool stopped = false;
     while (!ended) {

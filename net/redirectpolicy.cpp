@@ -12,19 +12,19 @@ RedirectStep DecideRedirect(HttpMethod method, int status, const std::string &fr
     RedirectStep step;
     const auto target = OriginOf(to);
     if (!target) {
-        step.refusal = "the site redirected to an address that is not a web address: " +
-                       SafeAddress(to);
+        step.refusal =
+            "the site redirected to an address that is not a web address: " + SafeAddress(to);
         return step;
     }
     if (IsHttps(from) && target->scheme == "http") {
-        step.refusal = "the site redirected from https to plain http (" + SafeAddress(to) +
-                       "); not followed";
+        step.refusal =
+            "the site redirected from https to plain http (" + SafeAddress(to) + "); not followed";
         return step;
     }
     const bool keepsMethod = status == 307 || status == 308;
     if (method == HttpMethod::Post && keepsMethod && !SameOrigin(from, to)) {
-        step.refusal = "the site tried to send the data on to " + SafeAddress(to) +
-                       "; not followed";
+        step.refusal =
+            "the site tried to send the data on to " + SafeAddress(to) + "; not followed";
         return step;
     }
     step.follow = true;

@@ -80,8 +80,7 @@ class BrowserForms : public ::testing::Test {
         } else {
             const EncodedBody body =
                 EncodeFormBody(entries, EnctypeOf(form.enctype), form.charset, "----B");
-            send.Post(target.substr(prefix.size()).c_str(), body.body,
-                      body.contentType.c_str());
+            send.Post(target.substr(prefix.size()).c_str(), body.body, body.contentType.c_str());
         }
         const auto requests = server.Requests();
         if (requests.size() != 1)

@@ -18,7 +18,8 @@ namespace {
 HttpResponse Fetch(TransferLoop &loop, HttpRequest request, const std::string &session = "s") {
     std::promise<HttpResponse> done;
     auto answer = done.get_future();
-    loop.Start(session, std::move(request), [&done](HttpResponse r) { done.set_value(std::move(r)); });
+    loop.Start(session, std::move(request),
+               [&done](HttpResponse r) { done.set_value(std::move(r)); });
     return answer.get();
 }
 
@@ -74,8 +75,8 @@ TEST(TransferLoop, RedirectsNeverCarryTheDataElsewhere) {
     // To another origin it is not followed: nothing reaches the other server.
     r = Fetch(loop, Post(site.Url("/away"), "secret=1"));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "the site tried to send the data on to " + other.Url("/in") +
-                           "; not followed");
+    EXPECT_EQ(r.error,
+              "the site tried to send the data on to " + other.Url("/in") + "; not followed");
     EXPECT_TRUE(other.Requests().empty());
 
     // A 303 goes on as a GET without the body.

@@ -21,9 +21,9 @@
 #include "ui/main/ureport.h"
 #include "ui/main/urunjobs.h"
 #include "ui/main/urunoptions.h"
-#include "ui/main/uthrottle.h"
 #include "ui/main/usitedb.h"
 #include "ui/main/usitetext.h"
+#include "ui/main/uthrottle.h"
 
 // While a run is under way every command but "Stop!" is disabled, so the rows it walks and
 // the queries the engine holds open cannot change under it. Everything is enabled again when
@@ -95,8 +95,9 @@ bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
         return true;
     QString text = "The run stopped: the database could not be written.";
     if (!job.Unrecorded().empty()) {
-        text += "\nThese websites were sent, but their outcome could not be recorded; they "
-                "show as in doubt (\"Sent?\"). Check them before you reset their flags:";
+        text +=
+            "\nThese websites were sent, but their outcome could not be recorded; they "
+            "show as in doubt (\"Sent?\"). Check them before you reset their flags:";
         for (const QString &name : job.Unrecorded())
             text += "\n    " + name;
     }

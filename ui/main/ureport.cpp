@@ -1,8 +1,8 @@
 #include "ui/main/ureport.h"
 
-#include "net/safeaddress.h"
 #include "app/udm.h"
 #include "engine/runlog.h"
+#include "net/safeaddress.h"
 
 std::string SpreadsheetSafe(const std::string &text) {
     std::string out;
@@ -43,10 +43,10 @@ std::string RunReportCsv(long long pid) {
                 {pid});
          !q.Eof(); q.Next()) {
         const long long flg = q.Int(2);
-        const char *result = flg == 1                ? "Succ!"
-                             : flg == 2              ? "Fail!"
-                             : flg == kLogSending    ? "Sent?"
-                                                     : "";
+        const char *result = flg == 1             ? "Succ!"
+                             : flg == 2           ? "Fail!"
+                             : flg == kLogSending ? "Sent?"
+                                                  : "";
         // A website left in doubt has no outcome yet: what to do about it is its reason.
         const std::string reason = flg == kLogSending ? kInDoubtTip : q.Str(4);
         csv += CsvField(q.Str(0)) + ',' + CsvField(SafeAddress(q.Str(1))) + ',' + result + ',' +

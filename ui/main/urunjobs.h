@@ -34,7 +34,9 @@ class TWindowJob : public RunJob {
   protected:
     // Whether a row's "Submission" cell shows the website's progress.
     virtual bool ShowsProgressInRow() const { return false; }
-    TSiteItem *Row(const RunSite &site) const { return rows_.at(static_cast<std::size_t>(site.pos)); }
+    TSiteItem *Row(const RunSite &site) const {
+        return rows_.at(static_cast<std::size_t>(site.pos));
+    }
     void Ended(int result, const std::string &reason);
     void Done();  // one more row handled
     // Chooses a row and shows it, unless an image dialog names another row now.

@@ -33,8 +33,8 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     lblNote->setObjectName("lblNote");
     lblNote->setWordWrap(true);
 
-    spAtATime = Spin(this, "spAtATime", RunOptions::kMinAtATime, RunOptions::kMaxAtATime,
-                     options.atATime);
+    spAtATime =
+        Spin(this, "spAtATime", RunOptions::kMinAtATime, RunOptions::kMaxAtATime, options.atATime);
     spAtATime->setToolTip(
         "How many websites a run sends to at once; at most 2 of them on one host. "
         "1 sends one website after the other.");
@@ -42,15 +42,15 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     edtProxy->setObjectName("edtProxy");
     edtProxy->setMinimumWidth(280);
     edtProxy->setPlaceholderText("none: the system's proxy settings apply");
-    edtProxy->setToolTip("http://, https:// or socks5:// with host and port, for example "
-                         "http://proxy.example:3128");
+    edtProxy->setToolTip(
+        "http://, https:// or socks5:// with host and port, for example "
+        "http://proxy.example:3128");
     edtProxyUser = new QLineEdit(QString::fromStdString(options.proxyUser), this);
     edtProxyUser->setObjectName("edtProxyUser");
     edtProxyPassword = new QLineEdit(QString::fromStdString(options.proxyPassword), this);
     edtProxyPassword->setObjectName("edtProxyPassword");
     edtProxyPassword->setEchoMode(QLineEdit::Password);
-    edtProxyPassword->setToolTip(
-        "Kept only while the program runs: it is never written to disk.");
+    edtProxyPassword->setToolTip("Kept only while the program runs: it is never written to disk.");
     spRetries = Spin(this, "spRetries", 0, RunOptions::kMaxRetries, options.retries);
     spRetries->setToolTip(
         "A connection that fails, or a 502, 503 or 504 answer, is tried again this often. A "

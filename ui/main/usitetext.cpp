@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include "app/bytetext.h"
-#include "net/safeaddress.h"
 #include "app/upublic.h"
+#include "net/safeaddress.h"
 
 QString MemberText(long long tag) {
     if (GetBit(tag, 2))

@@ -189,9 +189,11 @@ TEST_F(RunTest, ABindingToSomethingDeletedFailsTheWebsiteByName) {
     frm.miSubmit->trigger();
     EXPECT_TRUE(Targets().empty());
     EXPECT_EQ(Logs(bound, 2), 1);
-    EXPECT_NE(frm.FindSiteItem(bound)->toolTip(colSubmission).indexOf("the field v is bound to "
-                                                                       "an attribute that no "
-                                                                       "longer exists"),
+    EXPECT_NE(frm.FindSiteItem(bound)
+                  ->toolTip(colSubmission)
+                  .indexOf("the field v is bound to "
+                           "an attribute that no "
+                           "longer exists"),
               -1);
 
     // The attribute is back; the templet's user is gone.
@@ -203,8 +205,10 @@ TEST_F(RunTest, ABindingToSomethingDeletedFailsTheWebsiteByName) {
     again.miSubmit->trigger();
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/a?v=widget"}));
     EXPECT_EQ(Logs(login, 2), 1);
-    EXPECT_NE(again.FindSiteItem(login)->toolTip(colSubmission).indexOf("user for the login no "
-                                                                        "longer exists"),
+    EXPECT_NE(again.FindSiteItem(login)
+                  ->toolTip(colSubmission)
+                  .indexOf("user for the login no "
+                           "longer exists"),
               -1);
 }
 

@@ -203,8 +203,8 @@ TEST_F(ParallelRunTest, OneAtATimeSendsInTheRowsOrder) {
     std::vector<std::string> targets;
     for (const auto &r : servers[0]->server.Requests())
         targets.push_back(r.target.substr(0, r.target.find('?')));
-    EXPECT_EQ(targets, (std::vector<std::string>{"/login/s0", "/post/s0", "/login/s1",
-                                                 "/post/s1", "/login/s2", "/post/s2"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{"/login/s0", "/post/s0", "/login/s1", "/post/s1",
+                                                 "/login/s2", "/post/s2"}));
     EXPECT_EQ(servers[0]->flight.Most(), 1);
 }
 

@@ -161,8 +161,40 @@ TypeHint HintOf(const FieldFacts &f) {
     return {};
 }
 
+// Whether the text a person reads asks for what an image shows: "The characters on the
+// image", "Type the letters in the picture". Filler removal drops "characters" (it mostly
+// says how long a value may be), so the words are read here as written.
+bool AsksForImageCharacters(const FieldFacts &f) {
+    for (const std::string *text : {&f.label, &f.placeholder, &f.ariaLabel, &f.title}) {
+        bool image = false, characters = false;
+        std::string word;
+        auto take = [&] {
+            if (!word.empty() && word.back() == 's')
+                word.pop_back();
+            image = image || word == "image" || word == "picture";
+            characters = characters || word == "character" || word == "letter" || word == "digit" ||
+                         word == "code";
+            word.clear();
+        };
+        for (const char c : *text) {
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                word += c;
+            else if (c >= 'A' && c <= 'Z')
+                word += static_cast<char>(c - 'A' + 'a');
+            else
+                take();
+        }
+        take();
+        if (image && characters)
+            return true;
+    }
+    return false;
+}
+
 bool IsNeverBound(const FieldFacts &f, const std::vector<Source> &sources) {
     if (NeverBoundKind(f.kind, f.type))
+        return true;
+    if (AsksForImageCharacters(f))
         return true;
     if (f.name == "q" || f.name == "s")
         return true;
@@ -313,4 +345,14 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
 
 bool NeverBound(const FieldFacts &field) {
     return IsNeverBound(field, SourcesOf(field));
+}
+
+bool IsValidationCode(const FieldFacts &field) {
+    if (NeverBoundKind(field.kind, field.type))
+        return false;
+    if (AsksForImageCharacters(field))
+        return true;
+    const std::vector<Source> sources = SourcesOf(field);
+    return std::any_of(sources.begin(), sources.end(),
+                       [](const Source &s) { return s.meaning == Meaning::Captcha; });
 }

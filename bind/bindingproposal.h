@@ -42,3 +42,6 @@ bool NeverBoundKind(int kind, const std::string &type);
 
 // Whether a field stays unbound whatever the templet holds (its proposal's neverBound).
 bool NeverBound(const FieldFacts &field);
+
+// Whether the page asks for the characters of a validation image in the field.
+bool IsValidationCode(const FieldFacts &field);

@@ -106,6 +106,29 @@ TEST(BindingProposal, ClassifiedFormBindsItsFieldsAndLeavesTheRest) {
     EXPECT_EQ(Bound(forms[0], kAdAttributes), expected);
 }
 
+TEST(BindingProposal, ValidationImageFieldsAreNeverBound) {
+    // Each asks for what an image shows, however near its words come to an attribute.
+    const std::vector<PageForm> forms = Forms(R"(
+<form method="post" action="/c">
+ <label>Picture <input type="file" name="photo"></label>
+ <label>The characters on the image <input name="code"></label>
+ <input name="v" placeholder="Type the letters in the picture">
+ <label>Text in the image <input name="t"></label>
+ <input name="chk" aria-label="Image code">
+</form>)");
+    ASSERT_EQ(forms.size(), 1u);
+    std::vector<std::string> attributes = kAdAttributes;
+    attributes.push_back("Image");
+    const Bindings expected = {
+        {"photo", "Image"}, {"code", "-"}, {"v", "-"}, {"t", "-"}, {"chk", "-"}};
+    EXPECT_EQ(Bound(forms[0], attributes), expected);
+    const std::vector<FieldFacts> facts = FactsOf(forms[0]);
+    std::vector<bool> codes;
+    for (const FieldFacts &f : facts)
+        codes.push_back(IsValidationCode(f));
+    EXPECT_EQ(codes, (std::vector<bool>{false, true, true, true, true}));
+}
+
 TEST(BindingProposal, FormOfAnotherKindStaysUnbound) {
     // A car's details mean nothing in a templet of ads and people: nothing may be applied,
     // however much the words look like the attributes' ("Model name", "Fuel type").

@@ -104,7 +104,7 @@ void TfrmAddList::BuildLayout() {
     pbFetch->setObjectName("pbFetch");
     pbFetch->setRange(0, 1);
     pbFetch->setValue(0);
-    pbFetch->setFormat("%v of %m pages");
+    pbFetch->setFormat("");  // no count until pages are fetched
     btnStop = new QPushButton("Cancel", this);
     btnStop->setObjectName("btnStop");
     btnStop->setToolTip("Stop loading: the pages that came are kept");
@@ -284,6 +284,7 @@ void TfrmAddList::btnFetchClick() {
     FFetcher = std::move(fetcher);
     pbFetch->setRange(0, std::max<int>(1, static_cast<int>(FFetcher->Count())));
     pbFetch->setValue(0);
+    pbFetch->setFormat(FFetcher->Count() > 0 ? "%v of %m pages" : "no pages to fetch");
     SetLoading(true);
     FFetcher->Start([this](std::size_t job, HttpResponse r) { PageArrived(job, r); },
                     [this] { FetchFinished(); });

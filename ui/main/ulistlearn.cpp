@@ -65,6 +65,8 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
             e.iid = g->iid;
             e.attribute = g->attrName;
             ++out.bound;
+        } else if (i < facts.size() && IsValidationCode(facts[i])) {
+            out.imageCodes.push_back(e.nam);
         } else if (i < facts.size() && !NeverBound(facts[i])) {
             std::string text = e.nam;
             if (g)

@@ -27,6 +27,9 @@ struct TLearnedUrl {
     // The fields to fill that no attribute took, each as "name" or, with a proposal too
     // unsure to apply, "name (Attribute?)".
     std::vector<std::string> unbound;
+    // The fields that take the characters of a validation image: the user marks them in the
+    // website dialog, with the image's address, before the website can be sent.
+    std::vector<std::string> imageCodes;
 };
 
 // Learns form, found on the page at pageAddress, as a URL of action type tag of a website

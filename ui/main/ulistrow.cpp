@@ -55,8 +55,11 @@ void LearnRow(TListRow &row, const TListTemplet &templet) {
 }
 
 bool AcceptedByDefault(const TListRow &row) {
+    // A validation image needs the user's word in the website dialog before the website can
+    // be sent: as learned, its field would go out empty.
     return row.storedAs.empty() && row.wid == 0 && row.form >= 0 &&
-           (!row.HasLogin() || row.loginForm >= 0);
+           (!row.HasLogin() || row.loginForm >= 0) && row.submit.imageCodes.empty() &&
+           row.login.imageCodes.empty();
 }
 
 std::vector<std::string> RowProblems(const TListRow &row) {
@@ -77,6 +80,15 @@ std::vector<std::string> RowProblems(const TListRow &row) {
         else if (row.loginForm < 0)
             problems.push_back("login page: no login form");
     }
+    auto imageProblem = [&](const TLearnedUrl &learned, const std::string &where) {
+        for (const std::string &name : learned.imageCodes)
+            problems.push_back(where + "validation image in \"" + name +
+                               "\": set it up in the website dialog");
+    };
+    if (row.form >= 0)
+        imageProblem(row.submit, "");
+    if (row.loginForm >= 0)
+        imageProblem(row.login, "login page: ");
     return problems;
 }
 

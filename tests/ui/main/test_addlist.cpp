@@ -141,11 +141,17 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         int tag;
         std::vector<long long> iids;  // of the fields in page order, 0 for unbound ones
         std::vector<std::string> unbound;
+        std::vector<std::string> imageCodes = {};
     };
+    const std::string imageForm =
+        R"(<form method="post" action="/c"><label>Title <input name="title"></label>
+<p><img src="/captcha.png" alt="validation image"></p>
+<label>The characters on the image <input type="text" name="code"></label></form>)";
     const Case cases[] = {
         {kAdsPage, 1, FormSubmit, {11, 12, 13, 14, 0, 0}, {"fax"}},
         {kLoginPage, 0, UserLogin, {21, 22}, {}},
         {mailLogin, 0, FormSubmit, {0, 0}, {"email", "pwd"}},
+        {imageForm, 0, FormSubmit, {11, 0}, {}, {"code"}},
     };
     for (const Case &c : cases) {
         const PageScan scan = ScanPage(c.html, "http://example.com/p", "text/html");
@@ -165,6 +171,18 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         EXPECT_EQ(iids, c.iids) << c.html;
         EXPECT_EQ(learned.bound, guessed);
         EXPECT_EQ(learned.unbound, c.unbound) << c.html;
+        EXPECT_EQ(learned.imageCodes, c.imageCodes) << c.html;
+
+        // A validation image stands in the way until the user marks its field.
+        TListRow row;
+        row.form = 0;
+        row.submit = learned;
+        const std::vector<std::string> problems = RowProblems(row);
+        const bool imageProblem = std::any_of(
+            problems.begin(), problems.end(),
+            [](const std::string &p) { return p.find("validation image") != std::string::npos; });
+        EXPECT_EQ(imageProblem, !c.imageCodes.empty()) << c.html;
+        EXPECT_EQ(AcceptedByDefault(row), c.imageCodes.empty()) << c.html;
     }
 }
 

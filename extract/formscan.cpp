@@ -89,6 +89,13 @@ PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_
         form.elements = BuildFormElements(raw, members[f], pressed, charset);
         scan.forms.push_back(std::move(form));
     }
+    for (const ScanImage &image : raw.images) {
+        auto src = ResolveUrl(scan.baseUrl, image.src.value, scan.encoding);
+        if (!src || image.form < 0 || static_cast<std::size_t>(image.form) >= scan.forms.size())
+            continue;
+        scan.forms[static_cast<std::size_t>(image.form)].images.push_back(
+            {WithoutFragment(*src), image.alt.value, image.id.value, image.cls.value});
+    }
     return scan;
 }
 

@@ -64,6 +64,12 @@ struct FormElement {
     std::string type;
 };
 
+// An image that stands inside a form.
+struct FormImage {
+    std::string src;  // its address read against the page's base address
+    std::string alt, id, cls;
+};
+
 // One form of the page.
 struct PageForm {
     std::size_t pos = 0;  // where its start tag begins in the page as decoded
@@ -79,6 +85,7 @@ struct PageForm {
     std::string enctype;  // "" (urlencoded), "multipart/form-data" or "text/plain"
     std::string charset;  // the encoding it is sent in: "" for UTF-8, else its name
     std::vector<FormElement> elements;  // the fields it sends, in page order
+    std::vector<FormImage> images;      // the images inside it, in page order
 
     // The form's line in the list the user picks from: its id or name, method, address
     // and first field names.

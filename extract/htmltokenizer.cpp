@@ -9,6 +9,8 @@ HtmlAttr AttrOfName(std::string_view name) {
     static constexpr std::pair<std::string_view, HtmlAttr> kNames[] = {
         {"accept-charset", HtmlAttr::AcceptCharset},
         {"action", HtmlAttr::Action},
+        {"alt", HtmlAttr::Alt},
+        {"class", HtmlAttr::Class},
         {"aria-label", HtmlAttr::AriaLabel},
         {"checked", HtmlAttr::Checked},
         {"dir", HtmlAttr::Dir},
@@ -31,6 +33,7 @@ HtmlAttr AttrOfName(std::string_view name) {
         {"placeholder", HtmlAttr::Placeholder},
         {"selected", HtmlAttr::Selected},
         {"size", HtmlAttr::Size},
+        {"src", HtmlAttr::Src},
         {"step", HtmlAttr::Step},
         {"title", HtmlAttr::Title},
         {"type", HtmlAttr::Type},

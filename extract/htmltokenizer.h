@@ -19,8 +19,10 @@
 enum class HtmlAttr : unsigned char {
     AcceptCharset,
     Action,
+    Alt,
     AriaLabel,
     Checked,
+    Class,
     Dir,
     Dirname,
     Disabled,
@@ -41,6 +43,7 @@ enum class HtmlAttr : unsigned char {
     Placeholder,
     Selected,
     Size,
+    Src,
     Step,
     Title,
     Type,

@@ -553,6 +553,13 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
                 if (!out_.baseHref.present && t.Attribute(HtmlAttr::Href))
                     out_.baseHref = Attr(t, HtmlAttr::Href);
                 break;
+            case kImg:
+                if (formPointer_ >= 0 && t.Attribute(HtmlAttr::Src))
+                    out_.images.push_back({formPointer_, Attr(t, HtmlAttr::Src),
+                                           Attr(t, HtmlAttr::Alt), Attr(t, HtmlAttr::Id),
+                                           Attr(t, HtmlAttr::Class)});
+                NoteId(t, {});
+                break;
             case kLabel: {
                 const int index = static_cast<int>(labels_.size());
                 labels_.push_back({Attr(t, HtmlAttr::For), labelTexts_.size(), SIZE_MAX});

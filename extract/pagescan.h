@@ -76,8 +76,15 @@ struct ScanForm {
     ScanAttr id, name, method, action, enctype, acceptCharset;
 };
 
+// An image inside a form: a validation image is one.
+struct ScanImage {
+    int form = -1;  // the form it stands in
+    ScanAttr src, alt, id, cls;
+};
+
 struct RawScan {
     std::vector<ScanForm> forms;
+    std::vector<ScanImage> images;      // in page order
     std::vector<ScanControl> controls;  // in page order
     ScanAttr baseHref;
     // The controls' attributes, each control's together: views into the page, or into

@@ -62,7 +62,7 @@ constexpr TagInfo kTags[] = {
     {"i", kOther, N},
     {"iframe", kIframe, S | N},
     {"image", kOther, V},
-    {"img", kOther, S | V},
+    {"img", kImg, S | V},
     {"input", kInput, S | V},
     {"keygen", kKeygen, S | V},
     {"label", kLabel, 0},

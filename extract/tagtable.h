@@ -59,6 +59,7 @@ enum KnownTag : int {
     kUl,
     kXmp,
     kHr,
+    kImg,
     kBr,
     kSvg,
     kMath,

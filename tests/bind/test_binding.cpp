@@ -7,6 +7,7 @@
 #include "bind/fieldmeaning.h"
 #include "bind/fieldwords.h"
 #include "bind/formchoice.h"
+#include "bind/validationimage.h"
 #include "extract/formscan.h"
 
 namespace {
@@ -127,6 +128,37 @@ TEST(BindingProposal, ValidationImageFieldsAreNeverBound) {
     for (const FieldFacts &f : facts)
         codes.push_back(IsValidationCode(f));
     EXPECT_EQ(codes, (std::vector<bool>{false, true, true, true, true}));
+}
+
+TEST(ValidationImage, TheImageThatTheCodeFieldAsksAbout) {
+    const std::string code = R"(<label>Security code <input name="sc"></label>)";
+    struct Case {
+        std::string html;
+        std::string image;  // "" when none is found
+    };
+    const Case cases[] = {
+        {R"(<base href="http://cdn.test/x/"><form><img src="logo.png"><img src="img.php"
+             class="Captcha-Img">)" +
+             code + "</form>",
+         "http://cdn.test/x/img.php"},
+        {"<form><p><img src='/v?id=7#top'></p>" + code + "</form>", "http://site.test/v?id=7"},
+        {"<form><img src=/a.png><img src=/b.png>" + code + "</form>", ""},
+        {"<form><img src=/captcha1.png><img src=/captcha2.png>" + code + "</form>", ""},
+        {"<form><img src=/captcha.png><input name=title></form>", ""},
+        {"<form><img src='data:image/png;base64,AAAA'>" + code + "</form>", ""},
+        {"<img src=/captcha.png><form>" + code + "</form><img src=/captcha.png>", ""},
+        {"<form><template><img src=/captcha.png></template>" + code + "</form>", ""},
+        {"<form><img src=/captcha.png>" + code + code + "</form>", ""},
+    };
+    for (const Case &c : cases) {
+        const std::vector<PageForm> forms = Forms(c.html);
+        ASSERT_EQ(forms.size(), 1u) << c.html;
+        const std::optional<ImageCode> found = FindImageCode(forms[0]);
+        EXPECT_EQ(found ? found->image : std::string(), c.image) << c.html;
+        if (found) {
+            EXPECT_EQ(forms[0].elements[found->element].name, "sc");
+        }
+    }
 }
 
 TEST(BindingProposal, FormOfAnotherKindStaysUnbound) {

@@ -261,8 +261,10 @@ TEST_F(LocalRunTest, AFailureExitsOneAndQuietResetsOfFailuresTryOnlyThose) {
     EXPECT_EQ(LogFlag(pid, good), 1);
     EXPECT_EQ(LogFlag(pid, bad), 2);
     EXPECT_EQ(Count("select count(*) from rsns where pid=? and wid=? and txt<>''", {pid, bad}), 1);
-    // In doubt: not sent again.
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/ok", "/broken"}));
+    // In doubt: not sent again. The two others run side by side, in either order.
+    std::vector<std::string> paths = Paths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/broken", "/ok"}));
 
     const Ran reset = RunProgram({"--db", Db(), "reset", "Bike", "--failed"});
     EXPECT_EQ(reset.exit, 0) << reset.err;

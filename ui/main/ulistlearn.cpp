@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/elementflags.h"
+#include "app/upublic.h"
 #include "bind/bindingproposal.h"
 #include "bind/formchoice.h"
 #include "extract/formscan.h"
@@ -65,6 +67,8 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
             e.iid = g->iid;
             e.attribute = g->attrName;
             ++out.bound;
+        } else if (GetBit(e.flg, kFlagOnImage)) {
+            // Its image was found: a run asks the user for the characters.
         } else if (i < facts.size() && IsValidationCode(facts[i])) {
             out.imageCodes.push_back(e.nam);
         } else if (i < facts.size() && !NeverBound(facts[i])) {

@@ -1,5 +1,8 @@
 #include "ui/main/ulistrow.h"
 
+#include <algorithm>
+
+#include "app/elementflags.h"
 #include "app/upublic.h"
 #include "bind/formchoice.h"
 
@@ -10,7 +13,13 @@ bool PageSettled(const TListPage &page) {
 }
 
 std::string CountText(const TLearnedUrl &url) {
-    return std::to_string(url.bound) + " bound, " + std::to_string(url.unbound.size()) + " unbound";
+    std::string text =
+        std::to_string(url.bound) + " bound, " + std::to_string(url.unbound.size()) + " unbound";
+    // A run asks the user for the characters of its validation image.
+    if (std::any_of(url.url.elements.begin(), url.url.elements.end(),
+                    [](const TElementRecord &e) { return GetBit(e.flg, kFlagOnImage); }))
+        text += ", an image to read";
+    return text;
 }
 
 // A URL that is to be learned later: its page is known, its form is not.

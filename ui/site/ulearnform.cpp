@@ -8,6 +8,7 @@
 
 #include "app/elementflags.h"
 #include "app/upublic.h"
+#include "bind/validationimage.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ TLearnedForm LearnForm(const PageForm &form) {
             e.options.push_back({o.onam, o.oval});
         e.meaning = {f.id, f.label, f.placeholder, f.ariaLabel, f.title};
         learned.elements.push_back(std::move(e));
+    }
+    // A validation image found on the page: the run shows it and asks for its characters.
+    if (const std::optional<ImageCode> code = FindImageCode(form)) {
+        TWElement &e = learned.elements[code->element];
+        e.val = code->image;
+        e.flg = SetBit(e.flg, kFlagOnImage, true);
     }
     return learned;
 }

@@ -142,16 +142,24 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         std::vector<long long> iids;  // of the fields in page order, 0 for unbound ones
         std::vector<std::string> unbound;
         std::vector<std::string> imageCodes = {};
+        std::string image = {};  // the address the field with the image mark reads
     };
+    const std::string imageField =
+        R"(<label>The characters on the image <input type="text" name="code"></label></form>)";
     const std::string imageForm =
         R"(<form method="post" action="/c"><label>Title <input name="title"></label>
-<p><img src="/captcha.png" alt="validation image"></p>
-<label>The characters on the image <input type="text" name="code"></label></form>)";
+<p><img src="/logo.png"><img src="/captcha.png?r=1#x" alt="validation image"></p>)" +
+        imageField;
+    // Two images, neither named as a validation image: the user chooses.
+    const std::string unknownImage = R"(<form method="post" action="/c">
+<label>Title <input name="title"></label><img src="/a.png"><img src="/b.png">)" +
+                                     imageField;
     const Case cases[] = {
         {kAdsPage, 1, FormSubmit, {11, 12, 13, 14, 0, 0}, {"fax"}},
         {kLoginPage, 0, UserLogin, {21, 22}, {}},
         {mailLogin, 0, FormSubmit, {0, 0}, {"email", "pwd"}},
-        {imageForm, 0, FormSubmit, {11, 0}, {}, {"code"}},
+        {imageForm, 0, FormSubmit, {11, 0}, {}, {}, "http://example.com/captcha.png?r=1"},
+        {unknownImage, 0, FormSubmit, {11, 0}, {}, {"code"}},
     };
     for (const Case &c : cases) {
         const PageScan scan = ScanPage(c.html, "http://example.com/p", "text/html");
@@ -172,6 +180,11 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         EXPECT_EQ(learned.bound, guessed);
         EXPECT_EQ(learned.unbound, c.unbound) << c.html;
         EXPECT_EQ(learned.imageCodes, c.imageCodes) << c.html;
+        std::string image;
+        for (const TElementRecord &e : learned.url.elements)
+            if (e.flg & FlagMask(kFlagOnImage))
+                image = e.val;
+        EXPECT_EQ(image, c.image) << c.html;
 
         // A validation image stands in the way until the user marks its field.
         TListRow row;
@@ -183,6 +196,8 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
             [](const std::string &p) { return p.find("validation image") != std::string::npos; });
         EXPECT_EQ(imageProblem, !c.imageCodes.empty()) << c.html;
         EXPECT_EQ(AcceptedByDefault(row), c.imageCodes.empty()) << c.html;
+        EXPECT_EQ(FieldsText(row).find("an image to read") != std::string::npos, !c.image.empty())
+            << FieldsText(row);
     }
 }
 

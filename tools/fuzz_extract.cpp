@@ -4,9 +4,9 @@
 // checks what must hold for any page: no crash; the page read once; forms where a "<form"
 // tag is, in page order; every element named and of a known kind, with options only where
 // options belong, at most 100 bytes each, and the chosen option among them; at most one
-// pressed button per form; every text well-formed UTF-8; targets that read back as
-// themselves; every form's entries encodable in each encoding type. On tags written the
-// way the first scanner's attribute expressions read them (quoted or unquoted values
+// pressed button per form; every text well-formed UTF-8; targets and image addresses
+// that read back as themselves; every form's entries encodable in each encoding type. On tags
+// written the way the first scanner's attribute expressions read them (quoted or unquoted values
 // without quotes, "=" or ">" inside) the tokenizer must read what PCRE2 reads with those
 // expressions, and "https?://" must be found where PCRE2 finds it. Exits 1 at the first
 // page that breaks a rule and writes it to fuzz-extract-fail.html.
@@ -78,6 +78,11 @@ const char *const kFragments[] = {"<form",
                                   "</div>",
                                   "<p>",
                                   "<base href=",
+                                  "<img src=captcha.png alt='security code'>",
+                                  "<IMG",
+                                  " src=",
+                                  " alt=",
+                                  " class=",
                                   "<meta charset=",
                                   ">",
                                   "/>",
@@ -227,7 +232,7 @@ std::string Escaped(const std::string &s) {
 }
 
 struct Counts {
-    long forms = 0, elements = 0, options = 0, diffs = 0, skipped = 0;
+    long forms = 0, elements = 0, options = 0, images = 0, diffs = 0, skipped = 0;
 };
 
 void Require(bool ok, const std::string &what) {
@@ -298,6 +303,13 @@ void CheckForm(const std::vector<PageForm> &forms, std::size_t i, const std::str
         stored.push_back({e.name, e.value, e.flg});
     }
     Require(pressed <= 1, "two pressed buttons");
+    for (const FormImage &image : form.images) {
+        ++counts.images;
+        Require(image.src.find('#') == std::string::npos, "an image address with a fragment");
+        Require(ResolveUrl({}, image.src) == image.src, "an image address that reads otherwise");
+        for (const std::string *t : {&image.alt, &image.id, &image.cls})
+            Require(IsValidUtf8(*t), "an image text that is not UTF-8");
+    }
     const std::vector<FormEntry> entries = BuildEntryList(stored);
     const std::string query = EncodeFormQuery(entries, form.charset);
     for (const char c : query)
@@ -408,8 +420,9 @@ int main(int argc, char *argv[]) {
         }
     }
     std::printf(
-        "fuzz-extract: %ld pages, seed %llu: %ld forms, %ld elements, %ld options, "
+        "fuzz-extract: %ld pages, seed %llu: %ld forms, %ld elements, %ld options, %ld images, "
         "%ld differential checks (%ld skipped): all rules hold\n",
-        n, seed, counts.forms, counts.elements, counts.options, counts.diffs, counts.skipped);
+        n, seed, counts.forms, counts.elements, counts.options, counts.images, counts.diffs,
+        counts.skipped);
     return 0;
 }

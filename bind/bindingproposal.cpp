@@ -167,24 +167,11 @@ TypeHint HintOf(const FieldFacts &f) {
 bool AsksForImageCharacters(const FieldFacts &f) {
     for (const std::string *text : {&f.label, &f.placeholder, &f.ariaLabel, &f.title}) {
         bool image = false, characters = false;
-        std::string word;
-        auto take = [&] {
-            if (!word.empty() && word.back() == 's')
-                word.pop_back();
-            image = image || word == "image" || word == "picture";
-            characters = characters || word == "character" || word == "letter" || word == "digit" ||
-                         word == "code";
-            word.clear();
-        };
-        for (const char c : *text) {
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-                word += c;
-            else if (c >= 'A' && c <= 'Z')
-                word += static_cast<char>(c - 'A' + 'a');
-            else
-                take();
+        for (const std::string &w : PlainWords(*text)) {
+            image = image || w == "image" || w == "picture";
+            characters =
+                characters || w == "character" || w == "letter" || w == "digit" || w == "code";
         }
-        take();
         if (image && characters)
             return true;
     }

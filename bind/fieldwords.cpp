@@ -156,6 +156,13 @@ std::vector<std::string> MeaningWords(std::string_view text, TextKind kind) {
     return Words(text, kind);
 }
 
+std::vector<std::string> PlainWords(std::string_view text) {
+    std::vector<std::string> words = Split(text, false);
+    for (std::string &w : words)
+        w = Singular(std::move(w));
+    return words;
+}
+
 bool IsFillerWord(std::string_view word) {
     return IsFiller(word);
 }

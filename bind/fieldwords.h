@@ -18,6 +18,10 @@ enum class TextKind { Identifier, Prose };
 // ASCII stay inside their words as they are.
 std::vector<std::string> MeaningWords(std::string_view text, TextKind kind);
 
+// The words of a text as written: split and made lower case and singular as MeaningWords
+// does, with nothing dropped.
+std::vector<std::string> PlainWords(std::string_view text);
+
 // Words that say nothing about what a field holds ("your", "please", "enter").
 bool IsFillerWord(std::string_view word);
 

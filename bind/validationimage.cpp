@@ -1,9 +1,12 @@
 #include "bind/validationimage.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "bind/bindingproposal.h"
+#include "bind/fieldwords.h"
 #include "extract/ascii.h"
 #include "extract/formscan.h"
 
@@ -19,21 +22,12 @@ bool NamedAsValidation(const FormImage &image) {
         "captcha", "verify",   "verification", "validation", "validate", "security", "secure",
         "seccode", "antispam", "antibot",      "human",      "code",     "turing",   "challenge"};
     for (const std::string *text : {&image.src, &image.alt, &image.id, &image.cls}) {
-        const std::string lower = AsciiLowered(*text);
         // "captcha" inside a word too: "kcaptcha.php", "securimage_captcha".
-        if (lower.find("captcha") != std::string::npos)
+        if (AsciiLowered(*text).find("captcha") != std::string::npos)
             return true;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= lower.size(); ++i) {
-            const bool letter = i < lower.size() && lower[i] >= 'a' && lower[i] <= 'z';
-            if (letter)
-                continue;
-            const std::string_view word(lower.data() + start, i - start);
-            for (std::string_view w : kWords)
-                if (word == w)
-                    return true;
-            start = i + 1;
-        }
+        for (const std::string &word : PlainWords(*text))
+            if (std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords))
+                return true;
     }
     return false;
 }

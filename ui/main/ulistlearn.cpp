@@ -67,10 +67,10 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
             e.iid = g->iid;
             e.attribute = g->attrName;
             ++out.bound;
-        } else if (GetBit(e.flg, kFlagOnImage)) {
-            // Its image was found: a run asks the user for the characters.
         } else if (i < facts.size() && IsValidationCode(facts[i])) {
-            out.imageCodes.push_back(e.nam);
+            // One whose image was found is asked of the user during a run.
+            if (!GetBit(e.flg, kFlagOnImage))
+                out.imageCodes.push_back(e.nam);
         } else if (i < facts.size() && !NeverBound(facts[i])) {
             std::string text = e.nam;
             if (g)

@@ -59,6 +59,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     BuildMenus();
     BuildKeys();
     RestoreWindowState();
+    ApplyRunOptions();
     FormCreate();
 }
 

@@ -81,7 +81,6 @@ void TfrmMain::SetCommandsEnabled(bool on) {
 bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
     RunOptions options = FOptions;
     options.atATime = atATime;
-    dm->net.SetSettings(options.Apply(dm->net.Settings()));
     ParallelRun run(dm->net, job, options.Limits());
     {
         const QScopedValueRollback<ParallelRun *> current(FRun, &run);
@@ -111,8 +110,13 @@ bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
     return false;
 }
 
+void TfrmMain::ApplyRunOptions() {
+    dm->net.SetSettings(FOptions.Apply(dm->net.Settings()));
+}
+
 void TfrmMain::SetRunOptions(const RunOptions &options) {
     FOptions = options;
+    ApplyRunOptions();
 }
 
 void TfrmMain::miRunOptionsClick() {
@@ -121,6 +125,7 @@ void TfrmMain::miRunOptionsClick() {
         return;
     FOptions = dlg.Options();
     FOptions.Save();
+    ApplyRunOptions();
 }
 
 int TfrmMain::SubmitSite(TSiteItem *row) {

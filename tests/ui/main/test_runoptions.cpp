@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "app/udm.h"
 #include "tests/support/dbfixture.h"
 #include "ui/main/umain.h"
 #include "ui/main/urunoptions.h"
@@ -52,6 +53,9 @@ TEST(RunOptions, ChosenInTheDialogKeptPerUserWithoutThePassword) {
 
     EXPECT_EQ(frm.Options().atATime, 3);
     EXPECT_EQ(frm.Options().ProxyAddress(), "http://me:s3cret@proxy.example:3128");
+    // Every request of the program takes them at once, not only the next run.
+    EXPECT_EQ(dm->net.Settings().proxy, "http://me:s3cret@proxy.example:3128");
+    EXPECT_EQ(dm->net.Settings().retry.delays.size(), 1u);
     const RunOptions saved = RunOptions::Load();
     EXPECT_EQ(saved.atATime, 3);
     EXPECT_EQ(saved.proxy, "http://proxy.example:3128");

@@ -153,10 +153,9 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
             Launch(std::move(site));
         return;
     }
-    if (finished.empty() && starting.empty())
-        return;
-    bool markersWritten = false;
-    bool outcomesWritten = false;
+    // Nothing to write counts as written.
+    bool markersWritten = starting.empty();
+    bool outcomesWritten = finished.empty();
     std::string error;
     try {
         Transaction tx(dm->conn);

@@ -16,7 +16,9 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/parallelrun.h"
 #include "engine/runlog.h"
+#include "engine/siteplan.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/testserver.h"
@@ -348,6 +350,47 @@ TEST_F(ParallelRunTest, AnOutcomeThatCannotBeWrittenStopsTheRunAndKeepsTheMark) 
     EXPECT_TRUE(servers[0]->server.Requests().empty());
     EXPECT_EQ(Count("select flg from logs where wid=?", {after}), 1);
     EXPECT_EQ(frm.FindSiteItem(held)->site.flg, kLogSending);
+}
+
+// A job of one website whose first attempt at writing its outcome fails.
+class OutcomeFailsOnce : public RunJob {
+  public:
+    OutcomeFailsOnce(long long wid, long long uid, long long pid)
+        : wid_(wid), uid_(uid), pid_(pid) {}
+    int Count() const override { return 1; }
+    RunSite Prepare(int pos) override {
+        RunSite site;
+        site.pos = pos;
+        site.wid = wid_;
+        site.name = "once";
+        site.plan = ReadSubmitPlan(wid_, uid_, pid_);
+        return site;
+    }
+    void WriteMarker(const RunSite &site) override { WriteSubmitMarker(pid_, site.wid); }
+    void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override {
+        if (tries_++ == 0)
+            throw std::runtime_error("database is locked");
+        WriteSubmitOutcome(pid_, site.wid, outcome.result, "", "");
+    }
+    void AskImage(const RunSite &, const std::string &, const std::string &,
+                  std::function<void(std::optional<std::string>)> answer) override {
+        answer(std::nullopt);
+    }
+    int tries_ = 0;
+
+  private:
+    long long wid_, uid_, pid_;
+};
+
+TEST_F(ParallelRunTest, AnOutcomeWrittenAtTheSecondTryDoesNotStopTheRun) {
+    const long long wid = LoginAndPost("once", 0);
+    OutcomeFailsOnce job(wid, user, pid);
+    ParallelRun run(dm->net, job, {1, 2});
+    run.Run();
+    EXPECT_EQ(run.RecordError(), "");
+    EXPECT_FALSE(run.Stopped());
+    EXPECT_EQ(job.tries_, 2);
+    EXPECT_EQ(Count("select flg from logs where wid=?", {wid}), 1);
 }
 
 }  // namespace

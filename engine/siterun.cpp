@@ -87,12 +87,15 @@ void SiteRun::Stop(bool userStop) {
             self->loop_.Cancel(self->transfer_);
             return;
         }
-        PlanUrl &url = self->Url();
-        self->Fail(userStop
-                       ? std::string("Stop!")
-                       : RequestReason(url.met, url.met == 1 || url.met == 2 ? url.act : url.url,
-                                       kCancelledText));
+        self->FailStopped();
     });
+}
+
+void SiteRun::FailStopped() {
+    PlanUrl &url = Url();
+    Fail(userStop_ ? std::string("Stop!")
+                   : RequestReason(url.met, url.met == 1 || url.met == 2 ? url.act : url.url,
+                                   kCancelledText));
 }
 
 PlanUrl &SiteRun::Url() {
@@ -115,6 +118,11 @@ void SiteRun::Next() {
         // A submission needs a submit URL; its login URLs alone make no submission.
         outcome_.result = plan_.main.empty() && plan_.mainType == 1 ? 3 : 1;
         Finish();
+        return;
+    }
+    // Stopped while a request ended: nothing more goes out.
+    if (outcome_.stopped) {
+        FailStopped();
         return;
     }
     const PlanUrl &u = Url();

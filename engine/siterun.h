@@ -71,6 +71,8 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     void ReadLive();
     void Send();
     void Fail(const std::string &reason);
+    // Fails as stopped: "Stop!", or the request's cancelled text.
+    void FailStopped();
     void Finish();
     void Emit(std::function<void()> task);
 

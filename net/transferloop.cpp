@@ -368,13 +368,15 @@ struct TransferLoop::Impl {
         Finish(t.id, std::move(r));
     }
 
-    void Cancel(std::uint64_t id) {
+    // False when no such transfer is under way.
+    bool Cancel(std::uint64_t id) {
         auto it = transfers.find(id);
         if (it == transfers.end())
-            return;
+            return false;
         HttpResponse r = Failure(*it->second, kCancelledText);
         r.cancelled = true;
         Finish(id, std::move(r));
+        return true;
     }
 };
 
@@ -454,6 +456,10 @@ std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest reques
 }
 
 void TransferLoop::Cancel(std::uint64_t id) {
+    // On the loop thread it ends now: a posted cancel would come after the pass that may
+    // still finish the request. A transfer whose start is still queued is cancelled after it.
+    if (OnLoopThread() && impl_->Cancel(id))
+        return;
     Post([this, id] { impl_->Cancel(id); });
 }
 

@@ -137,21 +137,34 @@ void TfrmMain::miImportSitesClick() {
     const QString added =
         Websites(result.added.size()) + " added from " + QDir::toNativeSeparators(path);
     ShowMsg(added);
-    if (result.missing.empty())
+    if (result.missing.empty() && result.uploads.empty())
         return;
+    QString text = added + ".";
     QStringList lines;
-    for (const TMissingBinding &m : result.missing)
-        lines << DecodeText(m.site) + ": " + DecodeText(m.field) + " -> " +
-                     (m.attribute.empty() ? QString("(no attribute)") : DecodeText(m.attribute));
-    MsgBox(this,
-           added + ".\n" +
-               (result.missing.size() == 1
-                    ? QString("1 field is bound to an attribute")
-                    : QString("%1 fields are bound to attributes").arg(result.missing.size())) +
-               " that this templet does not have; bind them in the website dialog before a "
-               "run:\n\n" +
-               lines.mid(0, 10).join("\n") + (lines.size() > 10 ? "\n..." : ""),
-           "Note", QMessageBox::Information, QMessageBox::Ok, lines.join("\n"));
+    if (!result.missing.empty()) {
+        for (const TMissingBinding &m : result.missing)
+            lines << DecodeText(m.site) + ": " + DecodeText(m.field) + " -> " +
+                         (m.attribute.empty() ? QString("(no attribute)")
+                                              : DecodeText(m.attribute));
+        text += "\n" +
+                (result.missing.size() == 1
+                     ? QString("1 field is bound to an attribute")
+                     : QString("%1 fields are bound to attributes").arg(result.missing.size())) +
+                " that this templet does not have; bind them in the website dialog before a "
+                "run:\n\n" +
+                lines.mid(0, 10).join("\n") + (lines.size() > 10 ? "\n..." : "");
+    }
+    if (!result.uploads.empty()) {
+        QStringList uploads;
+        for (const TMissingBinding &m : result.uploads)
+            uploads << DecodeText(m.site) + ": " + DecodeText(m.field);
+        text += QString(lines.isEmpty() ? "\n" : "\n\n") +
+                "The file named another computer's files for these uploads; choose a file for "
+                "each in the website dialog:\n\n" +
+                uploads.mid(0, 10).join("\n") + (uploads.size() > 10 ? "\n..." : "");
+        lines << uploads;
+    }
+    MsgBox(this, text, "Note", QMessageBox::Information, QMessageBox::Ok, lines.join("\n"));
 }
 
 void TfrmMain::miDupSiteClick() {

@@ -5,6 +5,7 @@
 
 #include "app/elementflags.h"
 #include "app/udm.h"
+#include "extract/formscan.h"
 #include "store/transaction.h"
 
 namespace {
@@ -247,11 +248,25 @@ TTempletNames LoadTempletNames(long long tid) {
     return names;
 }
 
+bool IsTypedUpload(const TElementRecord &e) {
+    return (e.flg & 31) == KindFile && !(e.flg & FlagMask(kFlagPreDefined)) && !e.val.empty();
+}
+
+bool IsTypedPassword(const TElementRecord &e) {
+    return (e.flg & 31) == KindPassword && !(e.flg & FlagMask(kFlagPreDefined)) && !e.val.empty();
+}
+
 TImportResult ImportSites(long long tid, const std::vector<TSiteRecord> &sites) {
     const TAttributeNames names = LoadAttributeNames(tid);
     TImportResult result;
     Transaction tx(dm->conn);
-    for (const TSiteRecord &site : sites) {
+    for (TSiteRecord site : sites) {
+        for (TUrlRecord &u : site.urls)
+            for (TElementRecord &e : u.elements)
+                if (IsTypedUpload(e)) {
+                    result.uploads.push_back({site.nam, e.nam, {}});
+                    e.val.clear();
+                }
         const long long wid = StoreSiteRecord(tid, site, &names, &result.missing);
         result.added.push_back({wid, tid, site.nam, MembershipTag(site), site.url});
     }

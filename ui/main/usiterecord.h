@@ -111,9 +111,17 @@ struct TTempletNames {
 };
 TTempletNames LoadTempletNames(long long tid);
 
+// Whether the element's own value is a path on this computer (a File element not bound to
+// an attribute) or a typed password: neither leaves the program in a websites file.
+bool IsTypedUpload(const TElementRecord &e);
+bool IsTypedPassword(const TElementRecord &e);
+
 // Adds websites to templet tid in one transaction, binding elements by attribute name.
+// A file of another computer is never uploaded from this one: the path that a File element
+// of the file named is dropped, and the element listed for the user to choose a file.
 struct TImportResult {
     std::vector<TSiteCopy> added;  // in the file's order
     std::vector<TMissingBinding> missing;
+    std::vector<TMissingBinding> uploads;  // File elements whose path was dropped
 };
 TImportResult ImportSites(long long tid, const std::vector<TSiteRecord> &sites);

@@ -49,7 +49,9 @@ QJsonArray BitNames(long long value, const FlagName *first, const FlagName *last
 }
 
 QJsonObject ElementJson(const TElementRecord &e) {
-    QJsonObject o{{"name", Bytes(e.nam)}, {"value", Bytes(e.val)}};
+    // A file meant to be shared holds no typed password and no path of this computer.
+    const bool secret = IsTypedPassword(e) || IsTypedUpload(e);
+    QJsonObject o{{"name", Bytes(e.nam)}, {"value", Bytes(secret ? std::string() : e.val)}};
     const long long kind = e.flg & 31;
     o["kind"] = kind < static_cast<long long>(kKinds.size())
                     ? kKinds[static_cast<std::size_t>(kind)]

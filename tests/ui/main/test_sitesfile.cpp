@@ -270,6 +270,38 @@ TEST_F(SitesFileTest, BindingsWhoseAttributeIsMissingAreListedAndStayUnresolved)
     EXPECT_NE(out.reason.find("price"), std::string::npos) << out.reason;
 }
 
+TEST_F(SitesFileTest, NoPasswordOrPathOfThisComputerLeavesOrEntersByAFile) {
+    const QString path = FilePath("websites.json");
+    {
+        TestDatabase db;
+        const long long tid = AddTemplet("Ads");
+        const long long wid = AddSite(tid, "Site A");
+        const long long post = AddUrl(wid, FormSubmit, server.Url("/post"), 2, 0);
+        AddElement(post, "pw", "s3cret", 5);              // a typed password
+        AddElement(post, "photo", "/home/me/a.jpg", 12);  // an upload from this computer
+        AddElement(post, "note", "kept", 1);
+        const QByteArray json = SitesToJson(LoadTempletSites(tid), "Ads", "");
+        EXPECT_FALSE(json.contains("s3cret"));
+        EXPECT_FALSE(json.contains("a.jpg"));
+        EXPECT_TRUE(json.contains("kept"));
+    }
+    // A file written elsewhere that names a file to upload: the path is not taken.
+    ASSERT_TRUE(WriteFile(path, R"({"format":"quillmate-websites","version":1,"websites":[
+        {"name":"Site A","urls":[{"type":"submit","method":"post","page":"http://h/p",
+        "action":"http://h/p","elements":[{"name":"photo","kind":"File","value":"/etc/passwd"},
+        {"name":"note","kind":"Text","value":"kept"}]}]}]})"));
+    TestDatabase db;
+    AddTemplet("Ads");
+    TfrmMain frm;
+    RunSitesFile(frm, FileCommand::Import, path);
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail, "Site A: photo");
+    EXPECT_TRUE(shown[0].text.contains("choose a file")) << shown[0].text.toStdString();
+    EXPECT_EQ(Count("select count(*) from nves where nam='photo' and val=''"), 1);
+    EXPECT_EQ(Count("select count(*) from nves where nam='note' and val='kept'"), 1);
+}
+
 TEST_F(SitesFileTest, BadFilesChangeNothing) {
     struct Case {
         const char *json;

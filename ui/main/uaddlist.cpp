@@ -189,9 +189,7 @@ void TfrmAddList::TempletChanged() {
         TListRow &row = *FRows[static_cast<std::size_t>(i)];
         if (!row.Settled() || row.wid != 0)
             continue;
-        LearnRow(row, FTemplet);
-        if (!row.acceptedByUser)
-            row.accepted = AcceptedByDefault(row);
+        LearnRowAndTick(row, FTemplet);
         ShowRow(i);
     }
 }
@@ -239,10 +237,10 @@ void TfrmAddList::btnFetchClick() {
     // An address that the table has already is not fetched twice.
     std::set<std::string> listed;
     for (const auto &row : FRows)
-        listed.insert(row->entry.address);
+        listed.insert(AddressKey(row->entry.address));
     std::vector<TListLine> fresh;
     for (TListLine &site : list.sites) {
-        if (listed.count(site.address))
+        if (listed.count(AddressKey(site.address)))
             list.bad.push_back({site.line, {}, "the address is in the table already"});
         else
             fresh.push_back(std::move(site));
@@ -339,10 +337,8 @@ void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
             }
         }
     }
-    if (row->Settled()) {
-        LearnRow(*row, FTemplet);
-        row->accepted = AcceptedByDefault(*row);
-    }
+    if (row->Settled())
+        LearnRowAndTick(*row, FTemplet);
     ShowRow(RowOf(row));
 }
 
@@ -362,11 +358,8 @@ void TfrmAddList::btnStopClick() {
     FJobs.clear();
     for (int i = 0; i < RowCount(); ++i) {
         TListRow &row = *FRows[static_cast<std::size_t>(i)];
-        if (row.storedAs.empty() && row.wid == 0) {
-            LearnRow(row, FTemplet);
-            if (!row.acceptedByUser)
-                row.accepted = AcceptedByDefault(row);
-        }
+        if (row.storedAs.empty() && row.wid == 0)
+            LearnRowAndTick(row, FTemplet);
         ShowRow(i);
     }
     SetLoading(false);

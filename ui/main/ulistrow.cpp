@@ -71,6 +71,12 @@ bool AcceptedByDefault(const TListRow &row) {
            row.login.imageCodes.empty();
 }
 
+void LearnRowAndTick(TListRow &row, const TListTemplet &templet) {
+    LearnRow(row, templet);
+    if (!row.acceptedByUser)
+        row.accepted = AcceptedByDefault(row);
+}
+
 std::vector<std::string> RowProblems(const TListRow &row) {
     std::vector<std::string> problems;
     if (!row.storedAs.empty())

@@ -36,6 +36,10 @@ struct TListRow {
 // page's login form) and learns them.
 void LearnRow(TListRow &row, const TListTemplet &templet);
 
+// LearnRow, then the row is ticked as AcceptedByDefault says unless the user ticked or
+// cleared it.
+void LearnRowAndTick(TListRow &row, const TListTemplet &templet);
+
 // Whether "Create" takes the row unless the user says otherwise: a form was learned, the
 // login page's too when there is one, and the address is not stored yet.
 bool AcceptedByDefault(const TListRow &row);

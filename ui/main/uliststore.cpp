@@ -4,16 +4,6 @@
 #include "store/transaction.h"
 #include "ui/site/usitestore.h"
 
-namespace {
-
-std::string AddressKey(std::string address) {
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address;
-}
-
-}  // namespace
-
 std::vector<TTempletChoice> LoadProductTemplets() {
     std::vector<TTempletChoice> templets;
     Query &q = dm->qryM;
@@ -43,6 +33,10 @@ TStoredAddresses TStoredAddresses::Load() {
     return stored;
 }
 
+void TStoredAddresses::Add(const std::string &address, TSiteAtAddress site) {
+    sites_.emplace(AddressKey(address), std::move(site));
+}
+
 const TSiteAtAddress *TStoredAddresses::Find(const std::string &address) const {
     const auto it = sites_.find(AddressKey(address));
     return it == sites_.end() ? nullptr : &it->second;
@@ -51,7 +45,7 @@ const TSiteAtAddress *TStoredAddresses::Find(const std::string &address) const {
 TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &sites) {
     TListStoreResult result;
     Transaction tx(dm->conn);
-    const TStoredAddresses stored = TStoredAddresses::Load();
+    TStoredAddresses stored = TStoredAddresses::Load();
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const TSiteRecord &site = sites[i];
         if (stored.Find(site.url)) {
@@ -59,6 +53,7 @@ TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &s
             continue;
         }
         const long long wid = StoreSiteRecord(tid, site, nullptr, nullptr);
+        stored.Add(site.url, {wid, site.nam});
         // As a list row shows it: the membership bit follows the URLs, and a list has none
         // that registers.
         result.added.push_back({wid, tid, site.nam, 0, site.url});

@@ -35,6 +35,7 @@ class TStoredAddresses {
     // The website with a URL at address (a trailing "/" does not count); nullptr when none
     // has one.
     const TSiteAtAddress *Find(const std::string &address) const;
+    void Add(const std::string &address, TSiteAtAddress site);
 
   private:
     std::unordered_map<std::string, TSiteAtAddress> sites_;

@@ -109,6 +109,12 @@ std::optional<TListLine> ReadLine(const std::vector<std::string> &fields, std::s
 
 }  // namespace
 
+std::string AddressKey(std::string address) {
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
+}
+
 bool IsListAddress(const std::string &text) {
     const std::string lower = Lower(text.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0)
@@ -159,7 +165,7 @@ TSiteList ParseSiteList(std::string_view text) {
         if (fields)
             site = ReadLine(*fields, &reason);
         if (site) {
-            const auto [it, fresh] = addressLine.emplace(site->address, number);
+            const auto [it, fresh] = addressLine.emplace(AddressKey(site->address), number);
             if (!fresh) {
                 reason = "the address is on line " + std::to_string(it->second) + " already";
                 site.reset();

@@ -35,6 +35,9 @@ struct TSiteList {
 // an earlier line has already is a bad line.
 TSiteList ParseSiteList(std::string_view text);
 
+// What tells two addresses of websites apart: a trailing "/" does not count.
+std::string AddressKey(std::string address);
+
 // Whether text is an absolute http or https address with a host.
 bool IsListAddress(const std::string &text);
 

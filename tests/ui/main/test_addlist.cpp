@@ -32,6 +32,7 @@
 #include "ui/main/uaddlist.h"
 #include "ui/main/ulistfetch.h"
 #include "ui/main/ulistlearn.h"
+#include "ui/main/uliststore.h"
 #include "ui/main/usitelist.h"
 #include "ui/main/usiterecord.h"
 #include "ui/site/usite.h"
@@ -89,6 +90,7 @@ TEST(SiteList, BadLinesAreSkippedWithTheirReason) {
         {"\"open,http://a.example/", "a quote is not closed"},
         {"\"x\"y,http://a.example/", "there is text after a quoted field"},
         {"Again,http://good.example/", "the address is on line 1 already"},
+        {"http://good.example", "the address is on line 1 already"},  // no "/": the same
     };
     std::string text = "http://good.example/\n";
     for (const Case &c : cases)
@@ -199,6 +201,23 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         EXPECT_EQ(FieldsText(row).find("an image to read") != std::string::npos, !c.image.empty())
             << FieldsText(row);
     }
+}
+
+TEST(ListStore, AnAddressIsStoredOnceWhateverItsTrailingSlash) {
+    TestDatabase db;
+    const long long tid = AddTemplet("Ads");
+    std::vector<TSiteRecord> sites(3);
+    sites[0].nam = "A";
+    sites[0].url = "http://h.example/a";
+    sites[1].nam = "A again";
+    sites[1].url = "http://h.example/a/";
+    sites[2].nam = "B";
+    sites[2].url = "http://h.example/b";
+    const TListStoreResult result = StoreListSites(tid, sites);
+    ASSERT_EQ(result.added.size(), 2u);
+    EXPECT_EQ(result.added[1].nam, "B");
+    EXPECT_EQ(result.skipped, std::vector<std::size_t>{1});
+    EXPECT_EQ(Count("select count(*) from wsit"), 2);
 }
 
 class AddListTest : public ::testing::Test {

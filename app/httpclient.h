@@ -29,10 +29,8 @@ class HttpError : public std::runtime_error {
 // network thread for its life.
 class HttpClient {
   public:
-    static constexpr const char *kAccept = "text/html, */*";
-    static constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Quillmate)";
+    static constexpr const char *kUserAgent = kHttpUserAgent;
     static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
-    static constexpr int kMaxRedirects = 15;
     // The largest answers kept in memory: a validation image and a page.
     static constexpr std::size_t kMaxImageBytes = HttpRequest::kMaxImageBytes;
     static constexpr std::size_t kMaxPageBytes = HttpRequest::kMaxPageBytes;

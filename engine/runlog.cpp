@@ -40,15 +40,6 @@ void WriteRegisterOutcome(long long uid, long long wid, bool registered, long lo
         dm->qryM.Exec("update wsit set tag=? where wid=?", {newTag, wid});
 }
 
-bool RegistrationInDoubt(long long wid) {
-    Query &q = dm->qryM;
-    q.Open("select 1 from logs where wid=? and swi=? and flg=?",
-           {wid, static_cast<long long>(kLogRegistration), static_cast<long long>(kLogSending)});
-    const bool any = !q.Eof();
-    q.Close();
-    return any;
-}
-
 void ClearRegisterMarkers(long long wid) {
     dm->qryM.Exec("delete from logs where wid=? and swi=?",
                   {wid, static_cast<long long>(kLogRegistration)});

@@ -23,8 +23,6 @@ void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string
 void WriteRegisterMarker(long long uid, long long wid);
 // Removes the mark; on success also stores the website's state bits with the registered bit.
 void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag);
-// Whether a registration of the website is in doubt.
-bool RegistrationInDoubt(long long wid);
 // Forgets the registrations in doubt of a website ("Reset Registry State").
 void ClearRegisterMarkers(long long wid);
 

@@ -15,7 +15,7 @@ std::optional<std::string> ValueOf(const FormElement &e) {
     if ((kind == KindRadio || kind == KindSelect) && GetBit(e.flg, kFlagToggle) &&
         !GetBit(e.flg, kFlagOn))
         return std::nullopt;
-    return CurrentValue(e);
+    return e.value;
 }
 
 // The first form that holds every one of the names.

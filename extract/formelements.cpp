@@ -9,11 +9,6 @@
 
 namespace {
 
-// The type an input works as: its type keyword, "text" for a missing or unknown one.
-std::string_view InputType(const ScanControl &c) {
-    return c.type;
-}
-
 // A button element's type: "submit" unless it says "reset" or "button".
 std::string_view ButtonType(const ScanControl &c) {
     if (c.type == "reset" || c.type == "button")
@@ -26,7 +21,7 @@ std::string_view ButtonType(const ScanControl &c) {
 int InputKind(const RawScan &raw, const ScanControl &c) {
     if (!raw.Get(c, ControlAttr::Type))
         return KindCustom;
-    const std::string_view type = InputType(c);
+    const std::string_view type = c.type;
     static const std::pair<std::string_view, int> kKinds[] = {
         {"hidden", KindHidden}, {"password", KindPassword}, {"checkbox", KindCheckbox},
         {"button", KindButton}, {"image", KindImage},       {"radio", KindRadio},
@@ -45,7 +40,7 @@ bool SendsDirection(const ScanControl &c) {
         return false;
     static const std::string_view kTypes[] = {"hidden", "text",  "search",  "tel",
                                               "url",    "email", "password"};
-    const std::string_view type = InputType(c);
+    const std::string_view type = c.type;
     for (std::string_view t : kTypes)
         if (t == type)
             return true;
@@ -216,7 +211,7 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
     std::unordered_map<std::string_view, RadioGroup> groups;
     for (const int i : members) {
         const ScanControl &c = raw_.controls[static_cast<std::size_t>(i)];
-        if (c.tag != ScanControl::Tag::Input || InputType(c) != "radio" ||
+        if (c.tag != ScanControl::Tag::Input || c.type != "radio" ||
             raw_.Str(c, ControlAttr::Name).empty() || c.inDatalist)
             continue;
         RadioGroup &g = groups[raw_.Str(c, ControlAttr::Name)];
@@ -239,7 +234,7 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
         if (IsSubmitButton(c)) {
             if (c.disabled)
                 continue;
-            const bool image = c.tag == ScanControl::Tag::Input && InputType(c) == "image";
+            const bool image = c.tag == ScanControl::Tag::Input && c.type == "image";
             if (raw_.Str(c, ControlAttr::Name).empty() && !(image && i == pressed))
                 continue;
             FormElement e;
@@ -275,7 +270,7 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
             case ScanControl::Tag::Input:
                 break;
         }
-        const std::string_view type = InputType(c);
+        const std::string_view type = c.type;
         if (type == "button" || type == "reset")
             continue;
         if (type == "radio") {
@@ -318,7 +313,7 @@ bool IsSubmitButton(const ScanControl &c) {
     if (c.tag == ScanControl::Tag::Button)
         return ButtonType(c) == "submit";
     if (c.tag == ScanControl::Tag::Input) {
-        const std::string_view type = InputType(c);
+        const std::string_view type = c.type;
         return type == "submit" || type == "image";
     }
     return false;

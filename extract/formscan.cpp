@@ -5,13 +5,6 @@
 #include "extract/formelements.h"
 #include "extract/urlresolve.h"
 
-int KindOfName(std::string_view name) {
-    for (std::size_t k = 0; k < kKindNames.size(); ++k)
-        if (EqualNoCase(name, kKindNames[k]))
-            return static_cast<int>(k);
-    return -1;
-}
-
 int MethodCode(std::string_view method) {
     return EqualNoCase(method, "post") ? 2 : 1;
 }
@@ -146,8 +139,4 @@ const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view ac
             return &form;
     }
     return nullptr;
-}
-
-std::string CurrentValue(const FormElement &element) {
-    return element.value;
 }

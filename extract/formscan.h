@@ -36,9 +36,6 @@ enum ElementKind : int {
     KindFile = 12
 };
 
-// The kind number of a name in any letter case; -1 when it is none of the kind names.
-int KindOfName(std::string_view name);
-
 // One field of a form as it is stored: a named input, select, textarea or submit button,
 // or a radio group.
 struct FormElement {
@@ -127,6 +124,3 @@ FormTarget TargetOf(const PageForm &form);
 // The first form that is sent to action with method met (1 GET, 2 POST); nullptr when
 // none is.
 const PageForm *FindForm(const std::vector<PageForm> &forms, std::string_view action, int met);
-
-// The value the page holds for an element now: what it sends.
-std::string CurrentValue(const FormElement &element);

@@ -29,6 +29,9 @@ struct NetSettings {
     RetryPolicy retry;
 };
 
+// What every request of the program names itself.
+inline constexpr const char *kHttpUserAgent = "Mozilla/3.0 (compatible; Quillmate)";
+
 enum class HttpMethod { Get, Post };
 
 struct HttpRequest {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Quillmate)";
 constexpr int kMaxRedirects = 15;
 // The start of an answer kept even when its body is thrown away: enough for the title of
 // an error page.
@@ -100,7 +99,6 @@ struct Transfer {
 
     // Its answer.
     std::string body;
-    bool keepBody = true;
     bool overflow = false;
     bool stalled = false;
     TransferLoop::Clock::time_point lastActivity;
@@ -116,7 +114,7 @@ namespace {
 size_t WriteBody(char *data, size_t size, size_t count, void *user) {
     auto *t = static_cast<Transfer *>(user);
     const size_t n = size * count;
-    if (t->keepBody) {
+    if (t->request.keepBody) {
         if (n > t->request.maxBytes - t->body.size()) {
             // Less than given makes libcurl end the transfer with a write error.
             t->overflow = true;
@@ -200,7 +198,7 @@ struct TransferLoop::Impl {
         curl_easy_setopt(h, CURLOPT_SHARE, ShareOf(t.session));
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kHttpUserAgent);
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -425,13 +423,6 @@ void TransferLoop::Post(std::function<void()> task) {
     Wake();
 }
 
-void TransferLoop::PostAfter(std::chrono::milliseconds delay, std::function<void()> task) {
-    const auto at = Clock::now() + delay;
-    Post([this, at, task = std::move(task)]() mutable {
-        impl_->timers.emplace(at, std::move(task));
-    });
-}
-
 std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest request, Done done) {
     const std::uint64_t id = nextId_++;
     auto t = std::make_unique<Transfer>();
@@ -441,7 +432,6 @@ std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest reques
     t->method = request.method;
     t->url = request.url;
     t->withBody = request.method == HttpMethod::Post;
-    t->keepBody = request.keepBody;
     t->request = std::move(request);
     t->done = std::move(done);
     // std::function needs a copyable task: the transfer travels in a shared holder.

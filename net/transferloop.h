@@ -45,7 +45,6 @@ class TransferLoop {
 
     // Runs task on the network thread, after the tasks posted before it.
     void Post(std::function<void()> task);
-    void PostAfter(std::chrono::milliseconds delay, std::function<void()> task);
     bool OnLoopThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
   private:

@@ -178,10 +178,10 @@ void TRegisterJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
 
 void TRegisterJob::NotStarted(const RunSite &site, const std::string &error) {
     TSiteItem *row = Row(site);
-    if (error != "Stop!")
+    if (error != "Stop!") {
         notStarted_.push_back(row->text(colName));
-    if (error != "Stop!")
         row->setToolTip(colMember, ReasonTip(NotSentReason(error)));
+    }
     frm_.ShowMsg("Registry failed!");
     Ended(2, error);
 }

@@ -344,20 +344,16 @@ void TfrmSite::ClearElements() {
     UpdateGuesses();
 }
 
-TElementItem *TfrmSite::NewElementRow(const TWElement &element, const std::string &attrName) {
+TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
     auto *row = new TElementItem(element);
     lvNvs->addTopLevelItem(row);
     ShowElementRow(row, attrName);
     return row;
 }
 
-TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
-    return NewElementRow(element, attrName);
-}
-
 void TfrmSite::AddElementRows(const std::vector<TWElement> &elements) {
     for (const TWElement &e : elements)
-        NewElementRow(e, {});
+        AddElementRow(e, {});
 }
 
 void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
@@ -435,10 +431,6 @@ void TfrmSite::EndGuesses(bool accept) {
     if (changed)
         urlRow->url.changed = true;
     UpdateGuesses();
-}
-
-void TfrmSite::UpdateElementRow(TElementItem *row, const std::string &attrName) {
-    ShowElementRow(row, attrName);
 }
 
 void TfrmSite::EnableGetElement() {
@@ -550,7 +542,7 @@ void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
 void TfrmSite::ShowElements(TUrlItem *row) {
     ClearElements();
     for (const TStoredElement &s : LoadElements(row->url.uid))
-        NewElementRow(s.element, s.attrName.value_or(std::string()));
+        AddElementRow(s.element, s.attrName.value_or(std::string()));
     UpdateGuesses();
 }
 
@@ -680,7 +672,7 @@ void TfrmSite::lvNvsDblClick() {
     } else {
         e.val = dlg.Val();
     }
-    UpdateElementRow(row, attrName);
+    ShowElementRow(row, attrName);
     // One button of a form is pressed: choosing one unpresses the others.
     if (SendMarkOf(e.flg) == TSendMark::Pressed && SendMarkOn(e.flg)) {
         for (int i = 0; i < ElementRowCount(); ++i) {

@@ -75,8 +75,6 @@ class TfrmSite : public QDialog {
     TElementItem *AddElementRow(const TWElement &element, const std::string &attrName = {});
     // Appends a row per record, in their order (a whole page's form).
     void AddElementRows(const std::vector<TWElement> &elements);
-    // Shows an element row's record again: name, value and notes.
-    void UpdateElementRow(TElementItem *row, const std::string &attrName = {});
     // Shows what is guessed and proposed in the element list, and enables the buttons that
     // accept or clear the guesses when there are any.
     void UpdateGuesses();
@@ -165,7 +163,6 @@ class TfrmSite : public QDialog {
     void SelectUrlRow(TUrlItem *row);
     void RemoveUrlRow(TUrlItem *row);
     void ShowElements(TUrlItem *row);
-    TElementItem *NewElementRow(const TWElement &element, const std::string &attrName);
     void ShowElementRow(TElementItem *row, const std::string &attrName);
     void ShowGuessTip(TElementItem *row);
     void EndGuesses(bool accept);

@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "extract/ascii.h"
+
 namespace {
 
-bool IsAsciiUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool IsAsciiLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 // Letters of any script count: a byte outside ASCII is part of a word.
 bool IsWordByte(char c) {
-    return IsAsciiUpper(c) || IsAsciiLower(c) || IsDigit(c) ||
+    return IsAsciiUpper(c) || IsAsciiLower(c) || IsAsciiDigit(c) ||
            static_cast<unsigned char>(c) >= 0x80;
 }
 
@@ -42,7 +35,7 @@ std::vector<std::string> Split(std::string_view text, bool slashIsOr) {
             const bool next_lower = i + 1 < text.size() && IsAsciiLower(text[i + 1]);
             if ((IsAsciiLower(prev) && IsAsciiUpper(c)) ||
                 (IsAsciiUpper(prev) && IsAsciiUpper(c) && next_lower) ||
-                (IsDigit(prev) != IsDigit(c)))
+                (IsAsciiDigit(prev) != IsAsciiDigit(c)))
                 flush();
         }
         word += IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
@@ -69,7 +62,7 @@ std::string Singular(std::string w) {
 }
 
 bool IsNumber(const std::string &w) {
-    return std::all_of(w.begin(), w.end(), IsDigit);
+    return std::all_of(w.begin(), w.end(), IsAsciiDigit);
 }
 
 bool OneOf(std::string_view word, std::initializer_list<std::string_view> list) {

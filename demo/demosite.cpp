@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -14,6 +13,7 @@
 #include "demo/demostate.h"
 #include "demo/forms.h"
 #include "demo/pages.h"
+#include "extract/ascii.h"
 
 namespace {
 
@@ -67,12 +67,6 @@ std::size_t FieldCount(const httplib::Request &req) {
     return count;
 }
 
-std::string Lower(std::string text) {
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Whether a list such as "GET, HEAD" holds method.
 bool Lists(const std::string &methods, const std::string &method) {
     std::size_t start = 0;
@@ -90,7 +84,7 @@ bool Lists(const std::string &methods, const std::string &method) {
 // Whether a Host header names this site: its loopback address or "localhost" with its port
 // (the port may be left out only where it is the default one).
 bool OwnHost(const std::string &host, int port) {
-    const std::string h = Lower(host);
+    const std::string h = AsciiLowered(host);
     const std::string p = ":" + std::to_string(port);
     for (const char *name : {"127.0.0.1", "localhost"}) {
         if (h == name + p || (port == 80 && h == name))

@@ -9,6 +9,7 @@
 
 #include "app/elementflags.h"
 #include "app/upublic.h"
+#include "extract/ascii.h"
 #include "extract/formscan.h"
 
 namespace {
@@ -87,10 +88,7 @@ std::string FileContentType(const std::string &fileName) {
     };
     const std::size_t dot = fileName.rfind('.');
     if (dot != std::string::npos) {
-        std::string ext = fileName.substr(dot + 1);
-        for (char &c : ext)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+        const std::string ext = AsciiLowered(fileName.substr(dot + 1));
         for (const auto &[e, type] : kTypes)
             if (ext == e)
                 return std::string(type);

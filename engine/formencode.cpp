@@ -55,8 +55,7 @@ void FormPercentEncode(std::string &out, std::string_view bytes) {
     static const char kHex[] = "0123456789ABCDEF";
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-            c == '*' || c == '-' || c == '.' || c == '_') {
+        if (IsAsciiAlpha(ch) || IsAsciiDigit(ch) || c == '*' || c == '-' || c == '.' || c == '_') {
             out.push_back(ch);
         } else if (c == ' ') {
             out.push_back('+');

@@ -3,14 +3,10 @@
 #include "app/elementflags.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "extract/formscan.h"
 #include "net/weburl.h"
 
 namespace {
-
-// A textarea's live bit keeps sending its stored text, as it always did: what the user
-// typed there is the point of the form.
-constexpr long long kTextareaKind = 3;
-constexpr long long kFileKind = 12;
 
 // Closes a query on every way out, so that no statement keeps the file locked.
 class CloseOnExit {
@@ -44,9 +40,11 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure) {
                 e.value = q.Str(4);
         }
         const std::size_t index = u.elements.size();
+        // A textarea's live bit keeps sending its stored text, as it always did: what the
+        // user typed there is the point of the form.
         if (GetBit(e.flg, kFlagOnImage))
             u.images.push_back(index);
-        else if (GetBit(e.flg, kFlagLive) && GetBits(e.flg, 1, 5) != kTextareaKind)
+        else if (GetBit(e.flg, kFlagLive) && GetBits(e.flg, 1, 5) != KindTextarea)
             u.live.push_back(index);
         u.elements.push_back(std::move(e));
     }
@@ -71,7 +69,7 @@ void ReadForm(PlanUrl &u) {
 // anything is sent.
 void ReadUploads(PlanUrl &u, std::string *failure) {
     for (FormEntry &entry : BuildEntryList(u.elements)) {
-        if (!entry.isFile || GetBits(u.elements[entry.element].flg, 1, 5) != kFileKind)
+        if (!entry.isFile || GetBits(u.elements[entry.element].flg, 1, 5) != KindFile)
             continue;
         std::string error;
         if (!ReadUploadFile(entry, &error)) {

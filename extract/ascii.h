@@ -10,8 +10,16 @@ inline bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+inline bool IsAsciiUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+inline bool IsAsciiLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
 inline bool IsAsciiAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return IsAsciiLower(c) || IsAsciiUpper(c);
 }
 
 // Space, tab, line feed, form feed and carriage return (which a page's input stream turns

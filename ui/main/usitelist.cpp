@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/strutil.h"
+#include "extract/ascii.h"
 #include "net/weburl.h"
 
 namespace {
@@ -56,18 +57,13 @@ std::optional<std::vector<std::string>> SplitFields(std::string_view line, std::
     return fields;
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return s;
-}
-
 // A line of column titles, as a spreadsheet writes one above the rows.
 bool IsTitleLine(const std::vector<std::string> &fields) {
     static const char *const kTitles[] = {"name",  "address",       "url",      "website",
                                           "login", "login address", "login url"};
     return std::all_of(fields.begin(), fields.end(), [](const std::string &f) {
-        return std::find(std::begin(kTitles), std::end(kTitles), Lower(f)) != std::end(kTitles);
+        return std::find(std::begin(kTitles), std::end(kTitles), AsciiLowered(f)) !=
+               std::end(kTitles);
     });
 }
 
@@ -116,7 +112,7 @@ std::string AddressKey(std::string address) {
 }
 
 bool IsListAddress(const std::string &text) {
-    const std::string lower = Lower(text.substr(0, 8));
+    const std::string lower = AsciiLowered(text.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0)
         return false;
     const std::optional<WebOrigin> origin = OriginOf(text);

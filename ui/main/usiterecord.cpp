@@ -5,6 +5,7 @@
 
 #include "app/elementflags.h"
 #include "app/udm.h"
+#include "extract/ascii.h"
 #include "extract/formscan.h"
 #include "store/transaction.h"
 
@@ -81,15 +82,6 @@ std::unordered_map<std::string, long long> AttributesOf(long long tid) {
         names.emplace(q.Str(1), q.Int(0));  // the first of equal names
     q.Close();
     return names;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 long long MembershipTag(const TSiteRecord &site) {

@@ -1,29 +1,21 @@
 #include "ui/site/unotes.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/elementflags.h"
 #include "app/upublic.h"
+#include "extract/ascii.h"
+#include "extract/formscan.h"
 
 const std::vector<std::string> &KindNames() {
-    static const std::vector<std::string> names = {
-        "Custom", "Text",  "Select", "Textarea", "Hidden", "Password", "Checkbox",
-        "Button", "Image", "Radio",  "Reset",    "Submit", "File"};
+    static const std::vector<std::string> names(kKindNames.begin(), kKindNames.end());
     return names;
 }
 
 int KindIndex(const std::string &name) {
-    const auto &names = KindNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string &kind = names[i];
-        if (kind.size() == name.size() &&
-            std::equal(kind.begin(), kind.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            }))
+    for (std::size_t i = 0; i < kKindNames.size(); ++i)
+        if (EqualNoCase(name, kKindNames[i]))
             return static_cast<int>(i);
-    }
     return -1;
 }
 
@@ -56,8 +48,8 @@ TSendMark SendMarkOf(long long flg) {
     if (GetBit(flg, kFlagSubmitter))
         return TSendMark::Pressed;
     if (GetBit(flg, kFlagToggle))
-        return GetBits(flg, 1, kElementKindBits) == kCheckboxKind ? TSendMark::Ticked
-                                                                  : TSendMark::Chosen;
+        return GetBits(flg, 1, kElementKindBits) == KindCheckbox ? TSendMark::Ticked
+                                                                 : TSendMark::Chosen;
     return TSendMark::None;
 }
 
@@ -89,14 +81,14 @@ long long WithSendMark(long long flg, bool on) {
 
 bool OffersOptions(const TWElement &element) {
     const long long kind = GetBits(element.flg, 1, kElementKindBits);
-    return kind == kSelectKind || (kind == kRadioKind && !element.options.empty());
+    return kind == KindSelect || (kind == KindRadio && !element.options.empty());
 }
 
 std::string ElementNotes(const TWElement &element) {
     const auto kind = static_cast<std::size_t>(GetBits(element.flg, 1, 5));
     const auto &names = KindNames();
     std::string notes = kind < names.size() ? names[kind] : std::string();
-    if (kind == kRadioKind && !element.options.empty())
+    if (kind == KindRadio && !element.options.empty())
         notes += ", " + std::to_string(element.options.size()) +
                  (element.options.size() == 1 ? " option" : " options");
     const bool on = SendMarkOn(element.flg);
@@ -124,7 +116,7 @@ std::string ElementNotes(const TWElement &element) {
 }
 
 bool IsSecretValue(const TWElement &element) {
-    return GetBits(element.flg, 1, 5) == kPasswordKind && !GetBit(element.flg, 6) &&
+    return GetBits(element.flg, 1, 5) == KindPassword && !GetBit(element.flg, 6) &&
            !element.val.empty();
 }
 

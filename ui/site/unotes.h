@@ -11,15 +11,6 @@ const std::vector<std::string> &KindNames();
 // The kind whose name equals name in any letter case, or -1 when there is none.
 int KindIndex(const std::string &name);
 
-// The kind of a select element, the only kind that has options.
-constexpr int kSelectKind = 2;
-// The kind of a password input.
-constexpr int kPasswordKind = 5;
-// The kind of a check box, of a radio group (one element with its options) and of a file.
-constexpr int kCheckboxKind = 6;
-constexpr int kRadioKind = 9;
-constexpr int kFileKind = 12;
-
 // What decides whether an element is sent, as the element dialog offers it: nothing (it is
 // always sent), a check box that is ticked, a radio group or select with a chosen option, a
 // submit button that is pressed.

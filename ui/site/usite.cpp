@@ -25,6 +25,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "extract/formscan.h"
 #include "ui/common/urowkey.h"
 #include "ui/common/uwindowsize.h"
 #include "ui/site/uinput.h"
@@ -641,8 +642,8 @@ void TfrmSite::lvNvsDblClick() {
     dlg.SetIsValOnImg(GetBit(e.flg, 7));
     dlg.SetIsLive(GetBit(e.flg, 8));
     dlg.SetIsSelect(OffersOptions(e));
-    dlg.SetIsPassword(kind == kPasswordKind);
-    dlg.SetIsFile(kind == kFileKind);
+    dlg.SetIsPassword(kind == KindPassword);
+    dlg.SetIsFile(kind == KindFile);
     dlg.SetSendMark(SendMarkOf(e.flg), SendMarkOn(e.flg));
     dlg.SetMeaning(e.meaning);
     dlg.LoadAttributes(urlRow->url.tag == FormSubmit ? FTid : FUtid);

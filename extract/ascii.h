@@ -28,6 +28,15 @@ inline bool IsAsciiWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
+// The text without ASCII white space at either end.
+inline std::string_view TrimAsciiWhite(std::string_view s) {
+    while (!s.empty() && IsAsciiWhite(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsAsciiWhite(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
 // The digit's value in base 16; -1 when c is no hexadecimal digit.
 inline int HexValue(char c) {
     if (IsAsciiDigit(c))

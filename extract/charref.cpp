@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "extract/ascii.h"
+#include "extract/charset.h"
 
 namespace {
 
@@ -35,17 +36,12 @@ const NamedRef *FindNamed(std::string_view name) {
     return it != std::end(kNamedRefs) && it->name == name ? &*it : nullptr;
 }
 
-// What browsers make of the numbers 128 to 159 (windows-1252); 0 where it has none.
-constexpr std::uint16_t kC1[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
+// What browsers make of a numeric reference: 128 to 159 as windows-1252 has them.
 std::uint32_t BrowserCodePoint(std::uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return 0xFFFD;
-    if (cp >= 0x80 && cp <= 0x9F && kC1[cp - 0x80] != 0)
-        return kC1[cp - 0x80];
+    if (cp >= 0x80 && cp <= 0x9F)
+        return Windows1252CodePoint(static_cast<unsigned char>(cp));
     return cp;
 }
 

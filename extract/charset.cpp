@@ -143,7 +143,7 @@ std::string DecodeWindows1252(std::string_view bytes) {
         if (b < 0x80)
             out.push_back(c);
         else
-            AppendUtf8(out, b < 0xA0 ? kWin1252High[b - 0x80] : b);
+            AppendUtf8(out, Windows1252CodePoint(b));
     }
     return out;
 }
@@ -203,6 +203,10 @@ std::string EncodeUserDefined(std::string_view utf8, RefStyle style) {
 }
 
 }  // namespace
+
+std::uint32_t Windows1252CodePoint(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kWin1252High[byte - 0x80] : byte;
+}
 
 bool IsValidUtf8(std::string_view text) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,3 +52,7 @@ std::string EncodeWithRefs(std::string_view utf8, std::string_view encoding,
 
 // True when the text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+
+// The character windows-1252 gives a byte (the byte's own code point outside 0x80 to 0x9F);
+// a character reference to a C1 control means it too.
+std::uint32_t Windows1252CodePoint(unsigned char byte);

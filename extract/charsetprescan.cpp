@@ -12,23 +12,11 @@ bool StartsNoCase(std::string_view text, std::size_t at, std::string_view prefix
     return text.size() >= at + prefix.size() && EqualNoCase(text.substr(at, prefix.size()), prefix);
 }
 
-std::string_view TrimWhite(std::string_view s) {
-    while (!s.empty() && IsAsciiWhite(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsAsciiWhite(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool IsMetaSpace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
 // One attribute of a tag as the prescan reads it ("get an attribute"): name and value in
 // lower case. Returns false at the tag's end or the end of the bytes.
 bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std::string &value) {
     const std::size_t n = b.size();
-    while (p < n && (IsMetaSpace(b[p]) || b[p] == '/'))
+    while (p < n && (IsAsciiWhite(b[p]) || b[p] == '/'))
         ++p;
     if (p >= n || b[p] == '>')
         return false;
@@ -42,8 +30,8 @@ bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std
             ++p;
             break;
         }
-        if (IsMetaSpace(c)) {
-            while (p < n && IsMetaSpace(b[p]))
+        if (IsAsciiWhite(c)) {
+            while (p < n && IsAsciiWhite(b[p]))
                 ++p;
             if (p >= n)
                 return false;
@@ -56,7 +44,7 @@ bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std
             return true;
         name.push_back(AsciiLower(c));
     }
-    while (p < n && IsMetaSpace(b[p]))
+    while (p < n && IsAsciiWhite(b[p]))
         ++p;
     if (p >= n)
         return false;
@@ -74,7 +62,7 @@ bool PrescanAttribute(std::string_view b, std::size_t &p, std::string &name, std
     if (b[p] == '>')
         return true;
     for (; p < n; ++p) {
-        if (IsMetaSpace(b[p]) || b[p] == '>')
+        if (IsAsciiWhite(b[p]) || b[p] == '>')
             return true;
         value.push_back(AsciiLower(b[p]));
     }
@@ -94,12 +82,12 @@ std::string CharsetInContent(std::string_view s) {
         if (hit == std::string_view::npos)
             return {};
         p = hit + 7;
-        while (p < s.size() && IsMetaSpace(s[p]))
+        while (p < s.size() && IsAsciiWhite(s[p]))
             ++p;
         if (p >= s.size() || s[p] != '=')
             continue;
         ++p;
-        while (p < s.size() && IsMetaSpace(s[p]))
+        while (p < s.size() && IsAsciiWhite(s[p]))
             ++p;
         if (p >= s.size())
             return {};
@@ -110,7 +98,7 @@ std::string CharsetInContent(std::string_view s) {
             return std::string(s.substr(p + 1, close - p - 1));
         }
         std::size_t e = p;
-        while (e < s.size() && !IsMetaSpace(s[e]) && s[e] != ';')
+        while (e < s.size() && !IsAsciiWhite(s[e]) && s[e] != ';')
             ++e;
         return std::string(s.substr(p, e - p));
     }
@@ -161,11 +149,11 @@ std::string CharsetParameter(std::string_view contentType) {
     std::size_t p = contentType.find(';');
     while (p != std::string_view::npos) {
         const std::size_t next = contentType.find(';', p + 1);
-        std::string_view param = TrimWhite(contentType.substr(p + 1, next - p - 1));
+        std::string_view param = TrimAsciiWhite(contentType.substr(p + 1, next - p - 1));
         const std::size_t eq = param.find('=');
         if (eq != std::string_view::npos &&
-            EqualNoCase(TrimWhite(param.substr(0, eq)), "charset")) {
-            std::string_view value = TrimWhite(param.substr(eq + 1));
+            EqualNoCase(TrimAsciiWhite(param.substr(0, eq)), "charset")) {
+            std::string_view value = TrimAsciiWhite(param.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
             return std::string(value);
@@ -186,7 +174,7 @@ std::string PrescanEncoding(std::string_view bytes) {
                 return {};
             p = end + 3;
         } else if (StartsNoCase(b, p, "<meta") && p + 5 < n &&
-                   (IsMetaSpace(b[p + 5]) || b[p + 5] == '/')) {
+                   (IsAsciiWhite(b[p + 5]) || b[p + 5] == '/')) {
             p += 6;
             std::string found = PrescanMeta(b, p);
             if (!found.empty())
@@ -194,7 +182,7 @@ std::string PrescanEncoding(std::string_view bytes) {
         } else if (b[p] == '<' && p + 1 < n &&
                    (IsAsciiAlpha(b[p + 1]) ||
                     (b[p + 1] == '/' && p + 2 < n && IsAsciiAlpha(b[p + 2])))) {
-            while (p < n && !IsMetaSpace(b[p]) && b[p] != '>')
+            while (p < n && !IsAsciiWhite(b[p]) && b[p] != '>')
                 ++p;
             std::string name, value;
             while (PrescanAttribute(b, p, name, value)) {

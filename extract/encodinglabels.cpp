@@ -110,10 +110,7 @@ const Encoding kEncodings[] = {
 }  // namespace
 
 std::string EncodingOfLabel(std::string_view label) {
-    while (!label.empty() && IsAsciiWhite(label.front()))
-        label.remove_prefix(1);
-    while (!label.empty() && IsAsciiWhite(label.back()))
-        label.remove_suffix(1);
+    label = TrimAsciiWhite(label);
     for (const Encoding &e : kEncodings)
         for (std::string_view l : e.labels)
             if (EqualNoCase(label, l))

@@ -52,8 +52,7 @@ bool SendsDirection(const ScanControl &c) {
 long DisplaySize(const RawScan &raw, const ScanControl &c) {
     if (raw.Get(c, ControlAttr::Size)) {
         std::string_view s = raw.Str(c, ControlAttr::Size);
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' ||
-                              s.front() == '\f' || s.front() == '\r'))
+        while (!s.empty() && IsAsciiWhite(s.front()))
             s.remove_prefix(1);
         long v = 0;
         std::size_t i = 0;

@@ -19,11 +19,7 @@ std::string StripNewlines(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
-    while (!s.empty() && IsAsciiWhite(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsAsciiWhite(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
+    return std::string(TrimAsciiWhite(s));
 }
 
 std::optional<double> ParseFloat(const std::string_view *text) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/redirectpolicy.h"
@@ -149,6 +151,7 @@ struct TransferLoop::Impl {
     std::unique_ptr<CURLM, MultiDeleter> multi;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
     std::unordered_map<std::string, SharePtr> shares;
+    std::unordered_set<std::string> ending;  // sessions to forget when their last request ends
     std::multimap<Clock::time_point, std::function<void()>> timers;
 
     CURLSH *ShareOf(const std::string &session) {
@@ -252,6 +255,19 @@ struct TransferLoop::Impl {
         t.attached = false;
     }
 
+    bool InUse(const std::string &session) const {
+        return std::any_of(transfers.begin(), transfers.end(),
+                           [&](const auto &entry) { return entry.second->session == session; });
+    }
+
+    // Drops the session's cookies when it is ending and no request of it is left.
+    void EndIfUnused(const std::string &session) {
+        if (ending.count(session) && !InUse(session)) {
+            ending.erase(session);
+            shares.erase(session);
+        }
+    }
+
     // Ends a transfer: its done runs after it left every table.
     void Finish(std::uint64_t id, HttpResponse response) {
         auto it = transfers.find(id);
@@ -269,7 +285,12 @@ struct TransferLoop::Impl {
             response.error += " (" + before + ")";
         }
         TransferLoop::Done done = std::move(t->done);
-        t.reset();
+        std::optional<std::string> session;
+        if (!ending.empty())
+            session = t->session;
+        t.reset();  // its handle leaves the session's share first
+        if (session)
+            EndIfUnused(*session);
         if (done)
             done(std::move(response));
     }
@@ -461,6 +482,13 @@ void TransferLoop::CancelAll() {
         std::sort(ids.begin(), ids.end());
         for (std::uint64_t id : ids)
             impl_->Cancel(id);
+    });
+}
+
+void TransferLoop::EndSession(const std::string &session) {
+    Post([this, session] {
+        impl_->ending.insert(session);
+        impl_->EndIfUnused(session);
     });
 }
 

@@ -42,6 +42,9 @@ class TransferLoop {
     void Cancel(std::uint64_t id);
     // Ends every request under way or waiting to be tried again.
     void CancelAll();
+    // Forgets a session's cookies once none of its requests is left; a later request of
+    // the session starts without cookies.
+    void EndSession(const std::string &session);
 
     // Runs task on the network thread, after the tasks posted before it.
     void Post(std::function<void()> task);

@@ -190,6 +190,28 @@ TEST(TransferLoop, EachSessionKeepsItsOwnCookies) {
     EXPECT_EQ(Fetch(loop, Get(server.Url("/who")), "site:3").body, "");
 }
 
+TEST(TransferLoop, AnEndedSessionForgetsItsCookiesOnceItsRequestsAreDone) {
+    TestServer server;
+    server.Get("/set", [](const httplib::Request &, httplib::Response &res) {
+        res.set_header("Set-Cookie", "sid=1; Path=/");
+        Text(res, "set");
+    });
+    server.Get("/see", [](const httplib::Request &req, httplib::Response &res) {
+        Text(res, req.get_header_value("Cookie"));
+    });
+    server.Start();
+    TransferLoop loop;
+    Fetch(loop, Get(server.Url("/set")), "a");
+    Fetch(loop, Get(server.Url("/set")), "b");
+    // Ended while one of its requests is under way: that one still has the cookies.
+    std::promise<HttpResponse> done;
+    loop.Start("a", Get(server.Url("/see")), [&done](HttpResponse r) { done.set_value(r); });
+    loop.EndSession("a");
+    EXPECT_EQ(done.get_future().get().body, "sid=1");
+    EXPECT_EQ(Fetch(loop, Get(server.Url("/see")), "a").body, "");
+    EXPECT_EQ(Fetch(loop, Get(server.Url("/see")), "b").body, "sid=1");
+}
+
 TEST(TransferLoop, RequestsGoThroughTheProxyWhenOneIsSet) {
     TestServer proxy;
     // A proxy receives the whole address as the request's target.

@@ -345,6 +345,13 @@ void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
 void TfrmAddList::FetchFinished() {
     SetLoading(false);
     ShowSummary();
+    EndListSessions();
+}
+
+void TfrmAddList::EndListSessions() {
+    // The pages' cookies are of no use once they are read: runs keep their own.
+    for (const auto &row : FRows)
+        dm->net.EndSession(ListSession(*row));
 }
 
 void TfrmAddList::btnStopClick() {
@@ -364,6 +371,7 @@ void TfrmAddList::btnStopClick() {
     }
     SetLoading(false);
     ShowSummary();
+    EndListSessions();
 }
 
 void TfrmAddList::ShowSummary() {

@@ -75,6 +75,7 @@ class TfrmAddList : public QDialog {
     void TempletChanged();
     void PageArrived(std::size_t job, const HttpResponse &response);
     void FetchFinished();
+    void EndListSessions();
     void SetLoading(bool on);
     void AddTableRow(const TListRow &row);
     void ShowRow(int pos);

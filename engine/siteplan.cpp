@@ -109,7 +109,7 @@ std::string HostOf(const SitePlan &plan) {
         for (const PlanUrl &u : *urls) {
             const std::string &target = u.met == 1 || u.met == 2 ? u.act : u.url;
             if (const auto origin = OriginOf(target))
-                return origin->host + ":" + std::to_string(origin->port);
+                return origin->HostKey();
         }
     }
     return {};

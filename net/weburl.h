@@ -12,6 +12,8 @@ struct WebOrigin {
     int port = 0;        // the scheme's default when the address names none
     bool operator==(const WebOrigin &) const = default;
     std::string Text() const;  // "https://host" or "http://host:8080"
+    // "host:port": what the limit of requests to one server counts by.
+    std::string HostKey() const { return host + ":" + std::to_string(port); }
 };
 
 // The origin of an absolute http or https address; nothing for anything else.

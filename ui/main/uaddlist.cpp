@@ -284,7 +284,7 @@ void TfrmAddList::btnFetchClick() {
     pbFetch->setValue(0);
     pbFetch->setFormat(FFetcher->Count() > 0 ? "%v of %m pages" : "no pages to fetch");
     SetLoading(true);
-    FFetcher->Start([this](std::size_t job, HttpResponse r) { PageArrived(job, r); },
+    FFetcher->Start([this](std::size_t job, const HttpResponse &r) { PageArrived(job, r); },
                     [this] { FetchFinished(); });
     if (!list.bad.empty()) {
         // The first few in the box, all of them behind "Show Details...".

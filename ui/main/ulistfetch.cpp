@@ -16,7 +16,7 @@ namespace {
 // The host and port whose pages count together; "" for an address without one.
 std::string HostKey(const std::string &url) {
     const auto origin = OriginOf(url);
-    return origin ? origin->host + ":" + std::to_string(origin->port) : std::string();
+    return origin ? origin->HostKey() : std::string();
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
                                         [weak, job](HttpResponse response) {
                                             QMetaObject::invokeMethod(
                                                 QCoreApplication::instance(),
-                                                [weak, job, response] {
+                                                [weak, job, response = std::move(response)] {
                                                     if (const auto self = weak.lock())
                                                         self->Done(job, response);
                                                 },

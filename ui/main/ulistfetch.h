@@ -17,7 +17,7 @@ class TransferLoop;
 class TPageFetcher {
   public:
     // Runs on the starting thread for each page, once, in the order the answers come.
-    using Arrived = std::function<void(std::size_t job, HttpResponse response)>;
+    using Arrived = std::function<void(std::size_t job, const HttpResponse &response)>;
 
     TPageFetcher(TransferLoop &loop, int atATime, int perHost);
     // Ends the pages under way; no answer arrives afterwards.

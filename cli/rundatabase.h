@@ -1,7 +1,9 @@
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
+
+#include "store/dbopen.h"
 
 // The database of a command, open on dm->conn for the object's life. The file must exist
 // (it is never created) and be the program's own, as at the program's start. A command
@@ -16,7 +18,5 @@ class RunDatabase {
     RunDatabase &operator=(const RunDatabase &) = delete;
 
   private:
-    struct Lock;
-    static std::unique_ptr<Lock> TakeLock(const std::string &path);
-    std::unique_ptr<Lock> lock_;
+    std::optional<DatabaseLock> lock_;
 };

@@ -72,18 +72,17 @@ std::string SubmissionCell(const SiteState &s) {
 
 int ReportCommand(const RunArgs &args, std::FILE *out, std::FILE *err) {
     const ProductInfo product = FindProduct(args.name, NameUse::Read);
-    const std::string csv = RunReportCsv(product.pid);
     if (args.csv && *args.csv == "-") {
-        Print(out, csv);
+        Print(out, RunReportCsv(product.pid));
         return kExitOk;
     }
     if (args.csv) {
-        WriteFile(*args.csv, csv);
+        WriteFile(*args.csv, RunReportCsv(product.pid));
         if (!args.quiet)
             Print(err, "Run report saved to " + *args.csv + "\n");
         return kExitOk;
     }
-    std::vector<std::vector<std::string>> rows = ReadCsv(csv);
+    std::vector<std::vector<std::string>> rows = RunReportRows(product.pid);
     for (auto &row : rows)
         for (std::string &cell : row)
             cell = TerminalText(cell);

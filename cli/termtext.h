@@ -16,7 +16,3 @@ int TextWidth(const std::string &text);
 // Rows as columns padded to their widest cell, two blanks apart; the last column is not
 // padded. Each row ends with a line break. The cells are used as they are.
 std::string FormatTable(const std::vector<std::vector<std::string>> &rows);
-
-// The records of a CSV text (RFC 4180: quoted fields may hold commas, quotes doubled and
-// line breaks; records end with CR LF or LF).
-std::vector<std::vector<std::string>> ReadCsv(const std::string &csv);

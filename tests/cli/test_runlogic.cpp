@@ -11,7 +11,6 @@
 #include "cli/progresslog.h"
 #include "cli/runargs.h"
 #include "cli/termtext.h"
-#include "ui/main/ureport.h"
 
 namespace {
 
@@ -97,24 +96,6 @@ TEST(TermText, TablesLineUpByCharactersNotBytes) {
     EXPECT_EQ(FormatTable({{"Name", "State", ""}, {"Caf\xc3\xa9", "Succ!", "x"}}),
               "Name  State\n"
               "Caf\xc3\xa9  Succ!  x\n");
-}
-
-TEST(TermText, ReadsBackWhatTheReportWrites) {
-    const std::vector<std::string> cells = {"plain", "a, comma", "say \"hi\"", "two\r\nlines", ""};
-    std::string csv;
-    for (const auto &row : {0, 1}) {
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            csv += (i ? "," : "") + CsvField(cells[i] + std::to_string(row));
-        csv += "\r\n";
-    }
-    const auto records = ReadCsv(csv);
-    ASSERT_EQ(records.size(), 2u);
-    for (int row : {0, 1}) {
-        ASSERT_EQ(records[row].size(), cells.size());
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            EXPECT_EQ(records[row][i], cells[i] + std::to_string(row));
-    }
-    EXPECT_EQ(ReadCsv("a,b\nc,\"d\"").size(), 2u);
 }
 
 // What a terminal shows after the bytes were written: carriage returns go back to the

@@ -359,7 +359,7 @@ TEST_F(LocalRunTest, TheCountInFlightIsTheWindowsSettingUnlessGiven) {
 
 TEST_F(LocalRunTest, ReportCsvIsTheWindowsExport) {
     const long long a = Site("Shop, \"best\"", "/ok");
-    const long long b = Site("Second", "/ok");
+    const long long b = Site("-Second", "/ok");  // made safe for a spreadsheet, not a terminal
     dm->qryM.Exec("insert into logs(pid,wid,swi,flg,dating) values(?,?,1,2,'2026-03-07')",
                   {pid, a});
     dm->qryM.Exec("insert into rsns(pid,wid,url,txt) values(?,?,?,?)",
@@ -386,6 +386,8 @@ TEST_F(LocalRunTest, ReportCsvIsTheWindowsExport) {
     EXPECT_TRUE(Has(lines[1], "Shop, \"best\"")) << table.out;
     EXPECT_TRUE(Has(lines[1], "400 Bad Request  line two")) << table.out;
     EXPECT_TRUE(Has(lines[2], "Second")) << table.out;
+    EXPECT_TRUE(Has(expected, "'-Second"));
+    EXPECT_EQ(lines[2].rfind("-Second", 0), 0u) << table.out;
 }
 
 TEST_F(LocalRunTest, AMissingDatabaseIsAnErrorAndNeverMade) {

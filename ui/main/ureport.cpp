@@ -33,8 +33,9 @@ std::string CsvField(const std::string &text) {
     return out + "\"";
 }
 
-std::string RunReportCsv(long long pid) {
-    std::string csv = "Website,Address,Result,Date,Reason\r\n";
+std::vector<std::vector<std::string>> RunReportRows(long long pid) {
+    std::vector<std::vector<std::string>> rows = {
+        {"Website", "Address", "Result", "Date", "Reason"}};
     Query &q = dm->qryM;
     for (q.Open("select w.nam,coalesce(nullif(r.url,''),w.url),l.flg,l.dating,r.txt from logs l "
                 "left join wsit w on w.wid=l.wid "
@@ -49,9 +50,19 @@ std::string RunReportCsv(long long pid) {
                                                   : "";
         // A website left in doubt has no outcome yet: what to do about it is its reason.
         const std::string reason = flg == kLogSending ? kInDoubtTip : q.Str(4);
-        csv += CsvField(q.Str(0)) + ',' + CsvField(SafeAddress(q.Str(1))) + ',' + result + ',' +
-               CsvField(q.Str(3)) + ',' + CsvField(SafeAddressesInText(reason)) + "\r\n";
+        rows.push_back(
+            {q.Str(0), SafeAddress(q.Str(1)), result, q.Str(3), SafeAddressesInText(reason)});
     }
     q.Close();
+    return rows;
+}
+
+std::string RunReportCsv(long long pid) {
+    std::string csv;
+    for (const std::vector<std::string> &row : RunReportRows(pid)) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            csv += (i ? "," : "") + CsvField(row[i]);
+        csv += "\r\n";
+    }
     return csv;
 }

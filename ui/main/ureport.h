@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The run report of a product: a CSV text (RFC 4180: fields with a comma, a quote or a line
 // break quoted, quotes doubled, lines ended by CR LF) with the header
@@ -11,6 +12,10 @@
 // safe the same way. Every cell is safe to open in
 // a spreadsheet (see CsvField). Reads on dm->qryM; database errors are not caught.
 std::string RunReportCsv(long long pid);
+
+// The same report as rows of cells, the header first, before any CSV quoting or spreadsheet
+// safety: for a report shown elsewhere than in a spreadsheet.
+std::vector<std::vector<std::string>> RunReportRows(long long pid);
 
 // A cell's text as a spreadsheet must get it: control characters other than tab, CR and LF
 // dropped, and a leading apostrophe when it would start with "=", "+", "-", "@", a tab or a

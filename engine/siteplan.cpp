@@ -107,8 +107,7 @@ void ReadSite(SitePlan &plan) {
 std::string HostOf(const SitePlan &plan) {
     for (const auto *urls : {&plan.login, &plan.main}) {
         for (const PlanUrl &u : *urls) {
-            const std::string &target = u.met == 1 || u.met == 2 ? u.act : u.url;
-            if (const auto origin = OriginOf(target))
+            if (const auto origin = OriginOf(u.Target()))
                 return origin->HostKey();
         }
     }

@@ -23,6 +23,9 @@ struct PlanUrl {
     std::map<std::size_t, FormEntry> files;  // the uploads, read, by element
     std::string oktext, failtext;            // the success check
     bool HasCheck() const { return !oktext.empty() || !failtext.empty(); }
+    bool IsForm() const { return met == 1 || met == 2; }
+    // The address its request goes to: the form's action, or the page of a link.
+    const std::string &Target() const { return IsForm() ? act : url; }
 };
 
 // What one website sends in a run.

@@ -93,9 +93,7 @@ void SiteRun::Stop(bool userStop) {
 
 void SiteRun::FailStopped() {
     PlanUrl &url = Url();
-    Fail(userStop_ ? std::string("Stop!")
-                   : RequestReason(url.met, url.met == 1 || url.met == 2 ? url.act : url.url,
-                                   kCancelledText));
+    Fail(userStop_ ? std::string("Stop!") : RequestReason(url.met, url.Target(), kCancelledText));
 }
 
 PlanUrl &SiteRun::Url() {
@@ -151,7 +149,7 @@ void SiteRun::AskImage() {
             PlanUrl &url = self->Url();
             if (!typed) {
                 self->outcome_.address = url.url;
-                const std::string target = url.met == 1 || url.met == 2 ? url.act : url.url;
+                const std::string &target = url.Target();
                 self->Fail(RequestReason(url.met, target,
                                          "the characters of the validation image were not "
                                          "entered"));
@@ -213,8 +211,8 @@ void SiteRun::ReadLive() {
 
 void SiteRun::Send() {
     const PlanUrl &u = Url();
-    const bool form = u.met == 1 || u.met == 2;
-    const std::string target = form ? u.act : u.url;
+    const bool form = u.IsForm();
+    const std::string target = u.Target();
     outcome_.address = target;
     if (!form && u.met != 3) {
         // No method known yet: nothing can be sent, so the URL fails.

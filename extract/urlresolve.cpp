@@ -90,7 +90,7 @@ bool ParseAuthority(std::string_view auth, Url &url) {
             PercentEncode(url.password, info.substr(colon + 1), EncodeSet::Userinfo);
         auth = auth.substr(at + 1);
     }
-    // The port follows the last ":" outside brackets.
+    // The port follows the first ":" outside brackets.
     std::size_t colon = std::string_view::npos;
     bool inBrackets = false;
     for (std::size_t i = 0; i < auth.size(); ++i) {

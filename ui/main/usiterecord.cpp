@@ -5,13 +5,13 @@
 
 #include "app/elementflags.h"
 #include "app/udm.h"
+#include "app/upublic.h"
 #include "extract/ascii.h"
 #include "extract/formscan.h"
 #include "store/transaction.h"
+#include "ui/site/usitestore.h"
 
 namespace {
-
-constexpr int kRegUser = 2;
 
 long long Num(int v) {
     return static_cast<long long>(v);
@@ -77,16 +77,14 @@ void LoadUrls(long long wid, TSiteRecord &site) {
 
 std::unordered_map<std::string, long long> AttributesOf(long long tid) {
     std::unordered_map<std::string, long long> names;
-    Query &q = dm->qryM;
-    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next())
-        names.emplace(q.Str(1), q.Int(0));  // the first of equal names
-    q.Close();
+    for (const TWAttribute &a : TempletAttributes(tid))
+        names.emplace(a.name, a.iid);  // the first of equal names
     return names;
 }
 
 long long MembershipTag(const TSiteRecord &site) {
     const bool member = std::any_of(site.urls.begin(), site.urls.end(),
-                                    [](const TUrlRecord &u) { return u.tag == kRegUser; });
+                                    [](const TUrlRecord &u) { return u.tag == RegUser; });
     return (site.tag & kSiteMarkBits) | (member ? 1 : 0);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 
+#include "app/elementflags.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "store/transaction.h"
@@ -95,12 +96,11 @@ std::optional<TWUrl> LoadStoredUrl(long long uid) {
 
 std::vector<TStoredElement> LoadElements(long long uid) {
     Query &qm = dm->qryM;
-    Query &qn = dm->qryN;
     std::vector<TStoredElement> elements;
     // In key order: the order the elements were stored in, which is the order a run sends.
     for (qm.Open("select n.eid,n.nam,n.val,n.iid,n.flg,m.fid,m.label,m.placeholder,m.arialabel,"
-                 "m.title from nves n left join nvmeta m on m.eid=n.eid where n.uid=? "
-                 "order by n.eid",
+                 "m.title,i.inam from nves n left join nvmeta m on m.eid=n.eid "
+                 "left join itms i on i.iid=n.iid where n.uid=? order by n.eid",
                  {uid});
          !qm.Eof(); qm.Next()) {
         TStoredElement s;
@@ -110,12 +110,8 @@ std::vector<TStoredElement> LoadElements(long long uid) {
         s.element.iid = qm.Int(3);
         s.element.flg = qm.Int(4);
         s.element.meaning = {qm.Str(5), qm.Str(6), qm.Str(7), qm.Str(8), qm.Str(9)};
-        if (GetBit(s.element.flg, 6)) {
-            qn.Open("select inam from itms where iid=?", {s.element.iid});
-            if (!qn.Eof())
-                s.attrName = qn.Str(0);
-            qn.Close();
-        }
+        if (GetBit(s.element.flg, kFlagPreDefined) && !qm.IsNull(10))
+            s.attrName = qm.Str(10);
         elements.push_back(std::move(s));
     }
     qm.Close();

@@ -1,26 +1,12 @@
 #include "ui/main/usitedb.h"
 
 #include "app/udm.h"
+#include "store/sitedelete.h"
 #include "store/transaction.h"
 
 void DeleteWebsite(long long wid) {
     Transaction tx(dm->conn);
-    Query &q = dm->qryM;
-    q.Exec("delete from logs where wid=?", {wid});
-    q.Exec("delete from rsns where wid=?", {wid});
-    q.Exec(
-        "delete from opts where eid in (select eid from nves where uid in "
-        "(select uid from urls where wid=?))",
-        {wid});
-    q.Exec(
-        "delete from nvmeta where eid in (select eid from nves where uid in "
-        "(select uid from urls where wid=?))",
-        {wid});
-    q.Exec("delete from nves where uid in (select uid from urls where wid=?)", {wid});
-    q.Exec("delete from urlchecks where uid in (select uid from urls where wid=?)", {wid});
-    q.Exec("delete from urlforms where uid in (select uid from urls where wid=?)", {wid});
-    q.Exec("delete from urls where wid=?", {wid});
-    q.Exec("delete from wsit where wid=?", {wid});
+    DeleteWebsiteRows(dm->qryM, SitesOf::Website, wid);
     tx.Commit();
 }
 

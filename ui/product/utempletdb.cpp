@@ -1,6 +1,7 @@
 #include "ui/product/utempletdb.h"
 
 #include "app/udm.h"
+#include "store/sitedelete.h"
 #include "store/transaction.h"
 
 std::vector<TTempletEntry> ReadTempletEntries() {
@@ -68,30 +69,7 @@ void DeleteTemplet(long long tid) {
     q.Exec("delete from nvds where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from prds where tid=?", {tid});
     // Its websites: no window lists a website without its templet, so none stays behind.
-    q.Exec("delete from logs where wid in (select wid from wsit where tid=?)", {tid});
-    q.Exec("delete from rsns where wid in (select wid from wsit where tid=?)", {tid});
-    q.Exec(
-        "delete from opts where eid in (select eid from nves where uid in (select uid from "
-        "urls where wid in (select wid from wsit where tid=?)))",
-        {tid});
-    q.Exec(
-        "delete from nvmeta where eid in (select eid from nves where uid in (select uid from "
-        "urls where wid in (select wid from wsit where tid=?)))",
-        {tid});
-    q.Exec(
-        "delete from nves where uid in (select uid from urls where wid in (select wid from "
-        "wsit where tid=?))",
-        {tid});
-    q.Exec(
-        "delete from urlforms where uid in (select uid from urls where wid in (select wid "
-        "from wsit where tid=?))",
-        {tid});
-    q.Exec(
-        "delete from urlchecks where uid in (select uid from urls where wid in (select wid "
-        "from wsit where tid=?))",
-        {tid});
-    q.Exec("delete from urls where wid in (select wid from wsit where tid=?)", {tid});
-    q.Exec("delete from wsit where tid=?", {tid});
+    DeleteWebsiteRows(q, SitesOf::Templet, tid);
     // Unbinding needs the attribute rows, so it runs before they go.
     q.Exec("update nves set iid=0 where iid in (select iid from itms where tid=?)", {tid});
     q.Exec("delete from itms where tid=?", {tid});

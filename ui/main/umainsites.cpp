@@ -159,8 +159,8 @@ void TfrmMain::miImportSitesClick() {
         for (const TMissingBinding &m : result.uploads)
             uploads << DecodeText(m.site) + ": " + DecodeText(m.field);
         text += QString(lines.isEmpty() ? "\n" : "\n\n") +
-                "The file named another computer's files for these uploads; choose a file for "
-                "each in the website dialog:\n\n" +
+                "A websites file never says which file of this computer is uploaded; choose a "
+                "file for each of these uploads in the website dialog:\n\n" +
                 uploads.mid(0, 10).join("\n") + (uploads.size() > 10 ? "\n..." : "");
         lines << uploads;
     }

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ca-certificates
   qt6-base-dev libqt6gui6 libsqlite3-dev libcurl4-openssl-dev libpcre2-dev libssl-dev
   libgtest-dev libcpp-httplib-dev
+  qt6-webengine-dev qtkeychain-qt6-dev
   dpkg-dev file desktop-file-utils appstream man-db
 )
 

@@ -79,6 +79,8 @@ void SubmitCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome)
     }
     if (SubmitFlg(outcome) == 1)
         Line(site, 1, "Succ!", false);
+    else if (SubmitFlg(outcome) == kLogSending)
+        Line(site, 2, "Sent? " + InDoubtTip(SubmitReason(outcome)), true);
     else
         Line(site, 2, "Fail! " + SubmitReason(outcome), true);
 }
@@ -116,7 +118,9 @@ void RegisterCommandJob::WriteOutcome(const RunSite &site, const SiteOutcome &ou
 }
 
 void RegisterCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
-    if (outcome.result == 1)
+    if (outcome.inDoubt)
+        Line(site, 2, "Registered? " + outcome.Reason() + "; " + kRegisterInDoubtTip, true);
+    else if (outcome.result == 1)
         Line(site, 1, "Succ!", false);
     else
         Line(site, 2, "Fail! " + outcome.Reason(), true);

@@ -8,6 +8,7 @@ void WriteSubmitMarker(long long pid, long long wid) {
     dm->qryM.Exec(
         "insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",
         {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(kLogSending)});
+    dm->qryM.Exec("delete from rsns where pid=? and wid=?", {pid, wid});
 }
 
 void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string &address,
@@ -32,7 +33,10 @@ void WriteRegisterMarker(long long uid, long long wid) {
         {uid, wid, static_cast<long long>(kLogRegistration), static_cast<long long>(kLogSending)});
 }
 
-void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag) {
+void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag,
+                          bool inDoubt) {
+    if (inDoubt)
+        return;
     dm->qryM.Exec(
         "delete from logs where pid=? and wid=? and swi=? and flg=?",
         {uid, wid, static_cast<long long>(kLogRegistration), static_cast<long long>(kLogSending)});

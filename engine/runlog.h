@@ -15,21 +15,32 @@ inline constexpr int kLogSending = 3;
 inline constexpr int kLogSubmission = 1;
 inline constexpr int kLogRegistration = 2;
 
+// The mark of a new submission; the reason of the last one is forgotten with it.
 void WriteSubmitMarker(long long pid, long long wid);
-// flg 1 success, 2 failure; replaces the mark, or writes a new row when there is none.
+// flg 1 success, 2 failure, 3 in doubt (the mark stays, with its reason); replaces the mark,
+// or writes a new row when there is none.
 void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string &address,
                         const std::string &reason);
 
 void WriteRegisterMarker(long long uid, long long wid);
-// Removes the mark; on success also stores the website's state bits with the registered bit.
-void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag);
+// Removes the mark (unless the registration is in doubt); on success also stores the
+// website's state bits with the registered bit.
+void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag,
+                          bool inDoubt = false);
 // Forgets the registrations in doubt of a website ("Reset Registry State").
 void ClearRegisterMarkers(long long wid);
 
-// The tool tip of a website left in doubt.
+// The tool tip of a website left in doubt by a program that ended.
 inline constexpr const char *kInDoubtTip =
     "The program ended while this website was being sent: check the website, then reset its "
     "flag to send again";
+// The tool tip of a website left in doubt: why, when the run knew it, and what to do.
+inline std::string InDoubtTip(const std::string &reason) {
+    if (reason.empty())
+        return kInDoubtTip;
+    return reason + "; check the website, then reset its flag to send again";
+}
+
 inline constexpr const char *kRegisterInDoubtTip =
     "The program ended while this website was being registered to: check the website, then "
     "reset its registry state to register again";

@@ -269,9 +269,15 @@ void SiteRun::Send() {
             return;
         const PlanUrl &url = self->Url();
         if (!r.ok) {
-            self->Fail(r.cancelled && self->userStop_
-                           ? std::string("Stop!")
-                           : RequestReason(url.met, target, ResponseError(r, target)));
+            // Only the data of the website's own URLs matters: a login sent twice is harmless.
+            const bool inDoubt = r.inDoubt && self->step_ >= self->plan_.login.size();
+            self->outcome_.inDoubt = inDoubt;
+            if (r.cancelled && inDoubt)
+                self->Fail(RequestReason(url.met, target, "stopped after the data was sent"));
+            else if (r.cancelled && self->userStop_)
+                self->Fail("Stop!");
+            else
+                self->Fail(RequestReason(url.met, target, ResponseError(r, target)));
             return;
         }
         if (url.HasCheck()) {

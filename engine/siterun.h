@@ -25,6 +25,9 @@ struct SiteOutcome {
     std::vector<std::string> missing;
     // Whether any request may have reached the website.
     bool sentAny = false;
+    // The data of a submit or registration URL went out and no answer came (the connection
+    // closed, the answer stalled, the run was stopped): the website may have acted on it.
+    bool inDoubt = false;
     // The reason as the user reads it: the missing live fields said at its end.
     std::string Reason() const;
 };

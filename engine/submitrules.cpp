@@ -52,6 +52,8 @@ RunSite PrepareRegister(const RunRow &row, long long uid, bool *noUrl) {
 }
 
 int SubmitFlg(const SiteOutcome &outcome) {
+    if (outcome.inDoubt)
+        return kLogSending;
     return outcome.result == 1 ? 1 : 2;
 }
 
@@ -65,7 +67,7 @@ void WriteSubmitResult(long long pid, long long wid, const SiteOutcome &outcome)
 }
 
 void WriteRegisterResult(long long uid, long long wid, long long tag, const SiteOutcome &outcome) {
-    WriteRegisterOutcome(uid, wid, outcome.result == 1, SetBit(tag, 2, true));
+    WriteRegisterOutcome(uid, wid, outcome.result == 1, SetBit(tag, 2, true), outcome.inDoubt);
 }
 
 std::string NotSentReason(const std::string &error) {

@@ -32,8 +32,8 @@ RunSite PrepareSubmit(const RunRow &row, long long uid, long long pid);
 // no registration URL.
 RunSite PrepareRegister(const RunRow &row, long long uid, bool *noUrl = nullptr);
 
-// The log's flag and reason of a finished submission: 1 and "" for a success, else 2 and
-// the reason as the user reads it.
+// The log's flag and reason of a finished submission: 1 and "" for a success, 3 for one in
+// doubt (its data went out, no answer came), else 2; the reason as the user reads it.
 int SubmitFlg(const SiteOutcome &outcome);
 std::string SubmitReason(const SiteOutcome &outcome);
 

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
-// How long a request may wait: for its connection, and between two bytes that move either
-// way once it is connected. A server that stops answering can never hang a run.
+// How long a request may wait: for its connection, between two bytes that move either way
+// once it is connected, and for its whole answer; and how slowly an answer may come once it
+// has begun. A server that stops answering, or trickles, can never hang a run.
 struct HttpLimits {
     std::chrono::milliseconds connect{30000};
     std::chrono::milliseconds stall{60000};
+    std::chrono::milliseconds total{120000};  // one try, its redirects included
+    // Fewer bytes than this within one window, once bytes move, end the request as too slow.
+    std::size_t lowSpeedBytes = 1024;
+    std::chrono::milliseconds lowSpeedWindow{30000};
 };
 
 // Transient failures tried again: a failed connection, or a 502, 503 or 504 answer. A POST
@@ -60,6 +65,10 @@ struct HttpResponse {
     std::string body;         // kept when asked for; a failed answer keeps its start
     int tries = 1;
     bool cancelled = false;  // ended by Cancel (Stop!)
+    // The request's body went out, wholly or in part, and no answer says what the server did
+    // with it (the connection closed, the answer stalled or was stopped): the server may
+    // have acted on it. Never set for a request without a body.
+    bool inDoubt = false;
 };
 
 // The text an unanswered request fails with when it was cancelled.

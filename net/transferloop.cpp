@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/redirectpolicy.h"
+#include "net/safeaddress.h"
 
 namespace {
 
@@ -61,6 +62,20 @@ std::string SecondsText(std::chrono::milliseconds ms) {
     return std::to_string(ms.count()) + " ms";
 }
 
+// Whether any byte of the hop's request went out (its headers, or some of its body).
+bool RequestWentOut(CURL *h) {
+    long headerBytes = 0;
+    curl_off_t bodyBytes = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &headerBytes);
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &bodyBytes);
+    return headerBytes > 0 || bodyBytes > 0;
+}
+
+// What a proxy error says, naming the proxy but never its user or password.
+std::string ProxyName(const std::string &proxy) {
+    return SafeAddress(proxy);
+}
+
 // A failure before the request went out: trying again cannot send anything twice.
 bool ConnectFailure(CURLcode code, CURL *h) {
     switch (code) {
@@ -103,9 +118,17 @@ struct Transfer {
     std::string body;
     bool overflow = false;
     bool stalled = false;
+    bool overdue = false;  // the whole try took longer than its limit
+    bool slow = false;     // bytes moved, but too few within a window
+    TransferLoop::Clock::time_point tryStart;
     TransferLoop::Clock::time_point lastActivity;
     curl_off_t lastDown = -1;
     curl_off_t lastUp = -1;
+    TransferLoop::Clock::time_point windowStart;
+    curl_off_t windowBytes = -1;  // bytes moved when the speed window began; -1 before any
+
+    // Whether the body went out on a hop and no answer yet says what the server made of it.
+    bool bodySent = false;
 
     int tries = 1;
     std::vector<std::string> failedTries;
@@ -132,15 +155,32 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user) {
 int Progress(void *user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto *t = static_cast<Transfer *>(user);
     const auto now = TransferLoop::Clock::now();
+    const HttpLimits &limits = t->settings.limits;
+    if (now - t->tryStart >= limits.total) {
+        t->overdue = true;
+        return 1;
+    }
     if (down != t->lastDown || up != t->lastUp) {
         t->lastDown = down;
         t->lastUp = up;
         t->lastActivity = now;
-        return 0;
-    }
-    if (now - t->lastActivity >= t->settings.limits.stall) {
+    } else if (now - t->lastActivity >= limits.stall) {
         t->stalled = true;
         return 1;
+    }
+    // The answer's speed is judged once it has begun: before that the stall limit waits.
+    if (down > 0) {
+        if (t->windowBytes < 0) {
+            t->windowStart = now;
+            t->windowBytes = down;
+        } else if (now - t->windowStart >= limits.lowSpeedWindow) {
+            if (static_cast<std::size_t>(down - t->windowBytes) < limits.lowSpeedBytes) {
+                t->slow = true;
+                return 1;
+            }
+            t->windowStart = now;
+            t->windowBytes = down;
+        }
     }
     return 0;
 }
@@ -185,7 +225,10 @@ struct TransferLoop::Impl {
         t.body.clear();
         t.overflow = false;
         t.stalled = false;
+        t.overdue = false;
+        t.slow = false;
         t.lastDown = t.lastUp = -1;
+        t.windowBytes = -1;
         t.lastActivity = Clock::now();
 
         curl_easy_setopt(h, CURLOPT_PRIVATE, &t);
@@ -235,6 +278,10 @@ struct TransferLoop::Impl {
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers.get());
         curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
         if (t.withBody) {
+            // On a kept-alive connection that the server closes after reading the body,
+            // libcurl would send the request again on a new one: a body goes out on a fresh
+            // connection only, so it can never reach the server twice.
+            curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(t.request.body.size()));
             curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.request.body.data());
@@ -277,6 +324,14 @@ struct TransferLoop::Impl {
         transfers.erase(it);
         Detach(*t);
         response.tries = t->tries;
+        if (!response.ok && t->bodySent) {
+            response.inDoubt = true;
+            if (!response.cancelled) {
+                if (!response.error.empty() && response.error.back() == '.')
+                    response.error.pop_back();
+                response.error += " after the data was sent";
+            }
+        }
         if (!response.ok && !t->failedTries.empty()) {
             std::string before;
             for (std::size_t i = 0; i < t->failedTries.size(); ++i)
@@ -302,25 +357,77 @@ struct TransferLoop::Impl {
         return r;
     }
 
+    // Why a hop failed without an answer, as the user reads it.
+    std::string TransportError(Transfer &t, CURLcode code, CURL *h) {
+        const HttpLimits &limits = t.settings.limits;
+        if (t.stalled)
+            return "no answer for " + SecondsText(limits.stall);
+        if (t.overdue)
+            return "no complete answer within " + SecondsText(limits.total);
+        if (t.slow)
+            return "the answer came too slowly: less than " + SizeText(limits.lowSpeedBytes) +
+                   " in " + SecondsText(limits.lowSpeedWindow);
+        if (t.overflow)
+            return "The answer is larger than " + SizeText(t.request.maxBytes) + ".";
+        const std::string proxy = t.settings.proxy;
+        const std::string text = t.error[0] ? t.error : curl_easy_strerror(code);
+        switch (code) {
+            case CURLE_COULDNT_RESOLVE_PROXY:
+                if (text.compare(0, 17, "Unsupported proxy") == 0)
+                    return "the proxy address is not valid";
+                return proxy.empty() ? "the proxy's name can not be found"
+                                     : "the proxy " + ProxyName(proxy) + " can not be found";
+            case CURLE_COULDNT_CONNECT:
+                if (!proxy.empty())
+                    return "the proxy " + ProxyName(proxy) + " does not answer";
+                break;
+            case CURLE_GOT_NOTHING:
+                return "the website closed the connection without an answer";
+            case CURLE_SSL_CACERT_BADFILE:
+                return "the certificate authorities file " + t.settings.caFile + " can not be read";
+            default:
+                break;
+        }
+        long connectCode = 0;
+        curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+        if (connectCode == 407)
+            return ProxyRefusal(t);
+        // The library's own words may quote an address with its password (a proxy's).
+        return SafeAddressesInText(text);
+    }
+
+    static std::string ProxyRefusal(const Transfer &t) {
+        return t.settings.proxy.find('@') != std::string::npos
+                   ? "the proxy refused the password (407)"
+                   : "the proxy asks for a user and password (407)";
+    }
+
     // A hop ended; follows a redirect, tries again, or finishes.
     void HopDone(Transfer &t, CURLcode code) {
         CURL *h = t.easy.get();
         Detach(t);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        const bool transient = t.request.retry &&
+        if (t.withBody) {
+            if (code != CURLE_OK)
+                t.bodySent = t.bodySent || RequestWentOut(h);
+            else
+                // An answer to the body: 301, 302 and 303 say it was taken (its outcome is
+                // still to come); 307 and 308 that it was not, and it goes on; any other
+                // status is the server's word on it.
+                t.bodySent = status == 301 || status == 302 || status == 303;
+        }
+        const bool proxyRefused = code == CURLE_OK && status == 407 && !t.settings.proxy.empty();
+        const bool syntax = code == CURLE_COULDNT_RESOLVE_PROXY && t.error[0] &&
+                            std::string(t.error).compare(0, 17, "Unsupported proxy") == 0;
+        const bool transient = t.request.retry && !syntax &&
                                t.failedTries.size() < t.settings.retry.delays.size() &&
                                ((code != CURLE_OK && ConnectFailure(code, h)) ||
                                 (code == CURLE_OK && t.method == HttpMethod::Get &&
                                  (status == 502 || status == 503 || status == 504)));
         std::string error;
         if (code != CURLE_OK) {
-            if (t.stalled)
-                error = "no answer for " + SecondsText(t.settings.limits.stall);
-            else if (t.overflow)
-                error = "The answer is larger than " + SizeText(t.request.maxBytes) + ".";
-            else
-                error = t.error[0] ? t.error : curl_easy_strerror(code);
+            error = TransportError(t, code, h);
         } else if (IsRedirectStatus(static_cast<int>(status))) {
             char *location = nullptr;
             curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
@@ -344,8 +451,8 @@ struct TransferLoop::Impl {
                 return;
             }
         }
-        if (code == CURLE_OK && !error.size() && (status < 200 || status > 299))
-            error = "HTTP status " + std::to_string(status);
+        if (code == CURLE_OK && error.empty() && (status < 200 || status > 299))
+            error = proxyRefused ? ProxyRefusal(t) : "HTTP status " + std::to_string(status);
 
         if (error.empty()) {
             HttpResponse r;
@@ -370,6 +477,7 @@ struct TransferLoop::Impl {
                 auto it = transfers.find(id);
                 if (it == transfers.end())
                     return;
+                it->second->tryStart = Clock::now();
                 if (!Attach(*it->second))
                     Finish(id, Failure(*it->second, it->second->error));
             });
@@ -392,7 +500,10 @@ struct TransferLoop::Impl {
         auto it = transfers.find(id);
         if (it == transfers.end())
             return false;
-        HttpResponse r = Failure(*it->second, kCancelledText);
+        Transfer &t = *it->second;
+        if (t.attached && t.withBody && t.easy)
+            t.bodySent = t.bodySent || RequestWentOut(t.easy.get());
+        HttpResponse r = Failure(t, kCancelledText);
         r.cancelled = true;
         Finish(id, std::move(r));
         return true;
@@ -453,6 +564,7 @@ std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest reques
     t->method = request.method;
     t->url = request.url;
     t->withBody = request.method == HttpMethod::Post;
+    t->tryStart = Clock::now();
     t->request = std::move(request);
     t->done = std::move(done);
     // std::function needs a copyable task: the transfer travels in a shared holder.
@@ -523,10 +635,19 @@ void TransferLoop::Run() {
                 impl_->HopDone(*t, code);
         }
 
-        long wait = 1000;
+        // The limits are checked as libcurl reports progress, which it does on every pass:
+        // passes come often enough to end a request close to its limit.
+        long most = 1000;
+        if (!impl_->transfers.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const HttpLimits &l = settings_.limits;
+            const auto shortest = std::min({l.stall, l.total, l.lowSpeedWindow});
+            most = std::clamp<long>(static_cast<long>(shortest.count() / 4), 10, 1000);
+        }
+        long wait = most;
         curl_multi_timeout(m, &wait);
-        if (wait < 0 || wait > 1000)
-            wait = 1000;
+        if (wait < 0 || wait > most)
+            wait = most;
         if (!impl_->timers.empty()) {
             const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(
                 impl_->timers.begin()->first - Clock::now());

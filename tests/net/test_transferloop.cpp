@@ -9,6 +9,7 @@
 
 #include "net/transferloop.h"
 #include "tests/support/gate.h"
+#include "tests/support/rawserver.h"
 #include "tests/support/testserver.h"
 
 using namespace std::chrono_literals;
@@ -259,3 +260,140 @@ TEST(TransferLoop, CancelEndsEveryRequestAtOnce) {
 }
 
 }  // namespace
+
+// A server that reads a POST's body and closes without a word, after answering a GET on the
+// same kept-alive connection: the library must not send the POST a second time.
+TEST(TransferLoop, ABodyIsNeverSentTwiceWhenTheServerClosesAfterReadingIt) {
+    RawServer server([](RawServer::Connection &c, const RawServer::Request &r) {
+        if (r.method == "GET")
+            return c.Send(RawServer::Answer("<form></form>"));
+        return false;  // reads the body, then closes
+    });
+    TransferLoop loop;
+    struct Case {
+        const char *before;  // what went over the connection first
+    } cases[] = {{"a login page"}, {"another website's POST"}};
+    int posts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        if (std::string(c.before) == "a login page")
+            ASSERT_TRUE(Fetch(loop, Get(server.Url("/login")), "one").ok);
+        else
+            Fetch(loop, Post(server.Url("/other"), "b=2"), "two"), ++posts;
+        HttpRequest post = Post(server.Url("/post"), "a=1");
+        post.retry = true;
+        const HttpResponse r = Fetch(loop, post, "one");
+        ++posts;
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.inDoubt);
+        EXPECT_EQ(r.error,
+                  "the website closed the connection without an answer after the data was sent");
+        EXPECT_EQ(server.Count("POST"), posts);
+    }
+}
+
+// What ends a request after its body went out: the answer stalls, trickles, takes too long,
+// or the user stops it. Each is in doubt and says which limit ended it; a GET never is.
+TEST(TransferLoop, ARequestWhoseBodyWentOutWithoutAnAnswerIsInDoubt) {
+    RawServer server([](RawServer::Connection &c, const RawServer::Request &r) {
+        if (r.target == "/stall") {
+            c.Pause(5000);
+        } else if (r.target == "/trickle") {  // one byte a while
+            c.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            for (int i = 0; i < 100 && c.Send("x"); ++i)
+                if (!c.Pause(50))
+                    break;
+        } else if (r.target == "/steady") {  // fast enough, but never done
+            c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+            for (int i = 0; i < 200 && c.Send(std::string(200, 'x')); ++i)
+                if (!c.Pause(20))
+                    break;
+        }
+        return false;
+    });
+    NetSettings settings;
+    settings.limits.stall = 300ms;
+    settings.limits.total = 1500ms;
+    settings.limits.lowSpeedBytes = 100;
+    settings.limits.lowSpeedWindow = 400ms;
+    TransferLoop loop(settings);
+    const struct {
+        const char *path;
+        std::string error;
+    } cases[] = {
+        {"/stall", "no answer for 300 ms after the data was sent"},
+        {"/trickle",
+         "the answer came too slowly: less than 100 bytes in 400 ms after the data "
+         "was sent"},
+        {"/steady", "no complete answer within 1500 ms after the data was sent"},
+    };
+    // All at once, each with and without a body.
+    std::vector<std::future<HttpResponse>> posts, gets;
+    for (const auto &c : cases) {
+        for (auto *list : {&posts, &gets}) {
+            auto p = std::make_shared<std::promise<HttpResponse>>();
+            list->push_back(p->get_future());
+            loop.Start(c.path,
+                       list == &posts ? Post(server.Url(c.path), "a=1") : Get(server.Url(c.path)),
+                       [p](HttpResponse r) { p->set_value(std::move(r)); });
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const HttpResponse post = posts[i].get();
+        EXPECT_FALSE(post.ok);
+        EXPECT_TRUE(post.inDoubt);
+        EXPECT_EQ(post.error, cases[i].error);
+        // Without a body nothing is in doubt: the reason is the limit alone.
+        const HttpResponse get = gets[i].get();
+        EXPECT_FALSE(get.inDoubt);
+        EXPECT_EQ(get.error.find(" after the data was sent"), std::string::npos) << get.error;
+    }
+
+    // Stopped while the server holds the answer: in doubt, with the cancel's own text.
+    std::promise<HttpResponse> done;
+    const auto id = loop.Start("s", Post(server.Url("/stall"), "a=1"),
+                               [&done](HttpResponse r) { done.set_value(std::move(r)); });
+    while (server.Requests().size() < 7)
+        std::this_thread::sleep_for(1ms);
+    loop.Cancel(id);
+    const HttpResponse stopped = done.get_future().get();
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.inDoubt);
+    // A POST that never reached a server is no doubt.
+    const HttpResponse refused = Fetch(loop, Post("http://127.0.0.1:1/closed", "a=1"));
+    EXPECT_FALSE(refused.inDoubt);
+}
+
+// Proxy failures name the proxy, never its password, and a proxy that can not be parsed is
+// not tried again.
+TEST(TransferLoop, ProxyErrorsNameTheProxyWithoutItsPassword) {
+    TestServer refusing;
+    refusing.Get(".*", [](const httplib::Request &, httplib::Response &res) { res.status = 407; });
+    refusing.Start();
+    const std::string port = std::to_string(refusing.Port());
+    const struct {
+        std::string proxy, error;
+    } cases[] = {
+        {"http://user:PASSWORD@[v1.fe]:3128", "the proxy address is not valid"},
+        {"http://user:PASSWORD@127.0.0.1:1", "the proxy http://127.0.0.1:1 does not answer"},
+        {"http://user:PASSWORD@127.0.0.1:" + port, "the proxy refused the password (407)"},
+        {"http://127.0.0.1:" + port, "the proxy asks for a user and password (407)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.proxy);
+        NetSettings settings;
+        settings.proxy = c.proxy;
+        settings.retry.delays = {1ms, 1ms};
+        TransferLoop loop(settings);
+        HttpRequest get = Get("http://site.invalid/");
+        get.retry = true;
+        const HttpResponse r = Fetch(loop, get);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(r.error.find("PASSWORD"), std::string::npos) << r.error;
+        if (c.error == "the proxy address is not valid") {
+            EXPECT_EQ(r.tries, 1);
+        }
+    }
+}

@@ -523,14 +523,16 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             }
         }
         // The reason of an outcome is the tool tip of its cell.
-        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
-            TSiteItem *row = FindSiteItem(wid);
-            if (row && row->site.flg != 0 && row->site.flg != kLogSending)
-                row->setToolTip(colSubmission, ReasonTip(reason));
-        }
         for (const auto &[wid, row] : FSiteIndex) {
             if (row->site.flg == kLogSending)
                 row->setToolTip(colSubmission, ReasonTip(kInDoubtTip));
+        }
+        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
+            TSiteItem *row = FindSiteItem(wid);
+            if (row && row->site.flg != 0)
+                row->setToolTip(colSubmission, ReasonTip(row->site.flg == kLogSending
+                                                             ? InDoubtTip(reason)
+                                                             : reason));
         }
     }
     sbPanel1->setText(node->text(0));

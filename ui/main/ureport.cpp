@@ -49,7 +49,7 @@ std::vector<std::vector<std::string>> RunReportRows(long long pid) {
                              : flg == kLogSending ? "Sent?"
                                                   : "";
         // A website left in doubt has no outcome yet: what to do about it is its reason.
-        const std::string reason = flg == kLogSending ? kInDoubtTip : q.Str(4);
+        const std::string reason = flg == kLogSending ? InDoubtTip(q.Str(4)) : q.Str(4);
         rows.push_back(
             {q.Str(0), SafeAddress(q.Str(1)), result, q.Str(3), SafeAddressesInText(reason)});
     }

@@ -109,9 +109,16 @@ void TSubmitJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
     }
     const int flg = SubmitFlg(outcome);
     const std::string reason = SubmitReason(outcome);
+    row->site.flg = flg;
+    if (flg == kLogSending) {
+        // Its data may have reached the website: it stays in doubt, not sent again.
+        row->setText(colSubmission, InDoubtText(DateSeparator()));
+        row->setToolTip(colSubmission, ReasonTip(InDoubtTip(reason)));
+        Ended(2, reason);
+        return;
+    }
     row->setText(colSubmission, Today(flg == 1 ? ": Succ!" : ": Fail!"));
     row->setToolTip(colSubmission, ReasonTip(reason));
-    row->site.flg = flg;
     Ended(flg, reason);
 }
 
@@ -167,6 +174,14 @@ void TRegisterJob::Started(const RunSite &site) {
 
 void TRegisterJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
     TSiteItem *row = Row(site);
+    if (outcome.inDoubt) {
+        row->site.regInDoubt = true;
+        row->setText(colMember, "Registered?");
+        row->setToolTip(colMember, ReasonTip(outcome.Reason() + "; " + kRegisterInDoubtTip));
+        frm_.ShowMsg("Registry failed!");
+        Ended(2, outcome.Reason());
+        return;
+    }
     if (outcome.result == 1) {
         row->site.tag = SetBit(row->site.tag, 2, true);
         row->setText(colMember, MemberText(row->site.tag));

@@ -89,6 +89,12 @@ struct SiteServer {
             res.set_content("late", "text/html");
             flight.Leave();
         });
+        server.Post("/slow", [this, &gate](const httplib::Request &, httplib::Response &res) {
+            flight.Enter();
+            gate.Wait();
+            res.set_content("late", "text/html");
+            flight.Leave();
+        });
         server.Post(R"(/open/(\w+))", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("posted", "text/html");
         });
@@ -280,6 +286,68 @@ TEST_F(ParallelRunTest, StopWithEightInFlightLogsNoSuccess) {
     EXPECT_EQ(Logged(kLogSending), 0);
     EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:8, All:8");
     EXPECT_FALSE(frm.Running());
+}
+
+// A website whose form data went out and got no answer may have acted on it: after Stop! or
+// a stall it stays in doubt with why, while one stopped before its data went out fails.
+TEST_F(ParallelRunTest, DataThatWentOutWithoutAnAnswerLeavesTheWebsiteInDoubt) {
+    std::vector<long long> posts, gets;
+    for (int i = 0; i < 2; ++i) {
+        posts.push_back(AddSite(tid, "post" + std::to_string(i)));
+        AddElement(AddUrl(posts.back(), FormSubmit, servers[i]->server.Url("/slow"), 2), "a", "1");
+        gets.push_back(Slow("get" + std::to_string(i), i + 2));
+    }
+    {
+        TfrmMain frm;
+        AtATime(frm, 8);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+            int waiting = 0;
+            for (const auto &s : servers)
+                waiting += s->flight.Now();
+            if (waiting < 4)
+                return;
+            poll.stop();
+            frm.miStop->trigger();
+        });
+        poll.start(1);
+        frm.miSubmit->trigger();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(Count("select flg from logs where wid=?", {posts[i]}), kLogSending);
+            dm->qryM.Open("select txt from rsns where wid=?", {posts[i]});
+            EXPECT_EQ(dm->qryM.Str(0), "POST " + servers[i]->server.Url("/slow") +
+                                           ": stopped after the data was sent");
+            dm->qryM.Close();
+            EXPECT_EQ(Count("select flg from logs where wid=?", {gets[i]}), 2);
+        }
+        EXPECT_EQ(frm.FindSiteItem(posts[0])->text(colSubmission).right(7), ": Sent?");
+        EXPECT_TRUE(frm.FindSiteItem(posts[0])
+                        ->toolTip(colSubmission)
+                        .contains("stopped after the data was sent; check the website"));
+    }
+
+    // A stalled answer to the data: in doubt too, and the next run leaves it alone.
+    gate.Open();
+    for (const auto &s : servers)
+        while (s->flight.Now() > 0)
+            std::this_thread::sleep_for(1ms);
+    dm->qryM.Exec("delete from logs");
+    NetSettings settings = dm->net.Settings();
+    settings.limits.stall = 300ms;
+    dm->net.SetSettings(settings);
+    gate.Close();
+    TfrmMain frm;
+    AtATime(frm, 8);
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Count("select count(*) from logs where flg=?", {kLogSending}), 2);
+    dm->qryM.Open("select txt from rsns where wid=?", {posts[1]});
+    EXPECT_EQ(dm->qryM.Str(0), "POST " + servers[1]->server.Url("/slow") +
+                                   ": no answer for 300 ms after the data was sent");
+    dm->qryM.Close();
+    gate.Open();
+    const auto before = servers[0]->server.Requests().size();
+    frm.miSubmit->trigger();
+    EXPECT_EQ(servers[0]->server.Requests().size(), before);
 }
 
 TEST_F(ParallelRunTest, AStalledWebsiteFailsAtTheStallLimitAndTheRunGoesOn) {

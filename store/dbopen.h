@@ -11,7 +11,7 @@ class Connection;
 // do. A file or folder that cannot be written is refused before anything is opened, so a
 // refused file is left exactly as it was; then the nine tables are checked, the journal
 // settings switched on and the added tables made where missing. With lock, the programs'
-// lock is taken once the file is known to exist (a missing file leaves no lock file), and
-// DatabaseInUse is thrown when another program has it. conn is closed again on any error.
+// lock on the file is taken first, and DatabaseInUse is thrown when another program has it. conn is
+// closed again on any error.
 std::optional<DatabaseLock> OpenProgramDatabase(Connection &conn, const std::string &path,
                                                 bool lock);

@@ -31,6 +31,7 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/lockingchild.h"
 #include "tests/support/testserver.h"
 
 namespace fs = std::filesystem;
@@ -142,27 +143,27 @@ TEST(StartUp, ForeignOrIncompleteDatabasesAreRefusedWithTheReason) {
     }
 }
 
-// Another window holding the file refuses this start and leaves the file as it was; a lock
-// file left by a killed program is no hold, and a clean end removes it.
-TEST(StartUp, AFileOpenInAnotherWindowIsRefusedAndAStaleLockIsNot) {
+// Another window holding the file refuses this start and leaves the file as it was; a start
+// leaves nothing beside the file once it ends.
+TEST(StartUp, AFileOpenInAnotherWindowIsRefusedAndNothingIsLeftBehind) {
     TempFolder folder;
     const fs::path file = folder.Path() / "data.mdb";
     CreateDatabaseFile(file.string());
     const std::string before = FileBytes(file);
     {
-        DatabaseLock other(file.string());
+        const LockingChild other(file.string());
+        ASSERT_TRUE(other.Locked());
         EXPECT_EQ(RefusedStartDetail(folder.Path()),
                   "The database is open in another Quillmate window.");
         EXPECT_EQ(FileBytes(file), before);
     }
-    std::ofstream(folder.Path() / "data.mdb.lock").close();
     {
         InFolder cwd(folder.Path());
         std::unique_ptr<DatabaseLock> lock;
         std::unique_ptr<SharedServices> services;
         ASSERT_TRUE(InitApp(services, lock));
         EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
-        EXPECT_THROW(DatabaseLock(file.string()), DatabaseInUse);
+        EXPECT_FALSE(LockingChild(file.string()).Locked());
         services.reset();
         lock.reset();
     }

@@ -24,13 +24,12 @@
 #include "engine/runoptions.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
+#include "tests/support/lockingchild.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tools/sampledata.h"
 #include "ui/main/ureport.h"
-
-#include "store/dblock.h"
 
 using namespace mainfixture;
 
@@ -407,11 +406,20 @@ TEST_F(LocalRunTest, AMissingDatabaseIsAnErrorAndNeverMade) {
 
 TEST_F(LocalRunTest, ARunIsRefusedWhileAnotherProgramHasTheFile) {
     Site("Good", "/ok");
+    // Other names of the file are the same file.
+    const auto symlink = db.Folder() / "link.mdb";
+    const auto hardlink = db.Folder() / "hard.mdb";
+    std::filesystem::create_symlink(db.Path(), symlink);
+    std::filesystem::create_hard_link(db.Path(), hardlink);
     {
-        const DatabaseLock window(db.Path());
-        const Ran r = RunProgram({"--db", Db(), "submit", "Bike"});
-        EXPECT_EQ(r.exit, 2);
-        EXPECT_TRUE(Has(r.err, "another Quillmate program")) << r.err;
+        const LockingChild window(db.Path());
+        ASSERT_TRUE(window.Locked());
+        for (const QString name : {Db(), QString::fromStdString(symlink.string()),
+                                   QString::fromStdString(hardlink.string())}) {
+            const Ran r = RunProgram({"--db", name, "submit", "Bike"});
+            EXPECT_EQ(r.exit, 2) << name.toStdString();
+            EXPECT_TRUE(Has(r.err, "another Quillmate program")) << r.err;
+        }
         EXPECT_TRUE(server.Requests().empty());
         EXPECT_EQ(Count("select count(*) from logs"), 0);
         // Reading is no run: the list still works beside the window.

@@ -1,63 +1,23 @@
-// One program per database file: the lock beside it refuses a second holder, in this process
-// or another, and never outlives the process that held it.
+// One program per database file: its lock refuses a second holder by any name of the file, in
+// this process or another, and never outlives the process that held it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "store/dblock.h"
+#include "tests/support/lockingchild.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A child process that takes the lock of db and holds it until it is killed. The parent
-// goes on once the child has the lock (or failed to take it).
-class LockingChild {
-  public:
-    explicit LockingChild(const std::string &db) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            char result = 'L';
-            try {
-                DatabaseLock lock(db);
-                (void)!write(fds[1], &result, 1);
-                for (;;)
-                    pause();
-            } catch (const std::exception &) {
-                result = 'F';
-                (void)!write(fds[1], &result, 1);
-                _exit(1);
-            }
-        }
-        close(fds[1]);
-        if (read(fds[0], &state_, 1) != 1)
-            state_ = '?';
-        close(fds[0]);
-    }
-    ~LockingChild() { Kill(); }
-    bool Locked() const { return state_ == 'L'; }
-    // Ends the child as a crash would: no destructor runs in it.
-    void Kill() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    char state_ = '?';
-};
 
 bool Refused(const std::string &db) {
     try {
@@ -69,51 +29,74 @@ bool Refused(const std::string &db) {
     }
 }
 
-TEST(DatabaseLock, ASecondHolderInThisProcessIsRefusedUntilTheFirstReleases) {
+// A database file to lock, with a symbolic and a hard link to it.
+struct LinkedFile {
     TempFolder folder;
-    const std::string db = (folder.Path() / "data.mdb").string();
-    {
-        DatabaseLock first(db);
-        EXPECT_TRUE(fs::exists(db + ".lock"));
-        EXPECT_TRUE(Refused(db));
-        // A move hands the lock over without releasing it.
-        DatabaseLock moved(std::move(first));
-        EXPECT_TRUE(Refused(db));
+    std::string db = (folder.Path() / "data.mdb").string();
+    std::string symlink = (folder.Path() / "through-symlink.mdb").string();
+    std::string hardlink = (folder.Path() / "other" / "through-hardlink.mdb").string();
+    LinkedFile() {
+        std::ofstream(db) << "a database";
+        fs::create_symlink(db, symlink);
+        fs::create_directory(folder.Path() / "other");
+        fs::create_hard_link(db, hardlink);
     }
-    // Released: the file is gone and the next holder gets the lock.
-    EXPECT_FALSE(fs::exists(db + ".lock"));
-    DatabaseLock again(db);
-    EXPECT_TRUE(Refused(db));
+};
+
+TEST(DatabaseLock, ASecondHolderInThisProcessIsRefusedByAnyNameUntilTheFirstReleases) {
+    LinkedFile f;
+    for (const std::string &name : {f.db, f.symlink, f.hardlink}) {
+        SCOPED_TRACE(name);
+        {
+            DatabaseLock first(name);
+            for (const std::string &other : {f.db, f.symlink, f.hardlink})
+                EXPECT_TRUE(Refused(other)) << other;
+            EXPECT_TRUE(first.IsDatabase(f.hardlink));
+            // A move hands the lock over without releasing it.
+            DatabaseLock moved(std::move(first));
+            EXPECT_TRUE(Refused(f.db));
+        }
+        // Released: the next holder gets the lock, and nothing is left beside the file.
+        DatabaseLock again(f.db);
+        EXPECT_TRUE(Refused(name));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.folder.Path()), {}), 3);
+}
+
+TEST(DatabaseLock, ClosingAnotherDescriptorOfTheFileKeepsTheLock) {
+    LinkedFile f;
+    DatabaseLock lock(f.db);
+    // As a file dialog does when it reads the files of a folder.
+    for (const std::string &name : {f.db, f.symlink, f.hardlink})
+        close(open(name.c_str(), O_RDONLY));
+    LockingChild child(f.hardlink);
+    EXPECT_FALSE(child.Locked());
 }
 
 TEST(DatabaseLock, AnotherProcessIsRefusedAndAKilledHolderLeavesNoLock) {
-    TempFolder folder;
-    const std::string db = (folder.Path() / "data.mdb").string();
+    LinkedFile f;
     {
-        LockingChild child(db);
+        LockingChild child(f.symlink);
         ASSERT_TRUE(child.Locked());
-        EXPECT_TRUE(Refused(db));
+        EXPECT_TRUE(Refused(f.hardlink));
         child.Kill();
-        // The killed program's file is left behind, but not its lock.
-        EXPECT_TRUE(fs::exists(db + ".lock"));
-        DatabaseLock mine(db);
+        DatabaseLock mine(f.db);
         // Now this process holds it, and a child is refused.
-        LockingChild second(db);
+        LockingChild second(f.hardlink);
         EXPECT_FALSE(second.Locked());
     }
-    EXPECT_FALSE(fs::exists(db + ".lock"));
 }
 
-TEST(DatabaseLock, ALockFileThatCannotBeMadeIsAClearError) {
+TEST(DatabaseLock, AFileThatCannotBeOpenedIsAClearError) {
     TempFolder folder;
     const std::string db = (folder.Path() / "missing-folder" / "data.mdb").string();
     try {
         DatabaseLock lock(db);
-        FAIL() << "locked without a lock file";
+        FAIL() << "locked without a file";
     } catch (const DatabaseInUse &) {
         FAIL() << "reported as in use";
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("data.mdb.lock"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("data.mdb"), std::string::npos) << e.what();
     }
 }
 

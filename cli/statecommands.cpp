@@ -8,6 +8,7 @@
 #include "cli/runargs.h"
 #include "cli/termtext.h"
 #include "engine/runlog.h"
+#include "store/dbfiles.h"
 #include "store/transaction.h"
 #include "ui/main/ureport.h"
 #include "ui/main/usitedb.h"
@@ -20,6 +21,10 @@ void Print(std::FILE *out, const std::string &text) {
 }
 
 void WriteFile(const std::string &path, const std::string &data) {
+    // A report saved over the database would replace it.
+    if (IsDatabaseFile(dm->conn, path))
+        throw std::runtime_error("The run report could not be saved: " +
+                                 DatabaseFileRefusal(path));
     // Written aside and moved in place, so a failed save never leaves half a report.
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) ||

@@ -1,16 +1,14 @@
 #include "engine/entrylist.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <new>
+#include <optional>
 #include <string_view>
 
 #include "app/elementflags.h"
 #include "app/upublic.h"
 #include "extract/ascii.h"
 #include "extract/formscan.h"
+#include "files/inputfile.h"
 
 namespace {
 
@@ -104,27 +102,19 @@ bool ReadUploadFile(FormEntry &e, std::string *error) {
         return true;
     }
     const std::filesystem::path path(e.value);
-    auto fail = [&](const std::string &why) {
+    std::string why;
+    std::optional<std::string> data = ReadInputFile(e.value, kMaxUploadBytes, &why);
+    if (!data) {
+        // The value may not be a path at all (a field bound to a password by mistake): it is
+        // named only when it is one, and then by its file name alone.
         if (error)
-            *error = "the file to upload " + e.value + " could not be read: " + why;
+            *error = path.is_absolute() && path.has_filename()
+                         ? "the file to upload " + path.filename().string() +
+                               " could not be read: " + why
+                         : "the file to upload could not be read: " + why;
         return false;
-    };
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return fail(ec ? ec.message() : "it does not exist");
-    if (std::filesystem::is_directory(path, ec))
-        return fail("it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail(std::strerror(errno));
-    try {
-        e.fileData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc &) {
-        e.fileData.clear();
-        return fail("it is too large to read");
     }
-    if (in.bad())
-        return fail(std::strerror(errno));
+    e.fileData = std::move(*data);
     e.fileName = path.filename().string();
     e.fileType = FileContentType(e.fileName);
     return true;

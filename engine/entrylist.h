@@ -36,8 +36,12 @@ std::vector<FormEntry> BuildEntryList(const std::vector<StoredElement> &elements
 // Reads the file a file entry names: fileName becomes its base name, fileType a content
 // type by its extension (application/octet-stream when unknown), fileData its bytes. An
 // empty path is the empty file part a browser sends without a chosen file. False, with
-// the reason naming the file in *error, when the file is missing or cannot be read.
+// the reason in *error, when the file is missing or cannot be read; the reason names the
+// file by its file name, and only when the value is a path.
 bool ReadUploadFile(FormEntry &e, std::string *error);
+
+// The largest file a form uploads.
+inline constexpr std::size_t kMaxUploadBytes = std::size_t{64} << 20;
 
 // The content type a browser gives a file of that name, by its extension.
 std::string FileContentType(const std::string &fileName);

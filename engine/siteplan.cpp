@@ -5,6 +5,7 @@
 #include "app/upublic.h"
 #include "extract/formscan.h"
 #include "net/weburl.h"
+#include "store/dbfiles.h"
 
 namespace {
 
@@ -72,6 +73,13 @@ void ReadUploads(PlanUrl &u, std::string *failure) {
         if (!entry.isFile || GetBits(u.elements[entry.element].flg, 1, 5) != KindFile)
             continue;
         std::string error;
+        // The database's own files are never read as a user's: closing a descriptor of one
+        // would drop the program's locks on it.
+        if (IsDatabaseFile(dm->conn, entry.value)) {
+            if (failure && failure->empty())
+                *failure = "the file to upload is a file of the program's database";
+            continue;
+        }
         if (!ReadUploadFile(entry, &error)) {
             if (failure && failure->empty())
                 *failure = error;

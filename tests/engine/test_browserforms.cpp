@@ -271,9 +271,22 @@ TEST_F(BrowserForms, AFileIsUploadedWithItsNameAndType) {
                        bytes + "][title|||Bike]");
 
     server.ClearRequests();
-    const std::string missing = (folder.Path() / "gone.png").string();
-    EXPECT_EQ(LearnAndSend(page, "text/html", "/dir/page.html", missing),
-              "the file to upload " + missing + " could not be read: it does not exist");
+    // What can not be uploaded fails the website before anything is sent. The reason names
+    // a path by its file name only, and a value that is no path (a password bound to the
+    // field by mistake) not at all.
+    const struct {
+        std::string value, reason;
+    } refused[] = {
+        {(folder.Path() / "gone.png").string(),
+         "the file to upload gone.png could not be read: it does not exist"},
+        {"hunter2", "the file to upload could not be read: it does not exist"},
+        {"/dev/zero", "the file to upload zero could not be read: it is not a regular file"},
+        {folder.Path().string() + "/", "the file to upload could not be read: it is a folder"},
+    };
+    for (const auto &c : refused)
+        EXPECT_EQ(LearnAndSend(page, "text/html", "/dir/page.html", c.value), c.reason);
+    for (const RecordedRequest &r : server.Requests())
+        EXPECT_EQ(r.method, "GET");
 }
 
 }  // namespace

@@ -387,7 +387,9 @@ TEST_F(EngineTest, AMissingUploadFailsBeforeAnythingIsSent) {
     TRunOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_NE(out.reason.find("/nonexistent/folder/photo.jpg"), std::string::npos) << out.reason;
+    EXPECT_NE(out.reason.find("the file to upload photo.jpg could not be read"), std::string::npos)
+        << out.reason;
+    EXPECT_EQ(out.reason.find("/nonexistent/folder"), std::string::npos) << out.reason;
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(UploadFile, AFileIsReadWithItsNameAndTypeOrNamedWhenItCannotBe) {
 
     FormEntry dir = Entry("f", folder.Path().string());
     EXPECT_FALSE(ReadUploadFile(dir, &error));
-    EXPECT_EQ(error, "the file to upload " + folder.Path().string() +
+    EXPECT_EQ(error, "the file to upload " + folder.Path().filename().string() +
                          " could not be read: it is a folder");
 
     const std::pair<std::string, std::string> types[] = {

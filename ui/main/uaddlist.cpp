@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +18,8 @@
 #include "app/help.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
+#include "files/inputfile.h"
+#include "ui/common/filechooser.h"
 #include "ui/main/ulistfetch.h"
 #include "ui/main/uliststore.h"
 #include "ui/main/usitelist.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The largest list file that is read.
-constexpr qint64 kListFileMaxBytes = 16 * 1024 * 1024;
+constexpr std::size_t kListFileMaxBytes = std::size_t{16} << 20;
 
 // The session, and so the cookies, of a new website's pages.
 std::string ListSession(const TListRow &row) {
@@ -61,8 +62,7 @@ TfrmAddList::TfrmAddList(long long tid, RunLimits limits, QWidget *owner)
     setObjectName("frmAddList");
     setWindowTitle("Add Websites from List");
     askListFile = [this] {
-        return QFileDialog::getOpenFileName(this, "Load List", {},
-                                            "Lists (*.txt *.csv);;All files (*)");
+        return AskOpenFile(this, "Load List", "Lists (*.txt *.csv);;All files (*)");
     };
     BuildLayout();
     for (const TTempletChoice &t : LoadProductTemplets())
@@ -198,23 +198,15 @@ void TfrmAddList::btnLoadClick() {
     const QString path = askListFile();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MsgBoxWithCause(this, "The list could not be read.", file.errorString(), "Error",
+    std::string why;
+    const std::optional<std::string> data =
+        ReadInputFile(path.toStdString(), kListFileMaxBytes, &why);
+    if (!data) {
+        MsgBoxWithCause(this, "The list could not be read.", UnreadableFileText(path, why), "Error",
                         QMessageBox::Warning);
         return;
     }
-    if (file.size() > kListFileMaxBytes) {
-        MsgBox(this, "The file is larger than a list can be (16 MB).", "Error",
-               QMessageBox::Warning);
-        return;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        MsgBoxWithCause(this, "The list could not be read.", file.errorString(), "Error",
-                        QMessageBox::Warning);
-        return;
-    }
+    QByteArray bytes = QByteArray::fromStdString(*data);
     // A byte order mark, as some programs write before a CSV file, is no part of a line.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,6 +23,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/runlog.h"
+#include "ui/common/filechooser.h"
 #include "ui/common/uabout.h"
 #include "ui/common/uelidedlabel.h"
 #include "ui/common/uopenaddress.h"
@@ -47,13 +47,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
         OpenAddress(modal ? modal : this, url);
     };
     askReportFile = [this] {
-        return QFileDialog::getSaveFileName(this, "Export Run Report", "run-report.csv",
-                                            "CSV files (*.csv);;All files (*)");
+        return AskSaveFile(this, "Export Run Report", "run-report.csv",
+                           "CSV files (*.csv);;All files (*)");
     };
     askSitesFile = [this](bool save) {
         const QString filter = "Websites files (*.json);;All files (*)";
-        return save ? QFileDialog::getSaveFileName(this, "Export Websites", "websites.json", filter)
-                    : QFileDialog::getOpenFileName(this, "Import Websites", {}, filter);
+        return save ? AskSaveFile(this, "Export Websites", "websites.json", filter)
+                    : AskOpenFile(this, "Import Websites", filter);
     };
     BuildLayout();
     BuildMenus();
@@ -530,9 +530,9 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
             TSiteItem *row = FindSiteItem(wid);
             if (row && row->site.flg != 0)
-                row->setToolTip(colSubmission, ReasonTip(row->site.flg == kLogSending
-                                                             ? InDoubtTip(reason)
-                                                             : reason));
+                row->setToolTip(
+                    colSubmission,
+                    ReasonTip(row->site.flg == kLogSending ? InDoubtTip(reason) : reason));
         }
     }
     sbPanel1->setText(node->text(0));

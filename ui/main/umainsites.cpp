@@ -11,6 +11,8 @@
 #include "app/bytetext.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
+#include "files/inputfile.h"
+#include "ui/common/filechooser.h"
 #include "ui/common/utextinput.h"
 #include "ui/main/uaddlist.h"
 #include "ui/main/umain.h"
@@ -28,20 +30,14 @@ bool NoTemplet(TfrmMain *frm, long long tid) {
 
 // The whole file, or the reason it cannot be read.
 bool ReadSitesFile(const QString &path, QByteArray *bytes, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    std::string why;
+    const std::optional<std::string> data =
+        ReadInputFile(path.toStdString(), kSitesFileMaxBytes, &why);
+    if (!data) {
+        *error = UnreadableFileText(path, why);
         return false;
     }
-    if (file.size() > kSitesFileMaxBytes) {
-        *error = "The file is larger than a websites file can be (64 MB).";
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
+    *bytes = QByteArray::fromStdString(*data);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ inline constexpr const char *kSitesFileFormat = "quillmate-websites";
 inline constexpr int kSitesFileVersion = 1;
 
 // The largest file that is read.
-inline constexpr qint64 kSitesFileMaxBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t kSitesFileMaxBytes = std::size_t{64} << 20;
 
 QByteArray SitesToJson(const std::vector<TSiteRecord> &sites, const std::string &templet,
                        const std::string &userTemplet);

@@ -22,6 +22,7 @@
 #include "app/help.h"
 #include "app/regex.h"
 #include "app/udm.h"
+#include "ui/common/filechooser.h"
 
 namespace {
 constexpr int kIidRole = Qt::UserRole;
@@ -304,11 +305,12 @@ void TfrmInput::btnBrowseClick() {
     QFileDialog dlg(this, "Choose the file to upload");
     dlg.setObjectName("dlgBrowse");
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    KeepDialogFromReadingFiles(dlg);
     const QFileInfo current(cbCustom->currentText());
     if (!cbCustom->currentText().isEmpty() && current.dir().exists())
         dlg.setDirectory(current.dir());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty() ||
+        !ChosenFileUsable(this, dlg.selectedFiles().first()))
         return;
     cbCustom->setEditText(dlg.selectedFiles().first());
 }

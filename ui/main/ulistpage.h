@@ -17,7 +17,10 @@ struct TListPage {
     std::string finalUrl;     // where the answer came from, after redirects
     std::string contentType;  // the answer's Content-Type
     bool scripts = false;     // the page has scripts
+    // The page's first forms, at most kMaxFormsKept of them, and how many it has.
+    static constexpr std::size_t kMaxFormsKept = 50;
     std::vector<PageForm> forms;
+    std::size_t formCount = 0;
 
     bool Loaded() const { return state == State::Loaded; }
     // Whether the answer is a web page: HTML, or of no stated type.

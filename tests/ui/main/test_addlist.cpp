@@ -32,6 +32,7 @@
 #include "ui/main/uaddlist.h"
 #include "ui/main/ulistfetch.h"
 #include "ui/main/ulistlearn.h"
+#include "ui/main/ulistpage.h"
 #include "ui/main/uliststore.h"
 #include "ui/main/usitelist.h"
 #include "ui/main/usiterecord.h"
@@ -130,6 +131,21 @@ const char *const kLoginPage = R"(<html><body>
 // A form is learned with Get Element's guesses: the product templet's attributes for a
 // submit URL, the user templet's for a login URL, and none for a login form on a submit URL
 // (a run would fill it from the product).
+// A row keeps its page's first forms only: a page of many forms must not fill the memory.
+TEST(ListPage, KeepsThePagesFirstFormsOnly) {
+    HttpResponse r;
+    r.ok = true;
+    r.status = 200;
+    r.contentType = "text/html";
+    r.finalUrl = "http://site.test/";
+    for (int i = 0; i < 1000; ++i)
+        r.body += "<form action=/f" + std::to_string(i) + "><input name=q></form>";
+    const TListPage page = ReadListPage(r, r.finalUrl);
+    EXPECT_EQ(page.formCount, 1000u);
+    ASSERT_EQ(page.forms.size(), TListPage::kMaxFormsKept);
+    EXPECT_EQ(page.forms.back().action, "/f49");
+}
+
 TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
     TListTemplet templet;
     templet.product = {{11, "Title"}, {12, "Price"}, {13, "Description"}, {14, "Email"}};

@@ -14,7 +14,12 @@ RunDatabase::RunDatabase(const std::string &path, bool exclusive) {
     // A command that writes takes the programs' own lock: a window and a run never send
     // from one database together.
     try {
-        lock_ = OpenProgramDatabase(dm->conn, path, exclusive);
+        // What only reads opens the file for reading: on a read-only file, and beside a
+        // program that writes.
+        if (exclusive)
+            lock_ = OpenProgramDatabase(dm->conn, path, true);
+        else
+            OpenProgramDatabaseForReading(dm->conn, path);
     } catch (const DatabaseInUse &) {
         throw std::runtime_error(
             "The database is open in another Quillmate program (a window or a run).");

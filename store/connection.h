@@ -22,6 +22,10 @@ class Connection {
     // first make sure the file is its own (switching the mode writes to it) passes false and
     // calls UseJournalSettings() afterwards.
     void Open(const std::string &path, bool create = false, bool journal = true);
+    // Opens an existing database for reading only: nothing is ever written to it, and it
+    // reads beside a program that writes. A file the process may not write is read as it
+    // stands when no log of writes is left beside it.
+    void OpenForReading(const std::string &path);
     void UseJournalSettings();
     void Close();
     bool Connected() const { return db_ != nullptr; }

@@ -23,21 +23,6 @@ std::set<std::string> ColumnsOf(Connection &conn, const std::string &table) {
     return columns;
 }
 
-void CheckTables(Connection &conn) {
-    for (const TableDef &table : SchemaTables()) {
-        const std::set<std::string> columns = ColumnsOf(conn, table.name);
-        if (columns.empty())
-            throw DbError("The table \"" + table.name + "\" is missing.", "");
-        for (const std::string &column : table.columns) {
-            if (!columns.count(column)) {
-                throw DbError(
-                    "The column \"" + column + "\" of the table \"" + table.name + "\" is missing.",
-                    "");
-            }
-        }
-    }
-}
-
 // A read-only file opens without complaint, and a read-only folder only fails once the
 // first write needs its journal: start a write and undo it, so that either shows now.
 void CheckWritable(Connection &conn) {
@@ -54,6 +39,21 @@ void CheckWritable(Connection &conn) {
 }
 
 }  // namespace
+
+void CheckTables(Connection &conn) {
+    for (const TableDef &table : SchemaTables()) {
+        const std::set<std::string> columns = ColumnsOf(conn, table.name);
+        if (columns.empty())
+            throw DbError("The table \"" + table.name + "\" is missing.", "");
+        for (const std::string &column : table.columns) {
+            if (!columns.count(column)) {
+                throw DbError(
+                    "The column \"" + column + "\" of the table \"" + table.name + "\" is missing.",
+                    "");
+            }
+        }
+    }
+}
 
 void CheckFileWritable(const std::string &path) {
     // A missing file is left to the open, which reports it in its own words.

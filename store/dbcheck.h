@@ -13,3 +13,5 @@ void CheckFileWritable(const std::string &path);
 // with all their columns exist, and a write can be started and undone. Throws DbError
 // whose message says what is wrong. Changes nothing in the file.
 void CheckDatabase(Connection &conn);
+// The tables alone, for a database opened for reading.
+void CheckTables(Connection &conn);

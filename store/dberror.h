@@ -18,3 +18,8 @@ class DbError : public std::runtime_error {
     std::string message_;
     std::string statement_;
 };
+
+// The error of a failed SQLite call (rc its result code, message SQLite's words): the words
+// and the statement, except where the cause is the file's and not the statement's, which a
+// user can act on in plain words alone: a full disk, a file that can not be written.
+DbError SqliteFailure(int rc, const std::string &message, const std::string &statement);

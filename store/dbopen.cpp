@@ -6,6 +6,16 @@
 #include "store/dbcheck.h"
 #include "store/schema.h"
 
+void OpenProgramDatabaseForReading(Connection &conn, const std::string &path) {
+    conn.OpenForReading(path);
+    try {
+        CheckTables(conn);
+    } catch (...) {
+        conn.Close();
+        throw;
+    }
+}
+
 std::optional<DatabaseLock> OpenProgramDatabase(Connection &conn, const std::string &path,
                                                 bool lock) {
     CheckFileWritable(path);

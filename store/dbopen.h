@@ -15,3 +15,8 @@ class Connection;
 // closed again on any error.
 std::optional<DatabaseLock> OpenProgramDatabase(Connection &conn, const std::string &path,
                                                 bool lock);
+
+// Opens the program's database for reading only: nothing of it is written or checked for
+// writing, so it opens on a read-only file and beside a program that writes. The tables
+// are checked; conn is closed again on any error.
+void OpenProgramDatabaseForReading(Connection &conn, const std::string &path);

@@ -33,10 +33,10 @@ sqlite3_stmt *Query::Prepare(std::string_view sql, const SqlParams &params) {
     auto it = cache_.find(text);
     if (it == cache_.end()) {
         sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(db, text.data(), static_cast<int>(text.size()), &raw, nullptr) !=
-            SQLITE_OK) {
-            throw DbError(sqlite3_errmsg(db), text);
-        }
+        const int rc =
+            sqlite3_prepare_v2(db, text.data(), static_cast<int>(text.size()), &raw, nullptr);
+        if (rc != SQLITE_OK)
+            throw SqliteFailure(rc, sqlite3_errmsg(db), text);
         // A small cache: statements are few and fixed, but guard against unbounded growth.
         if (cache_.size() > 64)
             cache_.clear();
@@ -75,7 +75,7 @@ void Query::Step() {
     } else {
         std::string msg = sqlite3_errmsg(conn_.Handle());
         Close();
-        throw DbError(msg, currentSql_);
+        throw SqliteFailure(rc, msg, currentSql_);
     }
 }
 

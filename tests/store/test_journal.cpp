@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "store/connection.h"
+#include "store/dberror.h"
 #include "store/dbsettings.h"
 #include "store/query.h"
 #include "store/readtxn.h"
@@ -125,6 +130,84 @@ TEST_F(JournalTest, ReadTransactionEndsOnEveryWayOut) {
     }
     q.Exec("insert into wsit (nam) values ('x')");
     EXPECT_EQ(One(q, "select count(*) from wsit"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a user can act on is said in plain words, without the statement: a full disk, a file
+// that can not be written.
+TEST_F(JournalTest, AFullDiskAndAReadOnlyFileSayWhatIsWrong) {
+    CreateDatabaseFile(Path());
+    Connection writer;
+    writer.Open(Path());
+    Query q(writer);
+    q.Exec("pragma max_page_count=" + std::to_string(One(q, "pragma page_count")));
+    Connection reader;
+    reader.OpenForReading(Path());
+    const struct {
+        Connection *conn;
+        std::string message;
+    } cases[] = {{&writer, "The disk is full."}, {&reader, "The file is read-only."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            Query w(*c.conn);
+            for (int i = 0; i < 1000; ++i)
+                w.Exec("insert into tmps(tnam,tag) values(?,1)", {std::string(4000, 'x')});
+            FAIL() << "written";
+        } catch (const DbError &e) {
+            EXPECT_STREQ(e.what(), c.message.c_str());
+            EXPECT_EQ(e.Statement(), "");
+        }
+    }
+}
+
+// A database opened for reading reads beside a program in the middle of a write, and a file
+// the process may not write is read too, as long as no log of writes is left beside it.
+TEST_F(JournalTest, ReadingNeedsNoWriteAccessAndWaitsForNoWriter) {
+    CreateDatabaseFile(Path());
+    {
+        Connection writer;
+        writer.Open(Path());
+        Query w(writer);
+        w.Exec("insert into tmps(tnam,tag) values('kept',1)");
+        w.Exec("begin immediate");
+        w.Exec("insert into tmps(tnam,tag) values('not yet',1)");
+        Connection reader;
+        reader.OpenForReading(Path());
+        Query r(reader);
+        EXPECT_EQ(One(r, "select count(*) from tmps"), 1);
+        w.Exec("commit");
+    }
+    ASSERT_FALSE(std::filesystem::exists(Path() + "-wal"));
+    std::filesystem::permissions(Path(), std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    // Root may write anything: the read runs as a user who may not.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        try {
+            Connection reader;
+            reader.OpenForReading(Path());
+            Query r(reader);
+            _exit(One(r, "select count(*) from tmps") == 2 ? 0 : 1);
+        } catch (const std::exception &) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/runoptions.h"
+#include "net/netoptions.h"
 
 const char *const kRunUsage =
     "usage: quillmate-run [--db FILE] [--quiet] COMMAND [ARGUMENTS]\n"
@@ -21,6 +22,9 @@ const char *const kRunUsage =
     "  --db FILE        the database (default: data.mdb in the current folder)\n"
     "  --at-a-time N    websites in flight at once, 1 to 32 (default: the \"Websites at a\n"
     "                   time\" setting of the program's Run Options)\n"
+    "  --ca-file FILE   trust the certificate authorities of FILE (PEM) instead of the\n"
+    "                   system's, as behind a proxy that inspects TLS (default: the file of\n"
+    "                   the Run Options, else of CURL_CA_BUNDLE or SSL_CERT_FILE)\n"
     "  -q, --quiet      print only failures, websites that need a person, and errors\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
@@ -92,6 +96,13 @@ RunArgs ParseRunArgs(const std::vector<std::string> &args) {
                 throw UsageError("--db needs a file name");
         } else if (option == "--at-a-time") {
             a.atATime = AtATime(value());
+        } else if (option == "--ca-file") {
+            a.caFile = value();
+            if (a.caFile->empty())
+                throw UsageError("--ca-file needs a file name");
+            const std::string problem = CaFileProblem(*a.caFile);
+            if (!problem.empty())
+                throw UsageError(problem);
         } else if (option == "--csv") {
             a.csv = value();
             if (a.csv->empty())
@@ -128,6 +139,8 @@ RunArgs ParseRunArgs(const std::vector<std::string> &args) {
                                                               : " needs a product's name"));
     if (a.atATime && a.command != "submit" && a.command != "register")
         throw UsageError("--at-a-time applies to submit and register only");
+    if (a.caFile && a.command != "submit" && a.command != "register")
+        throw UsageError("--ca-file applies to submit and register only");
     if (a.csv && a.command != "report")
         throw UsageError("--csv applies to report only");
     if (a.failedOnly && a.command != "reset")

@@ -21,6 +21,8 @@ struct RunArgs {
     bool quiet = false;
     bool failedOnly = false;         // reset: only the failed websites
     std::optional<std::string> csv;  // report: the CSV file, "-" for standard output
+    // submit, register: the certificate authorities trusted instead of the system's
+    std::optional<std::string> caFile;
     bool help = false;
     bool version = false;
 };

@@ -25,6 +25,15 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
     RunOptions options = RunOptions::Load();
     if (args.atATime)
         options.atATime = *args.atATime;
+    if (args.caFile)
+        options.caFile = *args.caFile;
+    // Options that can not be used are said, never passed over: a run without the proxy
+    // the user set would go out by another way.
+    const std::string problem = options.Problem();
+    if (!problem.empty()) {
+        log.Attention("The run was not started: " + TerminalText(problem) + ".");
+        return kExitError;
+    }
     dm->net.SetSettings(options.Apply(dm->net.Settings()));
     const RunLimits limits = options.Limits();
     log.Info(title + ": " + std::to_string(job.Count()) + " websites, " +

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "net/netoptions.h"
+
 RunOptions RunOptions::Load() {
     RunOptions o;
     QSettings settings;
@@ -16,6 +18,9 @@ RunOptions RunOptions::Load() {
     o.retries = std::clamp(settings.value("retries", o.retries).toInt(), 0, kMaxRetries);
     o.firstDelay = std::clamp(settings.value("firstDelay", o.firstDelay).toInt(), 0, 600);
     o.laterDelay = std::clamp(settings.value("laterDelay", o.laterDelay).toInt(), 0, 600);
+    o.requestLimit =
+        std::clamp(settings.value("requestLimit", o.requestLimit).toInt(), 10, kMaxRequestLimit);
+    o.caFile = settings.value("caFile").toString().toStdString();
     return o;
 }
 
@@ -28,6 +33,8 @@ void RunOptions::Save() const {
     settings.setValue("retries", retries);
     settings.setValue("firstDelay", firstDelay);
     settings.setValue("laterDelay", laterDelay);
+    settings.setValue("requestLimit", requestLimit);
+    settings.setValue("caFile", QString::fromStdString(caFile));
 }
 
 RunLimits RunOptions::Limits() const {
@@ -48,6 +55,22 @@ std::string RunOptions::CheckProxy(const std::string &proxy) {
         return "The proxy must be an address such as http://proxy.example:3128.";
     if (!url.userInfo().isEmpty())
         return "Give the proxy's user and password in their own fields.";
+    // The library that uses it must read it too.
+    const std::string problem = ProxyAddressProblem(proxy);
+    if (!problem.empty())
+        return "The proxy must be an address such as http://proxy.example:3128: " + problem + ".";
+    return {};
+}
+
+std::string RunOptions::Problem() const {
+    std::string problem = CheckProxy(proxy);
+    if (problem.empty())
+        problem = ProxyAddressProblem(ProxyAddress());
+    if (!problem.empty())
+        return "The proxy of the run options (" + proxy + ") can not be used: " + problem;
+    problem = CaFileProblem(caFile);
+    if (!problem.empty())
+        return "The run options name " + problem.substr(4);
     return {};
 }
 
@@ -64,6 +87,11 @@ std::string RunOptions::ProxyAddress() const {
 
 NetSettings RunOptions::Apply(NetSettings settings) const {
     settings.proxy = ProxyAddress();
+    // The file chosen, else the one the environment names, else the one set before.
+    const std::string ca = caFile.empty() ? CaFileFromEnvironment() : caFile;
+    if (!ca.empty())
+        settings.caFile = ca;
+    settings.limits.total = std::chrono::seconds(requestLimit);
     settings.retry.delays.clear();
     for (int i = 0; i < retries; ++i)
         settings.retry.delays.push_back(std::chrono::seconds(i == 0 ? firstDelay : laterDelay));

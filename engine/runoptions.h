@@ -11,6 +11,7 @@ struct RunOptions {
     static constexpr int kMinAtATime = 1;
     static constexpr int kMaxAtATime = 32;
     static constexpr int kMaxRetries = 5;
+    static constexpr int kMaxRequestLimit = 3600;
 
     int atATime = 8;    // "Websites at a time"
     std::string proxy;  // "scheme://host:port"; empty: the system's proxy variables apply
@@ -19,15 +20,23 @@ struct RunOptions {
     int retries = 2;            // tries again of a transient failure
     int firstDelay = 2;         // seconds before the first try again
     int laterDelay = 8;         // seconds before each further one
+    int requestLimit = 120;     // seconds a request may take in all
+    // The certificate authorities trusted besides none: "" for the system's (or the file
+    // that CURL_CA_BUNDLE or SSL_CERT_FILE names).
+    std::string caFile;
 
     static RunOptions Load();
     void Save() const;
 
     RunLimits Limits() const;
-    // The network settings with these options applied (the CA file is kept).
+    // The network settings with these options applied (the CA file is kept when neither
+    // the options nor the environment name one).
     NetSettings Apply(NetSettings settings) const;
     // The proxy address with its user and password, as libcurl takes it; "" when none.
     std::string ProxyAddress() const;
     // "" when the proxy address is usable, else why not.
     static std::string CheckProxy(const std::string &proxy);
+    // "" when the options can be used as they are, else what is wrong with them (a proxy
+    // or a certificate authorities file from the settings file that can not be used).
+    std::string Problem() const;
 };

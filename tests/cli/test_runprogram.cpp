@@ -356,6 +356,60 @@ TEST_F(LocalRunTest, TheCountInFlightIsTheWindowsSettingUnlessGiven) {
     EXPECT_TRUE(Has(given.err, ", 5 at a time\n")) << given.err;
 }
 
+// A private certificate authority is trusted when the user names it: --ca-file, the Run
+// Options' file, or the variables curl reads; an unreadable file is refused by its name, as
+// is a proxy in the settings file that the network library can not use.
+TEST_F(LocalRunTest, TheCertificateAuthoritiesTheUserNamesAreTrusted) {
+    TestServer tls(TestServer::Cert::Trusted);
+    tls.Get("/ok", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("fine", "text/html");
+    });
+    tls.Start();
+    const long long wid = AddSite(tid, "Private");
+    AddUrl(wid, 1, tls.Url("/ok"), 1);
+    const TempFolder config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.Path().string()));
+    SetApplicationNames();
+    RunOptions().Save();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path().string()));
+    env.remove("CURL_CA_BUNDLE");
+    env.remove("SSL_CERT_FILE");
+    const QString ca = QString::fromStdString(TestServer::CaFile());
+
+    const Ran untrusted = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    EXPECT_EQ(untrusted.exit, 1) << untrusted.err;
+    EXPECT_EQ(LogFlag(pid, wid), 2);
+    for (const char *variable : {"", "SSL_CERT_FILE", "CURL_CA_BUNDLE"}) {
+        SCOPED_TRACE(variable);
+        dm->qryM.Exec("delete from logs");
+        QProcessEnvironment with = env;
+        QStringList args = {"--db", Db(), "submit", "Bike"};
+        if (*variable)
+            with.insert(variable, ca);
+        else
+            args << "--ca-file" << ca;
+        const Ran r = RunProgram(args, {}, with);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(LogFlag(pid, wid), 1);
+    }
+
+    dm->qryM.Exec("delete from logs");
+    const Ran missing =
+        RunProgram({"--db", Db(), "submit", "Bike", "--ca-file", "/no/such/ca.pem"}, {}, env);
+    EXPECT_EQ(missing.exit, 2);
+    EXPECT_TRUE(Has(missing.err, "/no/such/ca.pem can not be read")) << missing.err;
+    RunOptions badProxy;
+    badProxy.proxy = "http://[v1.fe]:3128";
+    badProxy.Save();
+    const Ran proxy = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    EXPECT_EQ(proxy.exit, 2);
+    EXPECT_TRUE(Has(proxy.err, "The run was not started: The proxy of the run options"))
+        << proxy.err;
+    EXPECT_EQ(Count("select count(*) from logs"), 0);
+}
+
 TEST_F(LocalRunTest, ReportCsvIsTheWindowsExport) {
     const long long a = Site("Shop, \"best\"", "/ok");
     const long long b = Site("-Second", "/ok");  // made safe for a spreadsheet, not a terminal

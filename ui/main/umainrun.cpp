@@ -79,6 +79,15 @@ void TfrmMain::SetCommandsEnabled(bool on) {
 }
 
 bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
+    // Options that can not be used are said, never passed over: a run without the proxy
+    // the user set would go out by another way.
+    const std::string problem = FOptions.Problem();
+    if (!problem.empty()) {
+        MsgBoxWithCause(this, "The run was not started.",
+                        DecodeText(problem + ". Correct it in Action > Run Options."), "Error",
+                        QMessageBox::Warning);
+        return false;
+    }
     RunOptions options = FOptions;
     options.atATime = atATime;
     ParallelRun run(dm->net, job, options.Limits());

@@ -1,6 +1,7 @@
 #include "ui/main/urunoptions.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
+#include "net/netoptions.h"
+#include "ui/common/filechooser.h"
 
 namespace {
 
@@ -57,6 +60,23 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
         "form that reached the website is never sent twice.");
     spFirstDelay = Spin(this, "spFirstDelay", 0, 600, options.firstDelay, " s");
     spLaterDelay = Spin(this, "spLaterDelay", 0, 600, options.laterDelay, " s");
+    spRequestLimit =
+        Spin(this, "spRequestLimit", 10, RunOptions::kMaxRequestLimit, options.requestLimit, " s");
+    spRequestLimit->setToolTip(
+        "The longest a request may take in all, its answer included: a website that answers "
+        "slowly, or a little at a time, can never hold a run up for longer.");
+    edtCaFile = new QLineEdit(QString::fromStdString(options.caFile), this);
+    edtCaFile->setObjectName("edtCaFile");
+    edtCaFile->setPlaceholderText("none: the system's certificate authorities");
+    edtCaFile->setToolTip(
+        "A file of certificate authorities (PEM) to trust instead of the system's: for a "
+        "company proxy that inspects TLS, or websites of a private authority.");
+    btnCaFile = new QPushButton("&Browse...", this);
+    btnCaFile->setObjectName("btnCaFile");
+    btnCaFile->setAccessibleName("Browse for the certificate authorities file");
+    auto *caRow = new QHBoxLayout;
+    caRow->addWidget(edtCaFile, 1);
+    caRow->addWidget(btnCaFile);
 
     auto *form = new QFormLayout;
     form->addRow("&Websites at a time:", spAtATime);
@@ -66,6 +86,8 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     form->addRow("&Tries again:", spRetries);
     form->addRow("&First wait:", spFirstDelay);
     form->addRow("&Later waits:", spLaterDelay);
+    form->addRow("&Longest request:", spRequestLimit);
+    form->addRow("&Certificate authorities file:", caRow);
 
     const TDialogButtons buttons = AddDialogButtons(this);
     auto *layout = new QVBoxLayout(this);
@@ -74,10 +96,16 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     SetTabChain({spAtATime, edtProxy, edtProxyUser, edtProxyPassword, spRetries, spFirstDelay,
-                 spLaterDelay, buttons.ok, buttons.cancel});
+                 spLaterDelay, spRequestLimit, edtCaFile, btnCaFile, buttons.ok, buttons.cancel});
     spAtATime->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("run.html"); });
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmRunOptions::btnOKClick);
+    connect(btnCaFile, &QPushButton::clicked, this, [this] {
+        const QString path = AskOpenFile(this, "Certificate Authorities File",
+                                         "Certificates (*.pem *.crt *.cer);;All files (*)");
+        if (!path.isEmpty())
+            edtCaFile->setText(path);
+    });
 }
 
 RunOptions TfrmRunOptions::Options() const {
@@ -92,6 +120,13 @@ void TfrmRunOptions::btnOKClick() {
         edtProxy->setFocus();
         return;
     }
+    const std::string caFile = edtCaFile->text().trimmed().toStdString();
+    const std::string caProblem = CaFileProblem(caFile);
+    if (!caProblem.empty()) {
+        lblNote->setText("The " + QString::fromStdString(caProblem.substr(4)) + ".");
+        edtCaFile->setFocus();
+        return;
+    }
     options_.atATime = spAtATime->value();
     options_.proxy = proxy;
     options_.proxyUser = edtProxyUser->text().toStdString();
@@ -99,5 +134,7 @@ void TfrmRunOptions::btnOKClick() {
     options_.retries = spRetries->value();
     options_.firstDelay = spFirstDelay->value();
     options_.laterDelay = spLaterDelay->value();
+    options_.requestLimit = spRequestLimit->value();
+    options_.caFile = caFile;
     accept();
 }

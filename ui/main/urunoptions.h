@@ -5,11 +5,13 @@
 #include "engine/runoptions.h"
 
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QSpinBox;
 
-// "Action > Run Options...": how many websites a run keeps in flight, a proxy, and how
-// transient failures are tried again. The caller keeps the options (and saves them).
+// "Action > Run Options...": how many websites a run keeps in flight, a proxy, how transient
+// failures are tried again, how long a request may take, and which certificate authorities
+// are trusted. The caller keeps the options (and saves them).
 class TfrmRunOptions : public QDialog {
     Q_OBJECT
   public:
@@ -25,6 +27,9 @@ class TfrmRunOptions : public QDialog {
     QSpinBox *spRetries;
     QSpinBox *spFirstDelay;
     QSpinBox *spLaterDelay;
+    QSpinBox *spRequestLimit;
+    QLineEdit *edtCaFile;
+    QPushButton *btnCaFile;
 
   private:
     void btnOKClick();

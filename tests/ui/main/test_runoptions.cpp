@@ -9,8 +9,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "app/msgbox.h"
 #include "app/udm.h"
 #include "tests/support/dbfixture.h"
+#include "tests/ui/main/mainfixture.h"
 #include "ui/main/umain.h"
 #include "ui/main/urunoptions.h"
 
@@ -65,6 +67,52 @@ TEST(RunOptions, ChosenInTheDialogKeptPerUserWithoutThePassword) {
     EXPECT_EQ(saved.Apply({}).retry.delays.size(), 1u);
     for (const QString &key : QSettings().allKeys())
         EXPECT_EQ(QSettings().value(key).toString().indexOf("s3cret"), -1) << key.toStdString();
+    QSettings().remove("run");
+}
+
+// What the network library could not use is refused in the dialog, by that library's own
+// rules; a file of certificate authorities must be readable. Options from the settings file
+// that can not be used stop a run before anything is sent, and say why.
+TEST(RunOptions, WhatCanNotBeUsedIsRefusedAndNeverPassedOver) {
+    TestDatabase db;
+    QSettings().remove("run");
+    TfrmMain frm;
+    const struct {
+        const char *proxy, *caFile, *note;
+    } refused[] = {
+        {"http://[v1.fe]:3128", "", "the proxy address is not valid"},
+        {"", "/no/such/ca.pem", "The certificate authorities file /no/such/ca.pem can not be read"},
+        {"", "/", "The certificate authorities file / is not a file"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.note);
+        WithDialog([&](TfrmRunOptions *dlg) {
+            dlg->edtProxy->setText(c.proxy);
+            dlg->edtCaFile->setText(c.caFile);
+            dlg->findChild<QPushButton *>("btnOK")->click();
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_NE(dlg->lblNote->text().indexOf(c.note), -1)
+                << dlg->lblNote->text().toStdString();
+            dlg->reject();
+        });
+        frm.miRunOptions->trigger();
+    }
+
+    // The same from a settings file written by hand.
+    QSettings().setValue("run/proxy", "http://[v1.fe]:3128");
+    MsgBoxTesting::Enable();
+    const long long tid = mainfixture::AddTemplet("T", 1);
+    mainfixture::AddSite(tid, "Site");
+    const long long pid = mainfixture::AddProduct(tid, "P");
+    TfrmMain edited;
+    ASSERT_EQ(edited.Current().pid, pid);
+    edited.miSubmit->trigger();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "The run was not started.");
+    EXPECT_NE(shown.back().cause.indexOf("can not be used"), -1)
+        << shown.back().cause.toStdString();
+    EXPECT_EQ(mainfixture::Count("select count(*) from logs"), 0);
     QSettings().remove("run");
 }
 

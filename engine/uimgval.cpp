@@ -65,9 +65,15 @@ TfrmImgVal::TfrmImgVal(QWidget *owner, HttpClient *client)
     btnRefresh->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel("Image:", this), 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The captions name their fields for assistive technology too.
+    auto *imageCaption = new QLabel("Image:", this);
+    imageCaption->setBuddy(imgValue);
+    imgValue->setAccessibleName("Validation image");
+    auto *valueCaption = new QLabel("Value:", this);
+    valueCaption->setBuddy(edtValue);
+    grid->addWidget(imageCaption, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(imgValue, 0, 1);
-    grid->addWidget(new QLabel("Value:", this), 1, 0);
+    grid->addWidget(valueCaption, 1, 0);
     grid->addWidget(edtValue, 1, 1);
 
     const TDialogButtons buttons = AddDialogButtons(this, btnRefresh);

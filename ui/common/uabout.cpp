@@ -82,6 +82,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent) {
     imgBanner->setObjectName("imgBanner");
     imgBanner->setGeometry(0, 0, kWidth, kBannerHeight);
     imgBanner->setPixmap(DrawAboutBanner());
+    // The name is drawn into the picture: a screen reader reads it from here.
+    imgBanner->setAccessibleName("Quillmate");
 
     lblVersion = MakeLabel(this, "Quillmate version 1.0.3.821", 100);
     lblVersion->setObjectName("lblVersion");

@@ -2,14 +2,16 @@
 
 #include <QPainter>
 
-TElidedLabel::TElidedLabel(QWidget *parent) : QFrame(parent) {
+TElidedLabel::TElidedLabel(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void TElidedLabel::setText(const QString &text) {
-    if (text == text_)
+    if (text == this->text())
         return;
-    text_ = text;
+    // The label's own text: what assistive technology reads, told of every change.
+    QLabel::setText(text);
     UpdateToolTip();
     updateGeometry();
     update();
@@ -17,14 +19,14 @@ void TElidedLabel::setText(const QString &text) {
 
 QString TElidedLabel::ShownText() const {
     // A line break would be drawn as a blank anyway; the whole text keeps it.
-    QString line = text_;
+    QString line = text();
     line.replace(QChar('\n'), QChar(' '));
     return fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
 }
 
 QSize TElidedLabel::sizeHint() const {
     const QMargins m = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(text_) + m.left() + m.right(),
+    return QSize(fontMetrics().horizontalAdvance(text()) + m.left() + m.right(),
                  fontMetrics().height() + m.top() + m.bottom());
 }
 
@@ -34,6 +36,7 @@ QSize TElidedLabel::minimumSizeHint() const {
 }
 
 void TElidedLabel::paintEvent(QPaintEvent *event) {
+    // The frame as a label draws it, and the text cut to the width instead of the whole.
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
@@ -41,10 +44,10 @@ void TElidedLabel::paintEvent(QPaintEvent *event) {
 }
 
 void TElidedLabel::resizeEvent(QResizeEvent *event) {
-    QFrame::resizeEvent(event);
+    QLabel::resizeEvent(event);
     UpdateToolTip();
 }
 
 void TElidedLabel::UpdateToolTip() {
-    setToolTip(ShownText() == text_ ? QString() : text_);
+    setToolTip(ShownText() == text() ? QString() : text());
 }

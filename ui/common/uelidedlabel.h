@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QFrame>
+#include <QLabel>
 #include <QString>
 
 // One line of plain text that never asks for more width than it gets: a text too long for
-// the label is cut short with "…", and the whole text is then the label's tool tip.
-class TElidedLabel : public QFrame {
+// the label is cut short with "…", and the whole text is then the label's tool tip. It is a
+// label to assistive technology too (a screen reader, desktop automation): its accessible
+// name is always the whole text, not the part drawn.
+class TElidedLabel : public QLabel {
   public:
     explicit TElidedLabel(QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    QString text() const { return text_; }
     void clear() { setText({}); }
     // The text as it is drawn at the label's present width.
     QString ShownText() const;
@@ -24,6 +25,4 @@ class TElidedLabel : public QFrame {
 
   private:
     void UpdateToolTip();
-
-    QString text_;
 };

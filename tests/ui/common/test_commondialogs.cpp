@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 
 #include "app/msgbox.h"
 #include "tests/ui/common/modal.h"
+#include "ui/common/uelidedlabel.h"
 #include "ui/common/uopenaddress.h"
 #include "ui/common/usel.h"
 #include "ui/common/utextinput.h"
@@ -168,6 +170,23 @@ TEST(TfrmTextInput, PresetTextIsShownAndComesBackUnlessEdited) {
 
 // The main window's first size: 70% of the screen's room, within 900x600 .. 1600x1000, and
 // never more than the room.
+// Widgets that draw their text themselves are read by assistive technology as the labels
+// they look like, with the whole text.
+TEST(ElidedLabel, IsALabelNamedWithItsWholeTextForAssistiveTechnology) {
+    TElidedLabel label;
+    label.resize(60, 20);
+    const QString texts[] = {"Done! Succ:40, Fail/Ignore:3, All:43", "Sending 3 of 8...", ""};
+    for (const QString &text : texts) {
+        label.setText(text);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&label);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::StaticText);
+        EXPECT_EQ(a->text(QAccessible::Name), text);
+        if (text.size() > 10)
+            EXPECT_NE(label.ShownText(), text);  // drawn cut short, read whole
+    }
+}
+
 TEST(WindowSize, FirstMainWindowSizeFollowsTheScreen) {
     const std::pair<QSize, QSize> cases[] = {
         {QSize(1920, 1040), QSize(1344, 728)},  {QSize(1366, 728), QSize(956, 600)},

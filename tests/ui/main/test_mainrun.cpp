@@ -1,7 +1,9 @@
 // Batch runs and the run log against the in-process server: the real engine sends real
 // requests.
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
+#include <QAccessible>
 
 #include <QApplication>
 #include <QFile>
@@ -159,6 +161,13 @@ TEST_F(RunTest, SubmitsOnlyTheFreshWebsiteAndSkipsItOnTheNextRun) {
     EXPECT_EQ(Targets(),
               (std::vector<std::string>{"/ok/fresh-login?v=alice", "/ok/fresh?v=widget"}));
     EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+    // A screen reader, or desktop automation, reads the summary from the panel: a label
+    // named with its whole text, however narrow the window.
+    frm.resize(200, 300);
+    QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(frm.sbPanel3);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->role(), QAccessible::StaticText);
+    EXPECT_EQ(panel->text(QAccessible::Name), "Done! Succ:1, Fail/Ignore:2, All:3");
     EXPECT_EQ(Logs(fresh, 1), 1);
     EXPECT_EQ(Count("select count(*) from logs where dating=date('now','localtime')"), 1);
     EXPECT_EQ(Count("select count(*) from logs"), 2);

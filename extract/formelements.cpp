@@ -68,8 +68,8 @@ ElementOption MakeOption(const ScanOption &o) {
     ElementOption option;
     option.onam = o.label.present && !o.label.value.empty() ? o.label.value : o.text;
     option.oval = o.value.present ? o.value.value : o.text;
+    // The text is cut for showing; the value is sent as the page has it, whole.
     option.onam = CutText(std::move(option.onam), kOptionMax);
-    option.oval = CutText(std::move(option.oval), kOptionMax);
     option.selected = o.selected;
     return option;
 }
@@ -181,9 +181,8 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
     for (const int r : group.enabled) {
         const ScanControl &c = raw_.controls[static_cast<std::size_t>(r)];
         ElementOption option;
-        option.oval = CutText(
-            raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value)) : "on",
-            kOptionMax);
+        option.oval =
+            raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value)) : "on";
         option.onam = CutText(c.label.empty() ? option.oval : c.label, kOptionMax);
         option.selected = r == group.checked;
         if (option.selected) {

@@ -6,7 +6,7 @@
 // One option of a select, or of a radio group, as the page offers it.
 struct ElementOption {
     std::string onam;       // displayed text, at most kOptionMax bytes
-    std::string oval;       // the value it sends, at most kOptionMax bytes
+    std::string oval;       // the value it sends, whole
     bool selected = false;  // the option chosen at the form's defaults
 };
 

@@ -182,12 +182,16 @@ TEST(FormScan, WhatThePageIsMadeOfDecidesTheFields) {
          "<table><tr><td><form><input name=a></td><td><input name=b></td></tr></table>"
          "<input name=c></form><input name=d>",
          {"a=/0", "b=/0", "c=/0"}},
-        {"an option's text is its value, white space collapsed, at most 100 bytes",
+        {"an option's text is its value, white space collapsed, shown cut to 100 bytes, sent whole",
          "<form><select name=s><option>  " + std::string(60, 'x') + "\n \t" + std::string(60, 'y') +
              " </select>",
-         {"s=" + std::string(60, 'x') + " " + std::string(39, 'y') + "/2 (" + std::string(60, 'x') +
-          " " + std::string(39, 'y') + "=" + std::string(60, 'x') + " " + std::string(39, 'y') +
+         {"s=" + std::string(60, 'x') + " " + std::string(60, 'y') + "/2 (" + std::string(60, 'x') +
+          " " + std::string(39, 'y') + "=" + std::string(60, 'x') + " " + std::string(60, 'y') +
           "*)"}},
+        {"a long radio value is sent whole",
+         "<form><input type=radio name=r value=" + std::string(150, 'v') + " checked>",
+         {"r=" + std::string(150, 'v') + "/777 (" + std::string(100, 'v') + "=" +
+          std::string(150, 'v') + "*)"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FirstForm(c.page), c.fields) << c.what;

@@ -114,6 +114,10 @@ create table if not exists nvmeta (
   arialabel text not null default '',
   title text not null default ''
 );
+-- One value per attribute of a product: an older file may hold two rows for one, of which
+-- the product data editor showed the last and a run sent the first. The last one stays.
+delete from nvds where rowid not in (select max(rowid) from nvds group by pid, iid);
+create unique index if not exists nvds_one on nvds(pid, iid);
 )sql";
 
 void RunAllOrNothing(Connection &conn, const char *sql) {

@@ -173,7 +173,8 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     const auto master = [&q] {
         std::vector<std::string> rows;
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
-                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta') "
+                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta',"
+                    "'nvds_one') "
                     "and name not like 'sqlite_autoindex_rsns%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));
@@ -203,6 +204,26 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     } catch (const DbError &e) {
         EXPECT_EQ(e.Message(), "The column \"oktext\" of the table \"urlchecks\" is missing.");
     }
+}
+
+// A product holds one value per attribute. An older file with two for one keeps the one the
+// product data editor showed (the last), so that the editor and a run agree; a second one
+// can no longer be written.
+TEST(Schema, TwoValuesOfOneAttributeBecomeTheOneTheEditorShowed) {
+    TempFolder folder;
+    Connection conn;
+    conn.Open((folder.Path() / "old.mdb").string(), /*create=*/true);
+    CreateSchema(conn);
+    Query q(conn);
+    q.Exec("drop index if exists nvds_one");  // as an older file has none
+    for (const char *row : {"(1,10,'first')", "(1,11,'other')", "(1,10,'shown')", "(2,10,'x')"})
+        q.Exec(std::string("insert into nvds(pid,iid,val) values") + row);
+    CreateAddedTables(conn);
+    std::vector<std::string> values;
+    for (q.Open("select pid||':'||iid||'='||val from nvds order by pid,iid"); !q.Eof(); q.Next())
+        values.push_back(q.Str(0));
+    EXPECT_EQ(values, (std::vector<std::string>{"1:10=shown", "1:11=other", "2:10=x"}));
+    EXPECT_THROW(q.Exec("insert into nvds(pid,iid,val) values(1,10,'again')"), DbError);
 }
 
 // Another program holds the database locked: the statement waits with window events

@@ -71,6 +71,10 @@ void SubmitCommandJob::WriteOutcome(const RunSite &site, const SiteOutcome &outc
     WriteSubmitResult(pid_, site.wid, outcome);
 }
 
+void SubmitCommandJob::RemoveMarker(const RunSite &site) {
+    RemoveSubmitMarker(pid_, site.wid);
+}
+
 void SubmitCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
     if (outcome.result == 3) {
         // Its login URLs were sent; there was nothing to submit or log.
@@ -115,6 +119,10 @@ void RegisterCommandJob::WriteMarker(const RunSite &site) {
 
 void RegisterCommandJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome) {
     WriteRegisterResult(uid_, site.wid, Row(site.pos).tag, outcome);
+}
+
+void RegisterCommandJob::RemoveMarker(const RunSite &site) {
+    RemoveRegisterMarker(uid_, site.wid);
 }
 
 void RegisterCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {

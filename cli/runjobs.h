@@ -61,6 +61,7 @@ class SubmitCommandJob : public CommandJob {
     RunSite Prepare(int pos) override;
     void WriteMarker(const RunSite &site) override;
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override;
+    void RemoveMarker(const RunSite &site) override;
     void Recorded(const RunSite &site, const SiteOutcome &outcome) override;
     void NotRecorded(const RunSite &site, const SiteOutcome &outcome,
                      const std::string &error) override;
@@ -79,6 +80,7 @@ class RegisterCommandJob : public CommandJob {
     RunSite Prepare(int pos) override;
     void WriteMarker(const RunSite &site) override;
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override;
+    void RemoveMarker(const RunSite &site) override;
     void Recorded(const RunSite &site, const SiteOutcome &outcome) override;
     void NotRecorded(const RunSite &site, const SiteOutcome &outcome,
                      const std::string &error) override;

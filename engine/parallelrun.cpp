@@ -210,16 +210,45 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
             recordError_ = error;
         Stop();
     }
+    // Stopped while the marks were written (the file was busy, and Stop! ran meanwhile):
+    // what never started must not stay in doubt.
+    std::vector<RunSite> marked;
     for (RunSite &site : starting) {
         if (markersWritten && !stopping_) {
             Launch(std::move(site));
-        } else {
-            auto host = perHost_.find(site.plan->host);
-            if (host != perHost_.end() && --host->second <= 0)
-                perHost_.erase(host);
-            job_.NotStarted(site, markersWritten ? std::string("Stop!") : error);
+            continue;
         }
+        auto host = perHost_.find(site.plan->host);
+        if (host != perHost_.end() && --host->second <= 0)
+            perHost_.erase(host);
+        if (markersWritten && site.recorded)
+            marked.push_back(std::move(site));
+        else
+            job_.NotStarted(site, markersWritten ? std::string("Stop!") : error);
     }
+    if (!marked.empty())
+        RemoveMarkers(marked);
+}
+
+void ParallelRun::RemoveMarkers(std::vector<RunSite> &sites) {
+    try {
+        Transaction tx(dm->conn);
+        for (const RunSite &site : sites)
+            job_.RemoveMarker(site);
+        tx.Commit();
+    } catch (const std::exception &e) {
+        // The marks stay: nothing was sent, but the file says otherwise until it is reset.
+        if (recordError_.empty())
+            recordError_ = e.what();
+        SiteOutcome stopped;
+        stopped.stopped = true;
+        stopped.reason = "Stop!";
+        for (const RunSite &site : sites)
+            job_.NotRecorded(site, stopped, e.what());
+        return;
+    }
+    for (const RunSite &site : sites)
+        job_.NotStarted(site, "Stop!");
 }
 
 void ParallelRun::Launch(RunSite site) {

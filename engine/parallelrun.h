@@ -42,6 +42,8 @@ class RunJob {
     // its first request; and its outcome, which replaces the mark.
     virtual void WriteMarker(const RunSite &site) = 0;
     virtual void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) = 0;
+    // Removes the mark of a site that never started (the run stopped once it was written).
+    virtual void RemoveMarker(const RunSite &site) = 0;
 
     virtual void Skipped(const RunSite &) {}
     virtual void Started(const RunSite &) {}
@@ -97,6 +99,7 @@ class ParallelRun {
     void SchedulePump();
     void Pump();
     void Flush(std::vector<RunSite> &starting);
+    void RemoveMarkers(std::vector<RunSite> &sites);
     void Launch(RunSite site);
     void SiteDone(int pos, SiteOutcome outcome);
     void QueuePrompt(Prompt prompt);

@@ -27,6 +27,18 @@ void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string
            {pid, wid, address, reason});
 }
 
+void RemoveSubmitMarker(long long pid, long long wid) {
+    dm->qryM.Exec(
+        "delete from logs where pid=? and wid=? and swi=? and flg=?",
+        {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(kLogSending)});
+}
+
+void RemoveRegisterMarker(long long uid, long long wid) {
+    dm->qryM.Exec(
+        "delete from logs where pid=? and wid=? and swi=? and flg=?",
+        {uid, wid, static_cast<long long>(kLogRegistration), static_cast<long long>(kLogSending)});
+}
+
 void WriteRegisterMarker(long long uid, long long wid) {
     dm->qryM.Exec(
         "insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",

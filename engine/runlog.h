@@ -22,7 +22,12 @@ void WriteSubmitMarker(long long pid, long long wid);
 void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string &address,
                         const std::string &reason);
 
+// Removes the mark of a submission that was never sent.
+void RemoveSubmitMarker(long long pid, long long wid);
+
 void WriteRegisterMarker(long long uid, long long wid);
+// Removes the mark of a registration that was never sent.
+void RemoveRegisterMarker(long long uid, long long wid);
 // Removes the mark (unless the registration is in doubt); on success also stores the
 // website's state bits with the registered bit.
 void WriteRegisterOutcome(long long uid, long long wid, bool registered, long long newTag,

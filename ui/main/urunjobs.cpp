@@ -90,6 +90,10 @@ void TSubmitJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome) {
     WriteSubmitResult(pid_, site.wid, outcome);
 }
 
+void TSubmitJob::RemoveMarker(const RunSite &site) {
+    RemoveSubmitMarker(pid_, site.wid);
+}
+
 void TSubmitJob::Started(const RunSite &site) {
     TSiteItem *row = Row(site);
     ShowRow(row);
@@ -164,6 +168,10 @@ void TRegisterJob::WriteMarker(const RunSite &site) {
 
 void TRegisterJob::WriteOutcome(const RunSite &site, const SiteOutcome &outcome) {
     WriteRegisterResult(uid_, site.wid, Row(site)->site.tag, outcome);
+}
+
+void TRegisterJob::RemoveMarker(const RunSite &site) {
+    RemoveRegisterMarker(uid_, site.wid);
 }
 
 void TRegisterJob::Started(const RunSite &site) {

@@ -63,6 +63,7 @@ class TSubmitJob : public TWindowJob {
     RunSite Prepare(int pos) override;
     void WriteMarker(const RunSite &site) override;
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override;
+    void RemoveMarker(const RunSite &site) override;
     void Started(const RunSite &site) override;
     void Recorded(const RunSite &site, const SiteOutcome &outcome) override;
     void NotStarted(const RunSite &site, const std::string &error) override;
@@ -87,6 +88,7 @@ class TRegisterJob : public TWindowJob {
     RunSite Prepare(int pos) override;
     void WriteMarker(const RunSite &site) override;
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override;
+    void RemoveMarker(const RunSite &site) override;
     void Started(const RunSite &site) override;
     void Recorded(const RunSite &site, const SiteOutcome &outcome) override;
     void NotStarted(const RunSite &site, const std::string &error) override;

@@ -420,6 +420,40 @@ TEST_F(ParallelRunTest, AnOutcomeThatCannotBeWrittenStopsTheRunAndKeepsTheMark) 
     EXPECT_EQ(frm.FindSiteItem(held)->site.flg, kLogSending);
 }
 
+// Stop! chosen while the file is busy and the marks of the first websites wait to be
+// written: once written, the marks of websites that never started are removed again in one
+// transaction, so nothing shows in doubt, and the next run sends each website once.
+TEST_F(ParallelRunTest, StopWhileTheMarksAreWrittenLeavesNoneForWebsitesNeverSent) {
+    std::vector<long long> sites;
+    for (int i = 0; i < 4; ++i)
+        sites.push_back(LoginAndPost("site" + std::to_string(i), i));
+    dm->conn.SetBusyLimit(5s);
+    // As the program does: window events run while a statement waits.
+    dm->conn.SetEventPump([] { QCoreApplication::processEvents(); });
+    Connection other;
+    other.Open(db.Path());
+    TfrmMain frm;
+    AtATime(frm, 8);
+    other.ExecScript("begin immediate");  // the marks wait for this writer
+    QTimer::singleShot(50, &frm, [&] {
+        frm.miStop->trigger();
+        other.ExecScript("commit");
+    });
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Count("select count(*) from logs"), 0);
+    for (const auto &s : servers)
+        EXPECT_TRUE(s->server.Requests().empty());
+    for (long long wid : sites)
+        EXPECT_EQ(frm.FindSiteItem(wid)->site.flg, 0);
+
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Count("select count(*) from logs where flg=1"), 4);
+    EXPECT_EQ(Count("select count(*) from logs"), 4);
+    TfrmMain again;  // as after a restart
+    for (long long wid : sites)
+        EXPECT_EQ(again.FindSiteItem(wid)->site.flg, 1);
+}
+
 // A job of one website whose first attempt at writing its outcome fails.
 class OutcomeFailsOnce : public RunJob {
   public:
@@ -435,6 +469,7 @@ class OutcomeFailsOnce : public RunJob {
         return site;
     }
     void WriteMarker(const RunSite &site) override { WriteSubmitMarker(pid_, site.wid); }
+    void RemoveMarker(const RunSite &site) override { RemoveSubmitMarker(pid_, site.wid); }
     void WriteOutcome(const RunSite &site, const SiteOutcome &outcome) override {
         if (tries_++ == 0)
             throw std::runtime_error("database is locked");

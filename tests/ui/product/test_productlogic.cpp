@@ -225,14 +225,14 @@ class Values : public TwoTemplets {
     }
 };
 
-TEST_F(Values, LoadingMarksStoredRowsAndTheLastDuplicateWins) {
+// (A second row for one attribute can no longer be written: see the schema's tests.)
+TEST_F(Values, LoadingMarksStoredRows) {
     SetValue(novel, genre, "not an attribute of Books");
-    SetValue(novel, title, "Peace");  // a second row for one attribute
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].iid, title);
     EXPECT_EQ(rows[0].inam, "title");
-    EXPECT_EQ(rows[0].val, "Peace");
+    EXPECT_EQ(rows[0].val, "War");
     EXPECT_TRUE(rows[0].stored);
     EXPECT_EQ(rows[1].val, "");
     EXPECT_FALSE(rows[1].stored);

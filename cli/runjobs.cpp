@@ -89,10 +89,12 @@ void SubmitCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome)
         Line(site, 2, "Fail! " + SubmitReason(outcome), true);
 }
 
-void SubmitCommandJob::NotRecorded(const RunSite &site, const SiteOutcome &, const std::string &) {
+void SubmitCommandJob::NotRecorded(const RunSite &site, const SiteOutcome &outcome,
+                                   const std::string &) {
     // Its mark stays: no run sends it again until its flag is reset.
     unrecorded_.push_back(site.name);
-    Line(site, 2, std::string("Sent? ") + kInDoubtTip, true);
+    Line(site, 2, "Sent? " + InDoubtTip(outcome.result == 1 ? std::string() : outcome.Reason()),
+         true);
 }
 
 // Registration.

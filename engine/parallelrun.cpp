@@ -45,13 +45,13 @@ void ParallelRun::Run() {
         std::rethrow_exception(error_);
 }
 
-void ParallelRun::Stop() {
+void ParallelRun::Stop(const std::string &why) {
     if (stopping_)
         return;
     stopping_ = true;
     waiting_.reset();
     for (auto &[pos, flight] : flights_)
-        flight->run->Stop();
+        flight->run->Stop(why);
     // Waiting prompts are cancelled; the one on screen is closed by its owner.
     std::deque<Prompt> queued;
     queued.swap(prompts_);
@@ -107,7 +107,7 @@ void ParallelRun::Pump() {
                     // Nothing more starts; what is in flight ends, then the error goes on.
                     error_ = std::current_exception();
                     ++next_;
-                    Stop();
+                    Stop(kRunError);
                     break;
                 }
                 site.pos = next_++;
@@ -208,7 +208,8 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
     if (!outcomesWritten || !markersWritten) {
         if (recordError_.empty())
             recordError_ = error;
-        Stop();
+        // Nobody pressed Stop!: the websites in flight end for the log's sake.
+        Stop(kLogUnwritable);
     }
     // Stopped while the marks were written (the file was busy, and Stop! ran meanwhile):
     // what never started must not stay in doubt.

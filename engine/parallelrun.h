@@ -16,6 +16,11 @@
 class QEventLoop;
 class TransferLoop;
 
+// The reason of a website ended because the run log could not be written.
+inline constexpr const char *kLogUnwritable = "not sent: the run log could not be written";
+// The reason of a website ended because the run stopped on an error reading the database.
+inline constexpr const char *kRunError = "not sent: the run stopped on a database error";
+
 // One row of a run, as the job prepared it.
 struct RunSite {
     int pos = 0;
@@ -81,8 +86,9 @@ class ParallelRun {
     // job (a database error while reading a row) stops the run and is thrown from here once
     // the websites in flight have ended.
     void Run();
-    // Starts nothing more and ends the websites in flight as stopped ("Stop!").
-    void Stop();
+    // Starts nothing more and ends the websites in flight as stopped, with why as their
+    // reason.
+    void Stop(const std::string &why = "Stop!");
     bool Stopped() const { return stopping_; }
     // Set when a mark or an outcome could not be written: the run stopped for it.
     const std::string &RecordError() const { return recordError_; }

@@ -75,13 +75,13 @@ SiteRun::SiteRun(TransferLoop &loop, std::string session, SitePlan plan, SiteRun
       events_(std::move(events)),
       post_(std::move(post)) {}
 
-void SiteRun::Stop(bool userStop) {
+void SiteRun::Stop(std::string why) {
     auto self = shared_from_this();
-    loop_.Post([self, userStop] {
+    loop_.Post([self, why = std::move(why)] {
         if (self->ended_)
             return;
         self->outcome_.stopped = true;
-        self->userStop_ = userStop;
+        self->stopReason_ = why;
         if (self->transfer_) {
             // The cancelled request ends the website through its own callback.
             self->loop_.Cancel(self->transfer_);
@@ -93,7 +93,7 @@ void SiteRun::Stop(bool userStop) {
 
 void SiteRun::FailStopped() {
     PlanUrl &url = Url();
-    Fail(userStop_ ? std::string("Stop!") : RequestReason(url.met, url.Target(), kCancelledText));
+    Fail(!stopReason_.empty() ? stopReason_ : RequestReason(url.met, url.Target(), kCancelledText));
 }
 
 PlanUrl &SiteRun::Url() {
@@ -184,8 +184,8 @@ void SiteRun::ReadLive() {
             return;
         PlanUrl &url = self->Url();
         if (!r.ok) {
-            self->Fail(r.cancelled && self->userStop_
-                           ? std::string("Stop!")
+            self->Fail(r.cancelled && !self->stopReason_.empty()
+                           ? self->stopReason_
                            : "GET " + SafeAddress(url.url) +
                                  ": the page of the live values could not be read: " +
                                  ResponseError(r, url.url));
@@ -274,8 +274,8 @@ void SiteRun::Send() {
             self->outcome_.inDoubt = inDoubt;
             if (r.cancelled && inDoubt)
                 self->Fail(RequestReason(url.met, target, "stopped after the data was sent"));
-            else if (r.cancelled && self->userStop_)
-                self->Fail("Stop!");
+            else if (r.cancelled && !self->stopReason_.empty())
+                self->Fail(self->stopReason_);
             else
                 self->Fail(RequestReason(url.met, target, ResponseError(r, target)));
             return;

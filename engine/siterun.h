@@ -60,9 +60,10 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     static std::shared_ptr<SiteRun> Start(TransferLoop &loop, std::string session, SitePlan plan,
                                           SiteRunEvents events, OwnerPost post);
     // Ends the website at once: the request under way fails, a prompt waiting for an answer
-    // counts as cancelled. Its reason is "Stop!" when the user stopped the run, else the
-    // request's own failure (the connection closed by the user). Any thread.
-    void Stop(bool userStop = true);
+    // counts as cancelled. Its reason is why the run stopped ("Stop!" when the user stopped
+    // it), or with none the request's own failure (the connection closed by the user).
+    // Any thread.
+    void Stop(std::string why = "Stop!");
 
     SiteRun(TransferLoop &loop, std::string session, SitePlan plan, SiteRunEvents events,
             OwnerPost post);
@@ -92,7 +93,7 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     std::uint64_t transfer_ = 0;
     bool waitingForAnswer_ = false;
     bool ended_ = false;
-    bool userStop_ = false;
+    std::string stopReason_;  // why the run stopped it; "" for none given
     SiteOutcome outcome_;
 };
 

@@ -85,7 +85,7 @@ unsigned char RunSiteUrls(QWidget *owner, long long productId, long long website
         dm->http.RunPump();
         if (!stopped && dm->http.Disconnects() != disconnects) {
             stopped = true;
-            run->Stop(false);
+            run->Stop({});
         }
     }
     out.address = result.address;

@@ -138,14 +138,16 @@ void TSubmitJob::NotStarted(const RunSite &site, const std::string &error) {
     Ended(2, reason);
 }
 
-void TSubmitJob::NotRecorded(const RunSite &site, const SiteOutcome &, const std::string &) {
+void TSubmitJob::NotRecorded(const RunSite &site, const SiteOutcome &outcome, const std::string &) {
     TSiteItem *row = Row(site);
-    // Its mark stays: it shows in doubt and no run sends it again until it is reset.
+    // Its mark stays: it shows in doubt and no run sends it again until it is reset. Why it
+    // ended is said too (the run log could not be written, the data went out unanswered).
     row->site.flg = kLogSending;
     row->setText(colSubmission, InDoubtText(DateSeparator()));
-    row->setToolTip(colSubmission, ReasonTip(kInDoubtTip));
+    const std::string tip = InDoubtTip(outcome.result == 1 ? std::string() : outcome.Reason());
+    row->setToolTip(colSubmission, ReasonTip(tip));
     unrecorded_.push_back(row->text(colName));
-    Ended(2, kInDoubtTip);
+    Ended(2, tip);
 }
 
 // Registration.

@@ -21,6 +21,7 @@
 #include "engine/siteplan.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
+#include "tests/support/rawserver.h"
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
@@ -452,6 +453,41 @@ TEST_F(ParallelRunTest, StopWhileTheMarksAreWrittenLeavesNoneForWebsitesNeverSen
     TfrmMain again;  // as after a restart
     for (long long wid : sites)
         EXPECT_EQ(again.FindSiteItem(wid)->site.flg, 1);
+}
+
+// The run stops because the log can not be written: a website still in flight ends with that
+// reason, not with a "Stop!" that nobody chose.
+TEST_F(ParallelRunTest, AWebsiteEndedForTheLogSaysSo) {
+    RawServer silent([](RawServer::Connection &c, const RawServer::Request &) {
+        c.Pause(10000);
+        return false;
+    });
+    const long long held = Slow("held", 0);
+    const long long waiting = AddSite(tid, "waiting");
+    AddUrl(waiting, FormSubmit, silent.Url("/never"), 1);
+    dm->conn.SetBusyLimit(50ms);
+    Connection other;
+    other.Open(db.Path());
+    TfrmMain frm;
+    AtATime(frm, 2);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (servers[0]->flight.Now() == 0 || silent.Requests().empty())
+            return;
+        poll.stop();
+        other.ExecScript("begin immediate");
+        gate.Open();
+    });
+    poll.start(1);
+    MsgBoxTesting::TakeShown();
+    frm.miSubmit->trigger();
+    MsgBoxTesting::TakeShown();
+    other.ExecScript("rollback");
+    EXPECT_NE(frm.FindSiteItem(waiting)->toolTip(colSubmission).indexOf(kLogUnwritable), -1)
+        << frm.FindSiteItem(waiting)->toolTip(colSubmission).toStdString();
+    EXPECT_EQ(frm.FindSiteItem(waiting)->toolTip(colSubmission).indexOf("Stop!"), -1);
+    EXPECT_EQ(frm.FindSiteItem(held)->site.flg, kLogSending);
+    silent.Stop();
 }
 
 // A job of one website whose first attempt at writing its outcome fails.

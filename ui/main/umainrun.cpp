@@ -189,6 +189,15 @@ void TfrmMain::pmiSubmitClick() {
     TSiteItem *row = SelectedSite();
     if (FCurrent.pid == 0 || !row)
         return;
+    // A website in doubt may hold the data already: sent again only when the user says so.
+    const bool inDoubt = row->site.flg == kLogSending;
+    if (inDoubt) {
+        if (!Confirmed(this, "This website may have received the data already. Send again?")) {
+            ShowMsg("Submission skipped: the website may have received the data already.");
+            return;
+        }
+        ResetSubmitFlg(row);
+    }
     TRunGuard guard(*this, false, 0);
     FStop = false;
     const bool submitted = row->site.flg == 1;
@@ -196,6 +205,10 @@ void TfrmMain::pmiSubmitClick() {
     ShowCounts();
     if (submitted) {
         ShowMsg("Submission skipped: already submitted.");
+        return;
+    }
+    if (row->site.flg == kLogSending) {
+        ShowMsg("Submission in doubt (Sent?): " + DecodeText(FLastReason));
         return;
     }
     if (r == 2 && !FLastReason.empty()) {

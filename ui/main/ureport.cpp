@@ -37,7 +37,11 @@ std::vector<std::vector<std::string>> RunReportRows(long long pid) {
     std::vector<std::vector<std::string>> rows = {
         {"Website", "Address", "Result", "Date", "Reason"}};
     Query &q = dm->qryM;
-    for (q.Open("select w.nam,coalesce(nullif(r.url,''),w.url),l.flg,l.dating,r.txt from logs l "
+    // The address is the outcome's, else the website's own, else its first URL (a website
+    // left in doubt by a program that ended has no outcome yet).
+    for (q.Open("select w.nam,coalesce(nullif(r.url,''),nullif(w.url,''),(select u.url from urls u "
+                "where u.wid=l.wid order by u.onu,u.uid limit 1),''),l.flg,l.dating,r.txt "
+                "from logs l "
                 "left join wsit w on w.wid=l.wid "
                 "left join rsns r on r.pid=l.pid and r.wid=l.wid "
                 "where l.pid=? and l.swi=1 order by l.rowid",

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/msgbox.h"
+#include "engine/runlog.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/uimgval.h"
@@ -643,8 +644,10 @@ TEST_F(RunTest, SingleWebsiteCommands) {
     const long long done = Site("done", 0, {{FormSubmit, "/ok/d"}});
     const long long badReg = Site("badreg", 1, {{RegUser, "/fail/reg"}});
     const long long noReg = Site("noreg", 1, {});
+    const long long doubt = Site("doubt", 0, {{FormSubmit, "/ok/s"}});
     AddLog(pid, failed, 2, "2026-01-02");
     AddLog(pid, done, 1, "2026-01-02");
+    AddLog(pid, doubt, kLogSending, "2026-01-02");
     TfrmMain frm;
     OneAtATime(frm);
     struct Step {
@@ -652,6 +655,8 @@ TEST_F(RunTest, SingleWebsiteCommands) {
         QAction *TfrmMain::*item;
         const char *message;
         std::vector<std::string> targets;
+        // The answer to "Send again?" for a website in doubt.
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
     };
     const Step steps[] = {
         {unavailable, &TfrmMain::pmiSubmit, "Submission failed!", {}},
@@ -663,11 +668,30 @@ TEST_F(RunTest, SingleWebsiteCommands) {
         {done, &TfrmMain::pmiSubmit, "Submission skipped: already submitted.", {}},
         {badReg, &TfrmMain::pmiRegister, "Registry failed!", {"/fail/reg?v=alice"}},
         {noReg, &TfrmMain::pmiRegister, "Registry failed: no registration URL.", {}},
+        {doubt,
+         &TfrmMain::pmiSubmit,
+         "Submission skipped: the website may have received the data already.",
+         {},
+         QMessageBox::No},
+        {doubt,
+         &TfrmMain::pmiSubmit,
+         "OK! Submission completed!",
+         {"/ok/s?v=widget"},
+         QMessageBox::Yes},
     };
     for (const Step &s : steps) {
         server.ClearRequests();
         SelectRow(frm, s.wid);
+        MsgBoxTesting::TakeShown();
+        if (s.answer != QMessageBox::NoButton)
+            MsgBoxTesting::QueueAnswer(s.answer);
         (frm.*s.item)->trigger();
+        if (s.answer != QMessageBox::NoButton) {
+            const auto asked = MsgBoxTesting::TakeShown();
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].text,
+                      "This website may have received the data already. Send again?");
+        }
         EXPECT_EQ(frm.sbPanel3->text(), s.message);
         EXPECT_EQ(Targets(), s.targets);
         ExpectIdle(frm);
@@ -678,6 +702,8 @@ TEST_F(RunTest, SingleWebsiteCommands) {
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {nothing}), 0);
     EXPECT_EQ(SiteTag(nothing), 3);
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {done}), 1);
+    EXPECT_EQ(Logs(doubt, 1), 1);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {doubt}), 1);
     for (long long wid : {badReg, noReg}) {
         EXPECT_EQ(SiteTag(wid), 1);
         EXPECT_EQ(Cell(frm, wid, colMember), "Unregistered");

@@ -56,10 +56,18 @@ TEST(RunReport, AWebsiteInDoubtSaysSo) {
     const long long pid = AddProduct(tid, "Bike");
     const long long wid = AddSite(tid, "Shop", 0, "http://shop/");
     Insert("insert into logs (pid,wid,swi,flg,dating) values (?,?,1,3,'2024-05-06')", {pid, wid});
+    // Without an address of its own, the website is named by its first URL.
+    const long long bare = AddSite(tid, "Bare", 0, "");
+    AddUrl(bare, 1, "http://bare/second", 1, 2);
+    AddUrl(bare, 1, "http://bare/first", 1, 1);
+    Insert("insert into logs (pid,wid,swi,flg,dating) values (?,?,1,3,'2024-05-06')", {pid, bare});
+    const std::string tip =
+        "\"The program ended while this website was being sent: check the website, then "
+        "reset its flag to send again\"\r\n";
     EXPECT_EQ(RunReportCsv(pid),
-              "Website,Address,Result,Date,Reason\r\nShop,http://shop/,Sent?,2024-05-06,"
-              "\"The program ended while this website was being sent: check the website, then "
-              "reset its flag to send again\"\r\n");
+              "Website,Address,Result,Date,Reason\r\nShop,http://shop/,Sent?,"
+              "2024-05-06," +
+                  tip + "Bare,http://bare/first,Sent?,2024-05-06," + tip);
 }
 
 // A reason kept before addresses were made safe still shows none of their secrets.

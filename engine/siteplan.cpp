@@ -21,14 +21,16 @@ class CloseOnExit {
     Query &query_;
 };
 
-void ReadElements(PlanUrl &u, long long pid, std::string *failure) {
+void ReadElements(PlanUrl &u, long long pid, std::string *failure,
+                  std::vector<std::string> *secrets) {
     Query &q = dm->qryN;
     const CloseOnExit close(q);
     // A product's value of an attribute is its first stored row, as it always was.
     q.Open(
         "select n.nam,n.val,n.iid,n.flg,"
         "(select d.val from nvds d where d.pid=? and d.iid=n.iid order by d.rowid limit 1),"
-        "exists(select 1 from itms i where i.iid=n.iid) "
+        "exists(select 1 from itms i where i.iid=n.iid),"
+        "(select i.inam from itms i where i.iid=n.iid) "
         "from nves n where n.uid=? order by n.eid",
         {pid, u.uid});
     for (; !q.Eof(); q.Next()) {
@@ -40,6 +42,10 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure) {
             if (!q.IsNull(4))
                 e.value = q.Str(4);
         }
+        const bool secret = GetBits(e.flg, 1, 5) == KindPassword ||
+                            (GetBit(e.flg, kFlagPreDefined) && IsPasswordName(q.Str(6)));
+        if (secret && secrets && !e.value.empty())
+            secrets->push_back(e.value);
         const std::size_t index = u.elements.size();
         // A textarea's live bit keeps sending its stored text, as it always did: what the
         // user typed there is the point of the form.
@@ -131,6 +137,28 @@ void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid, 
 
 }  // namespace
 
+bool IsPasswordName(const std::string &name) {
+    std::string lower;
+    for (const char c : name)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char *word : {"pass", "pwd", "kennwort", "contrase", "senha", "wachtwoord",
+                             "has\xc5\x82o", "parola", "secret"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string WithoutSecrets(std::string text, const std::vector<std::string> &secrets) {
+    for (const std::string &secret : secrets) {
+        if (secret.size() < 3)
+            continue;
+        for (std::size_t at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + 8))
+            text.replace(at, secret.size(), "********");
+    }
+    return text;
+}
+
 bool SitePlan::NeedsImage() const {
     for (const auto *urls : {&login, &main})
         for (const PlanUrl &u : *urls)
@@ -139,7 +167,8 @@ bool SitePlan::NeedsImage() const {
     return false;
 }
 
-std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure) {
+std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure,
+                                  std::vector<std::string> *secrets) {
     std::vector<PlanUrl> urls;
     {
         Query &q = dm->qryM;
@@ -156,7 +185,7 @@ std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std
         }
     }
     for (PlanUrl &u : urls) {
-        ReadElements(u, pid, failure);
+        ReadElements(u, pid, failure, secrets);
         ReadForm(u);
         ReadUploads(u, failure);
     }
@@ -168,8 +197,8 @@ SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid) {
     plan.wid = wid;
     plan.mainType = FormSubmit;
     ReadSite(plan);
-    plan.login = ReadPlanUrls(wid, UserLogin, uid, &plan.failure);
-    plan.main = ReadPlanUrls(wid, FormSubmit, pid, &plan.failure);
+    plan.login = ReadPlanUrls(wid, UserLogin, uid, &plan.failure, &plan.secrets);
+    plan.main = ReadPlanUrls(wid, FormSubmit, pid, &plan.failure, &plan.secrets);
     CheckUser(plan, plan.login, uid, "the login");
     plan.host = HostOf(plan);
     return plan;
@@ -180,7 +209,7 @@ SitePlan ReadRegisterPlan(long long wid, long long uid) {
     plan.wid = wid;
     plan.mainType = RegUser;
     ReadSite(plan);
-    plan.main = ReadPlanUrls(wid, RegUser, uid, &plan.failure);
+    plan.main = ReadPlanUrls(wid, RegUser, uid, &plan.failure, &plan.secrets);
     CheckUser(plan, plan.main, uid, "the registration");
     plan.host = HostOf(plan);
     return plan;

@@ -37,6 +37,9 @@ struct SitePlan {
     std::vector<PlanUrl> login;  // sent first (a submission's UserLogin URLs)
     std::vector<PlanUrl> main;   // then these
     std::string failure;         // why it cannot be sent at all; nothing is sent then
+    // The values of its password fields and of fields bound to a password attribute: no
+    // reason ever quotes them, whatever a page echoes back.
+    std::vector<std::string> secrets;
     bool NeedsImage() const;
     int Steps() const { return static_cast<int>(login.size() + main.size()); }
 };
@@ -44,9 +47,17 @@ struct SitePlan {
 // The URLs of an action type with the values of a product, in the website's order (by
 // number, then by key). An element bound to an attribute that no longer exists, or an
 // upload that cannot be read, sets failure naming it. Database errors pass through.
-std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure);
+std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure,
+                                  std::vector<std::string> *secrets = nullptr);
 
 // A submission: the login URLs with the user's values, then the submit URLs with the
 // product's. A registration: the registration URLs with the user's values.
 SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid);
 SitePlan ReadRegisterPlan(long long wid, long long uid);
+
+// Whether an attribute's name says it holds a password, in the languages of the program's
+// users.
+bool IsPasswordName(const std::string &name);
+
+// text with every secret (of at least 3 bytes) replaced by "********".
+std::string WithoutSecrets(std::string text, const std::vector<std::string> &secrets);

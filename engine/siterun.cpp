@@ -301,7 +301,8 @@ void SiteRun::Send() {
 
 void SiteRun::Fail(const std::string &reason) {
     outcome_.result = 2;
-    outcome_.reason = reason;
+    // A page may echo what it was sent: no reason quotes a password.
+    outcome_.reason = WithoutSecrets(reason, plan_.secrets);
     Finish();
 }
 

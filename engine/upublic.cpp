@@ -52,7 +52,7 @@ unsigned char RunSiteUrls(QWidget *owner, long long productId, long long website
     SitePlan plan;
     plan.wid = websiteId;
     plan.mainType = actType;
-    plan.main = ReadPlanUrls(websiteId, actType, productId, &plan.failure);
+    plan.main = ReadPlanUrls(websiteId, actType, productId, &plan.failure, &plan.secrets);
     if (actType == FormSubmit && plan.main.empty())
         return 3;
     if (plan.main.empty())

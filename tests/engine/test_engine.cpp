@@ -11,6 +11,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "extract/formscan.h"
 #include "store/connection.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/dbfixture.h"
@@ -57,6 +58,13 @@ class EngineTest : public ::testing::Test {
         server.Post("/refused", [](const httplib::Request &, httplib::Response &res) {
             res.status = 400;
             res.set_content("<html><title>Unknown category</title><p>Pick one.</p></html>",
+                            "text/html");
+        });
+        // An error page that repeats what it was sent, as some do.
+        server.Post("/echo", [](const httplib::Request &req, httplib::Response &res) {
+            res.status = 403;
+            res.set_content("<title>Wrong password " + req.get_param_value("pw") + " for " +
+                                req.get_param_value("code") + "</title>",
                             "text/html");
         });
         server.Get(R"(/.*)", Ok);
@@ -390,6 +398,23 @@ TEST_F(EngineTest, AMissingUploadFailsBeforeAnythingIsSent) {
     EXPECT_NE(out.reason.find("the file to upload photo.jpg could not be read"), std::string::npos)
         << out.reason;
     EXPECT_EQ(out.reason.find("/nonexistent/folder"), std::string::npos) << out.reason;
+}
+
+// A reason never quotes a password, whatever the website's answer echoes: neither a password
+// field's value nor a value bound to a password attribute (here in a plain text field).
+TEST_F(EngineTest, NoReasonQuotesAPassword) {
+    const long long post =
+        AddUrl(wid, FormSubmit, kPost, server.Url("/page"), server.Url("/echo"), 1);
+    AddElement(post, "pw", "hunter22", KindPassword);
+    AddElement(post, "code", "", 32 | KindText, 77);  // bound to attribute 77
+    dm->qryM.Exec("update itms set inam='Kennwort' where iid=77");
+    SetValue(kProduct, 77, "s3cret-too");
+    TRunOutcome out;
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
+    EXPECT_NE(out.reason.find("Wrong password ******** for ********"), std::string::npos)
+        << out.reason;
+    EXPECT_EQ(out.reason.find("hunter22"), std::string::npos);
+    EXPECT_EQ(out.reason.find("s3cret-too"), std::string::npos);
 }
 
 }  // namespace

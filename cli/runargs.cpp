@@ -25,6 +25,10 @@ const char *const kRunUsage =
     "  --ca-file FILE   trust the certificate authorities of FILE (PEM) instead of the\n"
     "                   system's, as behind a proxy that inspects TLS (default: the file of\n"
     "                   the Run Options, else of CURL_CA_BUNDLE or SSL_CERT_FILE)\n"
+    "  --proxy-password-file FILE\n"
+    "                   the password of the Run Options' proxy user, on the first line of\n"
+    "                   FILE, which only its owner may read (default: the variable\n"
+    "                   QUILLMATE_PROXY_PASSWORD, else the desktop's secret store)\n"
     "  -q, --quiet      print only failures, websites that need a person, and errors\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
@@ -103,6 +107,10 @@ RunArgs ParseRunArgs(const std::vector<std::string> &args) {
             const std::string problem = CaFileProblem(*a.caFile);
             if (!problem.empty())
                 throw UsageError(problem);
+        } else if (option == "--proxy-password-file") {
+            a.proxyPasswordFile = value();
+            if (a.proxyPasswordFile->empty())
+                throw UsageError("--proxy-password-file needs a file name");
         } else if (option == "--csv") {
             a.csv = value();
             if (a.csv->empty())
@@ -141,6 +149,8 @@ RunArgs ParseRunArgs(const std::vector<std::string> &args) {
         throw UsageError("--at-a-time applies to submit and register only");
     if (a.caFile && a.command != "submit" && a.command != "register")
         throw UsageError("--ca-file applies to submit and register only");
+    if (a.proxyPasswordFile && a.command != "submit" && a.command != "register")
+        throw UsageError("--proxy-password-file applies to submit and register only");
     if (a.csv && a.command != "report")
         throw UsageError("--csv applies to report only");
     if (a.failedOnly && a.command != "reset")

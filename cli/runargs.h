@@ -23,6 +23,8 @@ struct RunArgs {
     std::optional<std::string> csv;  // report: the CSV file, "-" for standard output
     // submit, register: the certificate authorities trusted instead of the system's
     std::optional<std::string> caFile;
+    // submit, register: the file that holds the proxy's password
+    std::optional<std::string> proxyPasswordFile;
     bool help = false;
     bool version = false;
 };

@@ -3,6 +3,7 @@
 #include "app/udm.h"
 #include "cli/catalog.h"
 #include "cli/progresslog.h"
+#include "cli/proxysecret.h"
 #include "cli/runargs.h"
 #include "cli/runjobs.h"
 #include "cli/stopsignals.h"
@@ -27,6 +28,11 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
         options.atATime = *args.atATime;
     if (args.caFile)
         options.caFile = *args.caFile;
+    const std::string password = FindProxyPassword(options, args.proxyPasswordFile);
+    if (!password.empty()) {
+        log.Attention("The run was not started: " + TerminalText(password) + ".");
+        return kExitError;
+    }
     // Options that can not be used are said, never passed over: a run without the proxy
     // the user set would go out by another way.
     const std::string problem = options.Problem();

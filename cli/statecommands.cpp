@@ -23,8 +23,7 @@ void Print(std::FILE *out, const std::string &text) {
 void WriteFile(const std::string &path, const std::string &data) {
     // A report saved over the database would replace it.
     if (IsDatabaseFile(dm->conn, path))
-        throw std::runtime_error("The run report could not be saved: " +
-                                 DatabaseFileRefusal(path));
+        throw std::runtime_error("The run report could not be saved: " + DatabaseFileRefusal(path));
     // Written aside and moved in place, so a failed save never leaves half a report.
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) ||

@@ -6,7 +6,8 @@
 #include "net/httptypes.h"
 
 // The user's settings of runs, kept per user (QSettings, group "run"). The proxy's password
-// is never written to disk: it lives in memory for the program's life only.
+// is never written to the settings file: it is kept in the desktop's secret store
+// (proxypassword.h).
 struct RunOptions {
     static constexpr int kMinAtATime = 1;
     static constexpr int kMaxAtATime = 32;
@@ -16,7 +17,7 @@ struct RunOptions {
     int atATime = 8;    // "Websites at a time"
     std::string proxy;  // "scheme://host:port"; empty: the system's proxy variables apply
     std::string proxyUser;
-    std::string proxyPassword;  // not saved
+    std::string proxyPassword;  // not in the settings file
     int retries = 2;            // tries again of a transient failure
     int firstDelay = 2;         // seconds before the first try again
     int laterDelay = 8;         // seconds before each further one

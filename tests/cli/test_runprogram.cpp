@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,73 @@ TEST_F(LocalRunTest, TheCertificateAuthoritiesTheUserNamesAreTrusted) {
     EXPECT_TRUE(Has(proxy.err, "The run was not started: The proxy of the run options"))
         << proxy.err;
     EXPECT_EQ(Count("select count(*) from logs"), 0);
+}
+
+// A scheduled run through a proxy that needs a password finds it in a file only its owner
+// may read, in QUILLMATE_PROXY_PASSWORD, or in the desktop's secret store; never on its
+// command line. Without any, it says so and names the ways.
+TEST_F(LocalRunTest, TheProxyPasswordComesFromAFileTheEnvironmentOrTheSecretStore) {
+    TestServer proxy;
+    std::vector<std::string> seen;
+    std::mutex seenMutex;
+    proxy.Get(".*", [&](const httplib::Request &req, httplib::Response &res) {
+        const std::string auth = req.get_header_value("Proxy-Authorization");
+        {
+            std::lock_guard lock(seenMutex);
+            seen.push_back(auth);
+        }
+        if (auth != "Basic " + QByteArray("me:p4ss word").toBase64().toStdString()) {
+            res.status = 407;
+            res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
+            return;
+        }
+        res.set_content("fine", "text/html");
+    });
+    proxy.Start();
+    const long long wid = Site("Behind", "/ok");
+    const TempFolder config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.Path().string()));
+    SetApplicationNames();
+    RunOptions options;
+    options.proxy = proxy.Url("");
+    options.proxyUser = "me";
+    options.Save();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path().string()));
+    env.remove("QUILLMATE_PROXY_PASSWORD");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");  // a server without a desktop
+    const auto file = config.Path() / "proxy-password";
+    std::ofstream(file) << "p4ss word\n";
+    const QString path = QString::fromStdString(file.string());
+
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    const Ran shared =
+        RunProgram({"--db", Db(), "submit", "Bike", "--proxy-password-file", path}, {}, env);
+    EXPECT_EQ(shared.exit, 2);
+    EXPECT_TRUE(Has(shared.err, "can be read by other users")) << shared.err;
+    const Ran none = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    EXPECT_EQ(none.exit, 2);
+    EXPECT_TRUE(Has(none.err, "secret store can not be reached")) << none.err;
+    EXPECT_TRUE(Has(none.err, "--proxy-password-file FILE")) << none.err;
+    EXPECT_TRUE(Has(none.err, "QUILLMATE_PROXY_PASSWORD")) << none.err;
+    EXPECT_TRUE(seen.empty());
+
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const Ran fromFile =
+        RunProgram({"--db", Db(), "submit", "Bike", "--proxy-password-file", path}, {}, env);
+    EXPECT_EQ(fromFile.exit, 0) << fromFile.err;
+    EXPECT_EQ(LogFlag(pid, wid), 1);
+    dm->qryM.Exec("delete from logs");
+    QProcessEnvironment withVariable = env;
+    withVariable.insert("QUILLMATE_PROXY_PASSWORD", "p4ss word");
+    const Ran fromVariable = RunProgram({"--db", Db(), "submit", "Bike"}, {}, withVariable);
+    EXPECT_EQ(fromVariable.exit, 0) << fromVariable.err;
+    EXPECT_EQ(LogFlag(pid, wid), 1);
+    EXPECT_FALSE(Has(fromFile.err + fromVariable.err, "p4ss"));
 }
 
 TEST_F(LocalRunTest, ReportCsvIsTheWindowsExport) {

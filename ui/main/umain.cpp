@@ -22,6 +22,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/proxypassword.h"
 #include "engine/runlog.h"
 #include "ui/common/filechooser.h"
 #include "ui/common/uabout.h"
@@ -59,6 +60,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     BuildMenus();
     BuildKeys();
     RestoreWindowState();
+    // The proxy's password comes from the desktop's secret store.
+    LoadProxyPassword(FOptions);
     ApplyRunOptions();
     FormCreate();
 }

@@ -14,6 +14,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/parallelrun.h"
+#include "engine/proxypassword.h"
 #include "engine/runlog.h"
 #include "ui/main/ubatch.h"
 #include "ui/main/umain.h"
@@ -134,6 +135,15 @@ void TfrmMain::miRunOptionsClick() {
         return;
     FOptions = dlg.Options();
     FOptions.Save();
+    const std::string kept = SaveProxyPassword(FOptions);
+    if (!kept.empty() && !FOptions.proxyPassword.empty())
+        MsgBoxWithCause(this,
+                        "The proxy password could not be kept in the desktop's secret store. It "
+                        "is used until the program ends.",
+                        DecodeText(kept + ". quillmate-run takes it from a file named by "
+                                          "--proxy-password-file, or from the variable "
+                                          "QUILLMATE_PROXY_PASSWORD."),
+                        "Note", QMessageBox::Information);
     ApplyRunOptions();
 }
 

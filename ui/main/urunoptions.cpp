@@ -53,7 +53,8 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     edtProxyPassword = new QLineEdit(QString::fromStdString(options.proxyPassword), this);
     edtProxyPassword->setObjectName("edtProxyPassword");
     edtProxyPassword->setEchoMode(QLineEdit::Password);
-    edtProxyPassword->setToolTip("Kept only while the program runs: it is never written to disk.");
+    edtProxyPassword->setToolTip(
+        "Kept in the desktop's secret store (the keyring), never in a file of the program's.");
     spRetries = Spin(this, "spRetries", 0, RunOptions::kMaxRetries, options.retries);
     spRetries->setToolTip(
         "A connection that fails, or a 502, 503 or 504 answer, is tried again this often. A "

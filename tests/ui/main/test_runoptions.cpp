@@ -51,7 +51,16 @@ TEST(RunOptions, ChosenInTheDialogKeptPerUserWithoutThePassword) {
         dlg->spRetries->setValue(1);
         dlg->findChild<QPushButton *>("btnOK")->click();
     });
+    MsgBoxTesting::TakeShown();
     frm.miRunOptions->trigger();
+    // Without a desktop's secret store (as in the tests) the password is kept in memory, and
+    // the user is told where a scheduled run finds it.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        const auto shown = MsgBoxTesting::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.indexOf("could not be kept in the desktop's secret store"), -1);
+        EXPECT_NE(shown[0].cause.indexOf("--proxy-password-file"), -1);
+    }
 
     EXPECT_EQ(frm.Options().atATime, 3);
     EXPECT_EQ(frm.Options().ProxyAddress(), "http://me:s3cret@proxy.example:3128");

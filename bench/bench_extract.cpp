@@ -4,7 +4,10 @@
 // form is looked at). Prints the 10 MB times, the live-value time, then the worse of the
 // two 10 MB / 1 MB time ratios: a scanner that is linear in the page size gives about 10.
 // The pages' contents and the 1 MB times go to stderr.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +130,42 @@ double Time(int times, Work work) {
     return best;
 }
 
+// The live values of a 60 MB page of one form of simple fields, in a process of its own so
+// that its peak memory is the reading's alone (the page included): returns the time in ms
+// and sets the peak in MB.
+double LargeLivePage(double *peakMb) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string page = "<html><body><form method=post action=/post>";
+        page.reserve(60 * kMB + 100);
+        for (int i = 0; page.size() < 60 * kMB; ++i)
+            page += "<input name=f" + std::to_string(i) + " value=v" + std::to_string(i) + ">\n";
+        page += "</form></body></html>";
+        const double t0 = ThreadMs();
+        const auto values =
+            LiveValues(page, "http://host/p", "http://host/post", 2, {"f1", "f500000", "token"});
+        double ms = ThreadMs() - t0;
+        if (!values[0] || *values[0] != "v1")
+            ms = -1;
+        (void)!write(fds[1], &ms, sizeof ms);
+        _exit(0);
+    }
+    close(fds[1]);
+    double ms = -1;
+    if (read(fds[0], &ms, sizeof ms) != sizeof ms)
+        ms = -1;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    *peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return ms;
+}
+
 }  // namespace
 
 int main() {
@@ -161,6 +200,9 @@ int main() {
     std::fprintf(stderr, "live page: %.1f MB, %zu of 4 values found\n",
                  static_cast<double>(forms.size()) / kMB, found);
     std::printf("live values on 40000 unclosed forms: %.0f ms\n", live);
+    double peak = 0;
+    const double large = LargeLivePage(&peak);
+    std::printf("live values on a 60 MB page: %.0f ms, peak %.0f MB\n", large, peak);
     std::printf("extract 10MB/1MB time ratio: %.1f\n", worst);
     return 0;
 }

@@ -93,6 +93,13 @@ void SiteRun::Stop(std::string why) {
 
 void SiteRun::FailStopped() {
     PlanUrl &url = Url();
+    // Its data was answered, but whether the answer says it was taken is not known yet.
+    if (checking_ && step_ >= plan_.login.size()) {
+        outcome_.inDoubt = true;
+        Fail(RequestReason(url.met, url.Target(),
+                           "stopped after the data was sent, before its answer was checked"));
+        return;
+    }
     Fail(!stopReason_.empty() ? stopReason_ : RequestReason(url.met, url.Target(), kCancelledText));
 }
 
@@ -195,17 +202,27 @@ void SiteRun::ReadLive() {
         for (std::size_t i : url.live)
             names.push_back(url.elements[i].name);
         // Relative actions on the page resolve against where the page really came from.
-        const auto found = LiveValues(r.body, r.finalUrl.empty() ? url.url : r.finalUrl, url.act,
-                                      url.met, names, r.contentType);
-        auto &elements = url.elements;
-        for (std::size_t k = 0; k < url.live.size(); ++k) {
-            if (found[k])
-                elements[url.live[k]].value = *found[k];
-            else
-                AddMissing(self->outcome_.missing, names[k]);
-        }
-        self->liveRead_ = true;
-        self->Next();
+        const std::string base = r.finalUrl.empty() ? url.url : r.finalUrl;
+        // Read aside: a large page takes seconds, and the network thread must go on (other
+        // websites, Stop!). The page goes with the work and is freed by it.
+        auto page = std::make_shared<HttpResponse>(std::move(r));
+        self->loop_.RunAside([self, page, names, base, act = url.act, met = url.met]() mutable {
+            auto found = LiveValues(page->body, base, act, met, names, page->contentType);
+            page.reset();
+            self->loop_.Post([self, names = std::move(names), found = std::move(found)] {
+                if (self->ended_)
+                    return;
+                PlanUrl &url = self->Url();
+                for (std::size_t k = 0; k < url.live.size(); ++k) {
+                    if (found[k])
+                        url.elements[url.live[k]].value = *found[k];
+                    else
+                        AddMissing(self->outcome_.missing, names[k]);
+                }
+                self->liveRead_ = true;
+                self->Next();
+            });
+        });
     });
 }
 
@@ -280,23 +297,41 @@ void SiteRun::Send() {
                 self->Fail(RequestReason(url.met, target, ResponseError(r, target)));
             return;
         }
-        if (url.HasCheck()) {
-            std::string failed;
-            try {
-                failed = CheckPage(r.body, url.oktext, url.failtext);
-            } catch (const std::exception &e) {
-                failed = e.what();
-            }
-            if (!failed.empty()) {
-                self->Fail(RequestReason(url.met, target, failed));
-                return;
-            }
+        if (!url.HasCheck()) {
+            self->StepDone();
+            return;
         }
-        ++self->step_;
-        self->image_ = 0;
-        self->liveRead_ = false;
-        self->Next();
+        // Checked aside, as a live page is read; meanwhile a stop leaves the website in doubt.
+        self->checking_ = true;
+        auto page = std::make_shared<std::string>(std::move(r.body));
+        self->loop_.RunAside(
+            [self, page, target, ok = url.oktext, fail = url.failtext]() mutable {
+                std::string failed;
+                try {
+                    failed = CheckPage(*page, ok, fail);
+                } catch (const std::exception &e) {
+                    failed = e.what();
+                }
+                page.reset();
+                self->loop_.Post([self, target, failed = std::move(failed)] {
+                    self->checking_ = false;
+                    if (self->ended_)
+                        return;
+                    if (!failed.empty()) {
+                        self->Fail(RequestReason(self->Url().met, target, failed));
+                        return;
+                    }
+                    self->StepDone();
+                });
+            });
     });
+}
+
+void SiteRun::StepDone() {
+    ++step_;
+    image_ = 0;
+    liveRead_ = false;
+    Next();
 }
 
 void SiteRun::Fail(const std::string &reason) {

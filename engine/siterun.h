@@ -75,6 +75,8 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     void ReadLive();
     void Send();
     void Fail(const std::string &reason);
+    // The URL under way is done: on to the next one.
+    void StepDone();
     // Fails as stopped: "Stop!", or the request's cancelled text.
     void FailStopped();
     void Finish();
@@ -92,6 +94,7 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     bool liveRead_ = false;
     std::uint64_t transfer_ = 0;
     bool waitingForAnswer_ = false;
+    bool checking_ = false;  // the answer of the URL under way is being checked aside
     bool ended_ = false;
     std::string stopReason_;  // why the run stopped it; "" for none given
     SiteOutcome outcome_;

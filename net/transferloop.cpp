@@ -520,6 +520,15 @@ TransferLoop::TransferLoop(NetSettings settings)
 }
 
 TransferLoop::~TransferLoop() {
+    // Workers first: what they finish may still post to the loop.
+    {
+        std::lock_guard<std::mutex> lock(workMutex_);
+        workEnding_ = true;
+        work_.clear();
+    }
+    workReady_.notify_all();
+    for (std::thread &w : workers_)
+        w.join();
     quit_ = true;
     Wake();
     if (thread_.joinable())
@@ -553,6 +562,35 @@ void TransferLoop::Post(std::function<void()> task) {
         tasks_.push_back(std::move(task));
     }
     Wake();
+}
+
+void TransferLoop::RunAside(std::function<void()> work) {
+    {
+        std::lock_guard<std::mutex> lock(workMutex_);
+        if (workEnding_)
+            return;
+        work_.push_back(std::move(work));
+        // As many workers as cores, at most 4: page reading is work for the processor.
+        if (workers_.empty())
+            for (unsigned i = std::clamp(std::thread::hardware_concurrency(), 1u, 4u); i > 0; --i)
+                workers_.emplace_back([this] { Work(); });
+    }
+    workReady_.notify_one();
+}
+
+void TransferLoop::Work() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock<std::mutex> lock(workMutex_);
+            workReady_.wait(lock, [this] { return workEnding_ || !work_.empty(); });
+            if (workEnding_)
+                return;
+            work = std::move(work_.front());
+            work_.pop_front();
+        }
+        work();
+    }
 }
 
 std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest request, Done done) {

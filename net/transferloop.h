@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/httptypes.h"
 
@@ -48,12 +49,18 @@ class TransferLoop {
 
     // Runs task on the network thread, after the tasks posted before it.
     void Post(std::function<void()> task);
+    // Runs work on one of the loop's worker threads: reading a page, which may take seconds
+    // on a large one, must never hold up the network thread (other transfers, Stop!). work
+    // hands its result back itself, by Post. Work still waiting when the loop ends is
+    // dropped; any thread may call it.
+    void RunAside(std::function<void()> work);
     bool OnLoopThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
   private:
     struct Impl;
     void Run();
     void Wake();
+    void Work();
 
     std::unique_ptr<Impl> impl_;
     mutable std::mutex mutex_;
@@ -62,4 +69,11 @@ class TransferLoop {
     std::atomic<bool> quit_{false};
     std::atomic<std::uint64_t> nextId_{1};
     std::thread thread_;
+
+    // The worker threads, started at the first work.
+    std::mutex workMutex_;
+    std::condition_variable workReady_;
+    std::deque<std::function<void()>> work_;
+    std::vector<std::thread> workers_;
+    bool workEnding_ = false;
 };

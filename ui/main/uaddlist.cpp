@@ -276,7 +276,7 @@ void TfrmAddList::btnFetchClick() {
     pbFetch->setValue(0);
     pbFetch->setFormat(FFetcher->Count() > 0 ? "%v of %m pages" : "no pages to fetch");
     SetLoading(true);
-    FFetcher->Start([this](std::size_t job, const HttpResponse &r) { PageArrived(job, r); },
+    FFetcher->Start([this](std::size_t job, TListPage page) { PageArrived(job, std::move(page)); },
                     [this] { FetchFinished(); });
     if (!list.bad.empty()) {
         // The first few in the box, all of them behind "Show Details...".
@@ -310,7 +310,7 @@ int TfrmAddList::RowOf(const TListRow *row) const {
     return -1;
 }
 
-void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
+void TfrmAddList::PageArrived(std::size_t job, TListPage page) {
     pbFetch->setValue(static_cast<int>(FFetcher->ArrivedCount()));
     const auto it = FJobs.find(job);
     if (it == FJobs.end())
@@ -318,9 +318,9 @@ void TfrmAddList::PageArrived(std::size_t job, const HttpResponse &response) {
     auto [row, login] = it->second;
     FJobs.erase(it);
     if (login) {
-        row->loginPage = ReadListPage(response, row->entry.login);
+        row->loginPage = std::move(page);
     } else {
-        row->page = ReadListPage(response, row->entry.address);
+        row->page = std::move(page);
         // An address that leads to a stored page is that page.
         if (row->page.finalUrl != row->entry.address) {
             if (const TSiteAtAddress *s = FStored.Find(row->page.finalUrl)) {

@@ -73,7 +73,7 @@ class TfrmAddList : public QDialog {
   private:
     void BuildLayout();
     void TempletChanged();
-    void PageArrived(std::size_t job, const HttpResponse &response);
+    void PageArrived(std::size_t job, TListPage page);
     void FetchFinished();
     void EndListSessions();
     void SetLoading(bool on);

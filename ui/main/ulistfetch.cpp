@@ -61,18 +61,26 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
             request.contentType = "text/html";
             request.retry = true;
             std::weak_ptr<State> weak = weak_from_this();
-            // The answer comes on the network thread and is handed over to this one; a
-            // fetcher that is gone by then takes nothing.
-            inFlight[job] = loop->Start(jobs[job].session, std::move(request),
-                                        [weak, job](HttpResponse response) {
-                                            QMetaObject::invokeMethod(
-                                                QCoreApplication::instance(),
-                                                [weak, job, response = std::move(response)] {
-                                                    if (const auto self = weak.lock())
-                                                        self->Done(job, response);
-                                                },
-                                                Qt::QueuedConnection);
-                                        });
+            // The answer comes on the network thread, is read on one of its workers, and the
+            // page is handed over to this thread; a fetcher that is gone by then takes
+            // nothing.
+            TransferLoop *net = loop;
+            inFlight[job] =
+                loop->Start(jobs[job].session, std::move(request),
+                            [weak, job, net, url = jobs[job].url](HttpResponse response) {
+                                auto answer = std::make_shared<HttpResponse>(std::move(response));
+                                net->RunAside([weak, job, url, answer]() mutable {
+                                    TListPage page = ReadListPage(*answer, url);
+                                    answer.reset();
+                                    QMetaObject::invokeMethod(
+                                        QCoreApplication::instance(),
+                                        [weak, job, page = std::move(page)]() mutable {
+                                            if (const auto self = weak.lock())
+                                                self->Done(job, std::move(page));
+                                        },
+                                        Qt::QueuedConnection);
+                                });
+                            });
         }
     }
 
@@ -82,7 +90,7 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
             perHostInFlight.erase(it);
     }
 
-    void Done(std::size_t job, const HttpResponse &response) {
+    void Done(std::size_t job, TListPage page) {
         if (!running || inFlight.erase(job) == 0)
             return;
         Ended(job);
@@ -91,7 +99,7 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
         // return.
         const std::shared_ptr<State> keep = shared_from_this();
         if (onArrived)
-            onArrived(job, response);
+            onArrived(job, std::move(page));
         if (!running)
             return;
         Fill();

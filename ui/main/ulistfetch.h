@@ -6,6 +6,7 @@
 #include <string>
 
 #include "net/httptypes.h"
+#include "ui/main/ulistpage.h"
 
 class TransferLoop;
 
@@ -16,8 +17,9 @@ class TransferLoop;
 // page is fetched in the session it is given, with its cookies.
 class TPageFetcher {
   public:
-    // Runs on the starting thread for each page, once, in the order the answers come.
-    using Arrived = std::function<void(std::size_t job, const HttpResponse &response)>;
+    // Runs on the starting thread for each page, once, in the order the answers come, with
+    // the page as read on a worker thread (a large page never freezes the window).
+    using Arrived = std::function<void(std::size_t job, TListPage page)>;
 
     TPageFetcher(TransferLoop &loop, int atATime, int perHost);
     // Ends the pages under way; no answer arrives afterwards.

@@ -534,15 +534,19 @@ TEST(PageFetcher, KeepsTwoPagesOfAHostInFlightWhileOtherHostsGoAhead) {
         for (int i = 0; i < 4; ++i)
             fetcher.Add("s" + std::to_string(i), slow.Url("/" + std::to_string(i)));
         fetcher.Add("q", quick.Url("/"));
-        fetcher.Start([&](std::size_t job, HttpResponse r) { bodies.at(job) = r.body; },
-                      [&] { ++finished; });
+        fetcher.Start(
+            [&](std::size_t job, TListPage page) {
+                bodies.at(job) = page.Loaded() ? page.finalUrl : "failed";
+            },
+            [&] { ++finished; });
         // The quick host's page comes while the slow host holds two.
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return bodies[4] == "quick" && slow.Requests().size() == 2; }, 20000));
+            [&] { return bodies[4] == quick.Url("/") && slow.Requests().size() == 2; }, 20000));
         gate.Open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fetcher.Running(); }, 20000));
     }
-    EXPECT_EQ(bodies, std::vector<std::string>({"slow", "slow", "slow", "slow", "quick"}));
+    EXPECT_EQ(bodies, std::vector<std::string>({slow.Url("/0"), slow.Url("/1"), slow.Url("/2"),
+                                                slow.Url("/3"), quick.Url("/")}));
     EXPECT_EQ(most, 2);  // never more on one host
     EXPECT_EQ(finished, 1);
 }

@@ -5,6 +5,7 @@
 #include "app/upublic.h"
 #include "extract/formscan.h"
 #include "net/weburl.h"
+#include "store/siteengine.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ void ReadSite(SitePlan &plan) {
     q.Open("select nam,url from wsit where wid=?", {plan.wid});
     if (!q.Eof())
         plan.name = q.Str(0);
+    q.Close();
+    plan.browser = LoadSiteEngine(q, plan.wid) == PageEngine::Browser;
 }
 
 std::string HostOf(const SitePlan &plan) {

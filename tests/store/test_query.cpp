@@ -173,7 +173,7 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     const auto master = [&q] {
         std::vector<std::string> rows;
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
-                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta') "
+                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta','wsengine') "
                     "and name not like 'sqlite_autoindex_rsns%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));

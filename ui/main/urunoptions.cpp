@@ -38,6 +38,11 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     spAtATime->setToolTip(
         "How many websites a run sends to at once; at most 2 of them on one host. "
         "1 sends one website after the other.");
+    spBrowserPages = Spin(this, "spBrowserPages", 1, RunOptions::kMaxBrowserPages,
+                          options.browserPages);
+    spBrowserPages->setToolTip(
+        "How many Browser websites a run sends to at once, counted in the websites at a "
+        "time; each browser page takes about 100 to 200 MB of memory.");
     edtProxy = new QLineEdit(QString::fromStdString(options.proxy), this);
     edtProxy->setObjectName("edtProxy");
     edtProxy->setMinimumWidth(280);
@@ -60,6 +65,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
 
     auto *form = new QFormLayout;
     form->addRow("&Websites at a time:", spAtATime);
+    form->addRow("&Browser pages at a time:", spBrowserPages);
     form->addRow("&Proxy:", edtProxy);
     form->addRow("Proxy &user:", edtProxyUser);
     form->addRow("Proxy pass&word:", edtProxyPassword);
@@ -73,7 +79,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     layout->addLayout(form);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    SetTabChain({spAtATime, edtProxy, edtProxyUser, edtProxyPassword, spRetries, spFirstDelay,
+    SetTabChain({spAtATime, spBrowserPages, edtProxy, edtProxyUser, edtProxyPassword, spRetries, spFirstDelay,
                  spLaterDelay, buttons.ok, buttons.cancel});
     spAtATime->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("run.html"); });
@@ -93,6 +99,7 @@ void TfrmRunOptions::btnOKClick() {
         return;
     }
     options_.atATime = spAtATime->value();
+    options_.browserPages = spBrowserPages->value();
     options_.proxy = proxy;
     options_.proxyUser = edtProxyUser->text().toStdString();
     options_.proxyPassword = edtProxyPassword->text().toStdString();

@@ -8,7 +8,8 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 
-// "Action > Run Options...": how many websites a run keeps in flight, a proxy, and how
+// "Action > Run Options...": how many websites a run keeps in flight (and how many browser
+// pages among them), a proxy, and how
 // transient failures are tried again. The caller keeps the options (and saves them).
 class TfrmRunOptions : public QDialog {
     Q_OBJECT
@@ -19,6 +20,7 @@ class TfrmRunOptions : public QDialog {
 
     QLabel *lblNote;
     QSpinBox *spAtATime;
+    QSpinBox *spBrowserPages;
     QLineEdit *edtProxy;
     QLineEdit *edtProxyUser;
     QLineEdit *edtProxyPassword;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QNetworkProxy>
 #include <QUrl>
 
@@ -29,10 +30,7 @@ void PrepareBrowserEnvironment() {
         flags += " --no-sandbox";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // The browser's start-up notes about its graphics are no user's business.
-    QByteArray rules = qgetenv("QT_LOGGING_RULES");
-    if (!rules.contains("qt.webenginecontext"))
-        qputenv("QT_LOGGING_RULES",
-                rules + (rules.isEmpty() ? "" : ";") + "qt.webenginecontext=false");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

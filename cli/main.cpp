@@ -75,10 +75,10 @@ int main(int argc, char *argv[]) {
         stop.emplace();
     // Browser websites need a graphical application, which runs headless here: no display
     // is used, whatever the environment says.
-    std::unique_ptr<QCoreApplication> app;
-    PrepareBrowserEnvironment();
     // A bare shell has no private folder for the runtime files of graphical programs.
     std::optional<QTemporaryDir> runtime;
+    std::unique_ptr<QCoreApplication> app;
+    PrepareBrowserEnvironment();
     if (runs) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

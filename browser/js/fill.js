@@ -47,7 +47,7 @@ function fillControl(a) {
     if (!option) return { found: true, missingOption: true };
     clickLike(option);
   } else if (el.isContentEditable) {
-    el.textContent = a.value;
+    el.innerText = a.value;  // its line breaks become the editor's own
     el.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true,
       inputType: 'insertText', data: a.value }));
     fire(el, 'change');

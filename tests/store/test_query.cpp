@@ -138,7 +138,7 @@ TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 13u);
+    EXPECT_EQ(tables.size(), 14u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -172,9 +172,10 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     q.Exec("insert into urls (wid,url,act,met,tag,onu) values (1,'http://h/','http://h/',2,1,0)");
     const auto master = [&q] {
         std::vector<std::string> rows;
-        for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
-                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta','wsengine') "
-                    "and name not like 'sqlite_autoindex_rsns%' order by name");
+        for (q.Open(
+                 "select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
+                 "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta','wsengine') "
+                 "and name not like 'sqlite_autoindex_rsns%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));
         return rows;

@@ -171,22 +171,29 @@ void BrowserPage::Call(const char *function, const QJsonValue &args,
 }
 
 void BrowserPage::Settle(Ms quiet, Ms limit, std::function<void(bool)> done) {
-    SettlePoll(std::chrono::steady_clock::now() + limit, quiet,
+    SettlePoll(std::chrono::steady_clock::now() + limit, quiet, {},
                std::make_shared<std::function<void(bool)>>(std::move(done)));
 }
 
-void BrowserPage::SettlePoll(std::chrono::steady_clock::time_point until, Ms quiet,
+void BrowserPage::WaitFor(const QJsonArray &refs, Ms quiet, Ms limit,
+                          std::function<void(bool)> done) {
+    SettlePoll(std::chrono::steady_clock::now() + limit, quiet, refs,
+               std::make_shared<std::function<void(bool)>>(std::move(done)));
+}
+
+void BrowserPage::SettlePoll(std::chrono::steady_clock::time_point until, Ms quiet, QJsonArray refs,
                              std::shared_ptr<std::function<void(bool)>> done) {
-    Call("netState", QJsonObject{}, [this, until, quiet, done](QJsonObject s) {
+    Call("ready", refs, [this, until, quiet, refs, done](QJsonObject s) {
         const double still = s.value("now").toDouble() - s.value("changed").toDouble();
         const bool settled = !loading_ && s.value("ready").toString() == "complete" &&
+                             s.value("found").toBool() &&
                              still >= static_cast<double>(quiet.count()) &&
                              s.value("started").toInt() <= s.value("answered").toInt();
         if (settled || !crashed_.empty() || std::chrono::steady_clock::now() >= until) {
             (*done)(settled);
             return;
         }
-        QTimer::singleShot(50, this,
-                           [this, until, quiet, done] { SettlePoll(until, quiet, done); });
+        QTimer::singleShot(
+            20, this, [this, until, quiet, refs, done] { SettlePoll(until, quiet, refs, done); });
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QTimer>
@@ -28,6 +29,9 @@ class BrowserPage : public QObject {
     // Waits until the document has been loaded and unchanged for quiet, with none of its
     // scripts' requests unanswered, at most limit; done gets whether it settled.
     void Settle(Ms quiet, Ms limit, std::function<void(bool)> done);
+    // Waits until every control of refs can be found, the document has been unchanged for
+    // quiet and its scripts' requests are answered, at most limit; done gets whether it was.
+    void WaitFor(const QJsonArray &refs, Ms quiet, Ms limit, std::function<void(bool)> done);
     // Runs one of the program's page functions with its arguments; done gets its result
     // (an empty object when the page could not run it).
     void Call(const char *function, const QJsonValue &args, std::function<void(QJsonObject)> done);
@@ -47,7 +51,7 @@ class BrowserPage : public QObject {
   private:
     class Page;
     void LoadEnded(const std::string &error);
-    void SettlePoll(std::chrono::steady_clock::time_point until, Ms quiet,
+    void SettlePoll(std::chrono::steady_clock::time_point until, Ms quiet, QJsonArray refs,
                     std::shared_ptr<std::function<void(bool)>> done);
 
     std::unique_ptr<QWebEngineProfile> profile_;

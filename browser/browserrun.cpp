@@ -20,9 +20,11 @@ namespace {
 using Ms = std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr Ms kSettleQuiet{500};
 constexpr Ms kSettleLimit{15000};
-constexpr Ms kStepQuiet{300};
+// A page is filled once the controls to fill are there and it has been still this long.
+constexpr Ms kReadyQuiet{50};
+// The document after a press is read once it has been still this long after the answer.
+constexpr Ms kAnswerQuiet{60};
 // A press that starts neither a navigation nor a request within this time was answered by
 // the page itself (its own checks of the fields).
 constexpr Ms kNoRequestAnswer{1500};
@@ -66,6 +68,11 @@ class BrowserRun : public BrowserRunHandle, public std::enable_shared_from_this<
     void Fail(const std::string &reason);
     void Finish();
     void Emit(std::function<void()> task);
+    // Whether the run fills the element (else it leaves the page's own value).
+    bool Fills(const StoredElement &e) const;
+    // The controls to find before filling from element i: those up to the next step, and
+    // the button to press when no step follows.
+    QJsonArray SegmentRefs(std::size_t i);
     // Index of the element among the earlier ones of the same name.
     int SameNameIndex(std::size_t i) const;
     std::string Reason(const std::string &what) { return RequestReason(met(), Url().url, what); }
@@ -133,7 +140,8 @@ void BrowserRun::NextUrl() {
                         Fail("GET " + SafeAddress(Url().url) + ": " + error);
                         return;
                     }
-                    page_->Settle(kSettleQuiet, kSettleLimit, Guard([this](bool) { Loaded(); }));
+                    page_->WaitFor(SegmentRefs(0), kReadyQuiet, kSettleLimit,
+                                   Guard([this](bool) { Loaded(); }));
                 }));
 }
 
@@ -190,6 +198,30 @@ void BrowserRun::AskImages(std::size_t k) {
                 }));
 }
 
+bool BrowserRun::Fills(const StoredElement &e) const {
+    // The page keeps its own hidden values (tokens among them); buttons are pressed, not
+    // filled.
+    const long long kind = KindOf(e.flg);
+    return !(kind == KindHidden || kind == KindSubmit || kind == KindImage || kind == KindButton ||
+             kind == KindReset || GetBit(e.flg, kFlagSubmitter) || GetBit(e.flg, kFlagStep) ||
+             (GetBit(e.flg, kFlagLive) && !GetBit(e.flg, kFlagPreDefined)));
+}
+
+QJsonArray BrowserRun::SegmentRefs(std::size_t i) {
+    const PlanUrl &u = Url();
+    QJsonArray refs;
+    for (; i < u.elements.size(); ++i) {
+        const StoredElement &e = u.elements[i];
+        if (GetBit(e.flg, kFlagStep))
+            return refs;
+        const bool unticked = GetBit(e.flg, kFlagToggle) && !GetBit(e.flg, kFlagOn);
+        const bool pressed = GetBit(e.flg, kFlagSubmitter) && GetBit(e.flg, kFlagPressed);
+        if ((Fills(e) && !unticked && KindOf(e.flg) != KindFile) || pressed)
+            refs.append(Ref(e, SameNameIndex(i)));
+    }
+    return refs;
+}
+
 int BrowserRun::SameNameIndex(std::size_t i) const {
     const PlanUrl &u = const_cast<BrowserRun *>(this)->Url();
     int n = 0;
@@ -215,17 +247,12 @@ void BrowserRun::Fill(std::size_t i) {
                             Fail(Reason("the page has no button " + Shown(e)));
                             return;
                         }
-                        page_->Settle(kStepQuiet, kSettleLimit,
-                                      Guard([this, i](bool) { Fill(i + 1); }));
+                        page_->WaitFor(SegmentRefs(i + 1), kReadyQuiet, kSettleLimit,
+                                       Guard([this, i](bool) { Fill(i + 1); }));
                     }));
         return;
     }
-    // The page keeps its own hidden values (tokens among them); buttons are pressed, not
-    // filled.
-    const bool skip = kind == KindHidden || kind == KindSubmit || kind == KindImage ||
-                      kind == KindButton || kind == KindReset || GetBit(e.flg, kFlagSubmitter) ||
-                      (GetBit(e.flg, kFlagLive) && !GetBit(e.flg, kFlagPreDefined));
-    if (skip) {
+    if (!Fills(e)) {
         Fill(i + 1);
         return;
     }
@@ -263,7 +290,7 @@ void BrowserRun::Fill(std::size_t i) {
                         return;
                     }
                     // An input that takes only a suggestion: the one its list shows is picked.
-                    page_->Settle(kStepQuiet, Ms(3000), Guard([this, i, args](bool) {
+                    page_->Settle(kAnswerQuiet, Ms(3000), Guard([this, i, args](bool) {
                                       page_->Call("pickSuggestion", args,
                                                   Guard([this, i](QJsonObject) { Fill(i + 1); }));
                                   }));
@@ -310,7 +337,7 @@ void BrowserRun::WaitAnswer(Clock::time_point since, int navigations, int starte
             return;
         }
         const std::string error = page_->LoadError();
-        page_->Settle(kStepQuiet, kSettleLimit,
+        page_->Settle(kAnswerQuiet, kSettleLimit,
                       Guard([this, error](bool) { ReadOutcome(error, 0); }));
         return;
     }
@@ -320,7 +347,7 @@ void BrowserRun::WaitAnswer(Clock::time_point since, int navigations, int starte
                     const int answered = s.value("answered").toInt();
                     if (now > started && answered >= now) {
                         const int status = s.value("lastStatus").toInt();
-                        page_->Settle(kStepQuiet, kSettleLimit,
+                        page_->Settle(kAnswerQuiet, kSettleLimit,
                                       Guard([this, status](bool) { ReadOutcome({}, status); }));
                         return;
                     }

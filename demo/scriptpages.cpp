@@ -109,7 +109,7 @@ setTimeout(() => {
   app.append(field('ad-title', 'Title', title), field('ad-price', 'Price', price),
     field('ad-category', 'Category', category), field('ad-description', 'Description', description),
     field('ad-email', 'E-mail', email), publish);
-}, 300);
+}, 100);
 )js");
 }
 

@@ -113,3 +113,11 @@ function netState() {
   return { changed: s.changed || 0, now: Date.now(), started: s.started || 0,
     answered: s.answered || 0, lastStatus: s.lastStatus || 0, ready: document.readyState };
 }
+
+// Whether every control of the list can be found now, with the hooks' counters: a page is
+// ready to be filled once its controls are there and its scripts' requests answered.
+function ready(refs) {
+  const state = netState();
+  state.found = refs.every((r) => !!findControl(r));
+  return state;
+}

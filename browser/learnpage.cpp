@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -24,8 +25,10 @@ constexpr Ms kQuiet{500};
 constexpr Ms kSettleLimit{15000};
 constexpr Ms kStepQuiet{300};
 constexpr Ms kStepLimit{5000};
-// How long a form that the page shows later is waited for.
+// How long a form that the page shows later is waited for; not as long when the page shows
+// a button that may open it.
 constexpr Ms kAppearLimit{5000};
+constexpr Ms kAppearWithOpener{1000};
 constexpr Ms kAppearPoll{250};
 constexpr std::size_t kMaxOpeners = 3;
 constexpr std::size_t kMaxSteps = 6;
@@ -78,8 +81,10 @@ class Learner : public std::enable_shared_from_this<Learner> {
                 self->Steps(std::move(live.forms));
                 return;
             }
-            if (self->openers_.empty())
+            if (self->openers_.empty() && !live.openers.empty()) {
                 self->openers_ = live.openers;
+                self->appearUntil_ = std::min(self->appearUntil_, Clock::now() + kAppearWithOpener);
+            }
             if (Clock::now() < self->appearUntil_) {
                 QTimer::singleShot(kAppearPoll.count(), self->page_.get(),
                                    [self] { self->ReadUntilShown(); });

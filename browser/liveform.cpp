@@ -122,8 +122,12 @@ LivePage ParseLivePage(std::string_view json) {
         QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())));
     const QJsonObject root = doc.object();
     page.url = Str(root, "url");
-    for (const QJsonValue &g : root.value("groups").toArray())
-        page.forms.push_back(Group(g.toObject()));
+    for (const QJsonValue &g : root.value("groups").toArray()) {
+        PageForm form = Group(g.toObject());
+        // Any button of a page makes a group outside forms: only one with fields is a form.
+        if (g.toObject().value("isForm").toBool() || IsUsableForm(form))
+            page.forms.push_back(std::move(form));
+    }
     for (const QJsonValue &ov : root.value("openers").toArray()) {
         const QJsonObject o = ov.toObject();
         page.openers.push_back({Str(o, "name"), o.value("selector").toBool(), Str(o, "text")});

@@ -21,7 +21,8 @@ struct LiveOpener {
 
 struct LivePage {
     std::string url;
-    std::vector<PageForm> forms;  // <form>s and groups of controls outside forms
+    // <form>s, and groups of controls outside forms that have a field to fill.
+    std::vector<PageForm> forms;
     std::vector<LiveOpener> openers;
 };
 

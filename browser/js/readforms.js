@@ -24,12 +24,18 @@ function readForms() {
     return g;
   };
 
-  // A control outside forms belongs to the nearest ancestor that holds a button too.
-  const blockOf = (el) => {
-    for (let at = el.parentElement; at; at = at.parentElement)
+  // A control outside forms belongs to the nearest ancestor that holds a button too; from
+  // inside a shadow root or a frame the search goes on from its host.
+  const blockOf = (el, path) => {
+    const hosts = path.slice();
+    for (let at = el.parentElement; ; at = at.parentElement) {
+      if (!at) {
+        if (!hosts.length) return el.getRootNode();
+        at = hosts.pop();
+      }
       if (at.querySelector('button,[role="button"],input[type="submit"],input[type="button"]'))
         return at;
-    return el.getRootNode();
+    }
   };
 
   const describe = (el, path) => {
@@ -90,7 +96,7 @@ function readForms() {
       if (el.getAttribute('role') === 'button' && el.closest('[role="listbox"]')) continue;
       if (el.isContentEditable && el.parentElement && el.parentElement.isContentEditable) continue;
       const form = el.form || null;
-      const key = form || blockOf(el);
+      const key = form || blockOf(el, path);
       const g = groupOf.get(key) || newGroup(key, form);
       const c = describe(el, path);
       if (isButton(el) && c.type !== 'reset' && g.pressed < 0 && !c.disabled &&

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/elementflags.h"
 #include "app/upublic.h"
 #include "browser/learnpage.h"
 #include "browser/liveform.h"
 #include "demo/demosite.h"
+#include "tests/support/testserver.h"
 
 namespace {
 
@@ -79,6 +81,46 @@ TEST_F(LearnBrowser, WizardIsLearnedAsItsSteps) {
     EXPECT_EQ(f.elements[3].name, "message");
     EXPECT_EQ(Kind(f.elements[3]), KindTextarea);
     EXPECT_EQ(PressedButton(f)->value, "Send");
+}
+
+// A form that appears only after "Post an ad" is pressed: the press is its first step, and
+// controls in an open shadow root and in a same-origin frame belong to it.
+TEST(LearnBrowserPage, OpenerShadowRootAndFrame) {
+    TestServer server;
+    server.Get("/", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"(<!DOCTYPE html><button id="post">Post an ad</button>
+<div id="editor" hidden><label>Title <input name="title"></label><span id="host"></span>
+<iframe src="/frame"></iframe><button>Publish</button></div>
+<script>
+const root = document.getElementById('host').attachShadow({mode: 'open'});
+root.innerHTML = '<label>City <input name="city" list="c"></label>' +
+  '<datalist id="c"><option value="Oslo"><option value="Bergen"></datalist>';
+document.getElementById('post').onclick = () => { document.getElementById('editor').hidden = false; };
+</script>)",
+                        "text/html");
+    });
+    server.Get("/frame", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"(<label>Phone <input name="phone" type="tel"></label>)", "text/html");
+    });
+    server.Start();
+    const BrowserLearned learned = LearnInBrowserNow(server.Url("/"), {});
+    ASSERT_EQ(learned.error, "");
+    ASSERT_FALSE(learned.forms.empty());
+    const PageForm &f = learned.forms[0];
+    ASSERT_FALSE(f.elements.empty());
+    EXPECT_TRUE(GetBit(f.elements[0].flg, kFlagStep)) << Names(f);
+    EXPECT_EQ(f.elements[0].name, "#post");
+    EXPECT_EQ(f.elements[0].value, "Post an ad");
+    std::set<std::string> names;
+    for (const FormElement &e : f.elements)
+        names.insert(e.name);
+    for (const char *name : {"title", "city", "phone"})
+        EXPECT_TRUE(names.count(name)) << name << ": " << Names(f);
+    const auto city = std::find_if(f.elements.begin(), f.elements.end(),
+                                   [](const FormElement &e) { return e.name == "city"; });
+    ASSERT_NE(city, f.elements.end());
+    EXPECT_EQ(city->label, "City");
+    EXPECT_EQ(PressedButton(f)->value, "Publish");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // in a page of their own; what the site received, and the reasons of failures, are checked.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 #include <cstdlib>
 #include <map>
@@ -14,6 +16,7 @@
 #include "browser/learnpage.h"
 #include "browser/liveform.h"
 #include "demo/demosite.h"
+#include "tests/support/testserver.h"
 
 namespace {
 
@@ -153,6 +156,60 @@ TEST_F(RunBrowser, MissingHelperFailsTheWebsite) {
     EXPECT_EQ(o.result, 2);
     EXPECT_NE(o.reason.find("helper program is missing"), std::string::npos) << o.reason;
     EXPECT_TRUE(site_.Received().empty());
+}
+
+// A validation image is grabbed from the page as shown and handed to the prompt as a
+// picture; the typed characters go into its field.
+TEST(RunBrowserPage, ValidationImageIsGrabbedFromThePage) {
+    TestServer server;
+    server.Get("/", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(
+            "<form method=post action=/send><img src=/code.png>"
+            "<input name=code><button name=go>Go</button></form>",
+            "text/html");
+    });
+    server.Get("/code.png", [](const httplib::Request &, httplib::Response &res) {
+        QImage image(24, 12, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        res.set_content(png.toStdString(), "image/png");
+    });
+    server.Post("/send", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("sent", "text/html");
+    });
+    server.Start();
+    PlanUrl u;
+    u.url = u.act = server.Url("/");
+    u.met = 2;
+    u.elements = {{"code", server.Url("/code.png"), KindText | FlagMask(kFlagOnImage)},
+                  {"go", "", KindSubmit | FlagMask(kFlagSubmitter) | FlagMask(kFlagPressed)}};
+    u.images = {0};
+    QImage shown;
+    SiteRunEvents events;
+    events.image = [&](const std::string &, const std::string &img,
+                       std::function<void(std::optional<std::string>)> answer) {
+        const std::string prefix = "data:image/png;base64,";
+        if (img.rfind(prefix, 0) == 0)
+            shown.loadFromData(
+                QByteArray::fromBase64(QByteArray::fromStdString(img.substr(prefix.size()))));
+        answer("K7Q2");
+    };
+    const SiteOutcome o = RunSite(PlanOf(u), events);
+    EXPECT_EQ(o.result, 1) << o.reason;
+    EXPECT_EQ(shown.size(), QSize(24, 12));
+    EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::red));
+    int images = 0;
+    std::string body;
+    for (const RecordedRequest &r : server.Requests()) {
+        images += r.target == "/code.png";
+        if (r.target == "/send")
+            body = r.body;
+    }
+    EXPECT_EQ(images, 1);  // the picture shown, not another one fetched
+    EXPECT_EQ(body, "code=K7Q2&go=");
 }
 
 }  // namespace

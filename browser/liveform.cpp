@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "app/elementflags.h"
@@ -133,6 +135,22 @@ LivePage ParseLivePage(std::string_view json) {
         page.openers.push_back({Str(o, "name"), o.value("selector").toBool(), Str(o, "text")});
     }
     return page;
+}
+
+bool PageHasScripts(std::string_view html) {
+    constexpr std::string_view tag = "<script";
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    };
+    for (auto at = html.begin();; ++at) {
+        at = std::search(at, html.end(), tag.begin(), tag.end(), same);
+        if (at == html.end())
+            return false;
+        const auto next = at + static_cast<std::ptrdiff_t>(tag.size());
+        if (next == html.end() ||
+            std::string_view(" \t\r\n\f>/").find(*next) != std::string_view::npos)
+            return true;
+    }
 }
 
 bool IsUsableForm(const PageForm &form) {

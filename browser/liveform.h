@@ -30,6 +30,10 @@ struct LivePage {
 // without forms.
 LivePage ParseLivePage(std::string_view json);
 
+// Whether a page's HTML holds a <script> tag (in any letter case): only then can its
+// scripts build a form that its HTML does not hold.
+bool PageHasScripts(std::string_view html);
+
 // A form that a user fills in: it has a field other than hidden ones and buttons.
 bool IsUsableForm(const PageForm &form);
 bool HasUsableForm(const std::vector<PageForm> &forms);

@@ -19,9 +19,9 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
 #include "browser/learnpage.h"
 #include "browser/liveform.h"
+#include "engine/upublic.h"
 #include "extract/formscan.h"
 #include "ui/common/usel.h"
 #include "ui/site/uguess.h"
@@ -143,9 +143,9 @@ void TfrmSite::GetElement(TUrlItem *row) {
     lblNote->setText(kStarted);
 
     const std::vector<QWidget *> editing{
-        edtName,          cbTemplet,      cbEngine, lvForms, lvNvs,         btnCreate,     btnAddForm,
-        btnDelForm,       btnUp,          btnDown, btnGetElement, btnDelElement, btnSaveForm,
-        btnAcceptGuesses, btnClearGuesses};
+        edtName,     cbTemplet,        cbEngine,       lvForms, lvNvs,         btnCreate,
+        btnAddForm,  btnDelForm,       btnUp,          btnDown, btnGetElement, btnDelElement,
+        btnSaveForm, btnAcceptGuesses, btnClearGuesses};
     std::vector<PageForm> forms;
     if (IsBrowser()) {
         // The page's scripts run: the form is read from the document they leave.
@@ -306,7 +306,7 @@ bool TfrmSite::FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWi
         return false;
     }
     forms = std::move(scan.forms);
-    if (!HasUsableForm(forms))
+    if (!HasUsableForm(forms) && PageHasScripts(page.body))
         ProposeBrowser(pageUrl, editing, forms);
     return !FCloseAsked;
 }
@@ -328,8 +328,8 @@ void TfrmSite::ProposeBrowser(const std::string &pageUrl, const std::vector<QWid
                "The page shows its form only when its JavaScript runs, so plain HTTP cannot "
                "send it.\nMake this a Browser website? Its pages are then read and sent in a "
                "browser.",
-               "Confirm", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     SetBrowser(true);
     forms = std::move(learned.forms);

@@ -38,11 +38,11 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     spAtATime->setToolTip(
         "How many websites a run sends to at once; at most 2 of them on one host. "
         "1 sends one website after the other.");
-    spBrowserPages = Spin(this, "spBrowserPages", 1, RunOptions::kMaxBrowserPages,
-                          options.browserPages);
+    spBrowserPages =
+        Spin(this, "spBrowserPages", 1, RunOptions::kMaxBrowserPages, options.browserPages);
     spBrowserPages->setToolTip(
         "How many Browser websites a run sends to at once, counted in the websites at a "
-        "time; each browser page takes about 100 to 200 MB of memory.");
+        "time; each browser page takes some 70 MB of memory or more.");
     edtProxy = new QLineEdit(QString::fromStdString(options.proxy), this);
     edtProxy->setObjectName("edtProxy");
     edtProxy->setMinimumWidth(280);
@@ -79,8 +79,8 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     layout->addLayout(form);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    SetTabChain({spAtATime, spBrowserPages, edtProxy, edtProxyUser, edtProxyPassword, spRetries, spFirstDelay,
-                 spLaterDelay, buttons.ok, buttons.cancel});
+    SetTabChain({spAtATime, spBrowserPages, edtProxy, edtProxyUser, edtProxyPassword, spRetries,
+                 spFirstDelay, spLaterDelay, buttons.ok, buttons.cancel});
     spAtATime->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("run.html"); });
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmRunOptions::btnOKClick);

@@ -26,11 +26,11 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "extract/formscan.h"
+#include "store/siteengine.h"
 #include "ui/common/urowkey.h"
 #include "ui/common/uwindowsize.h"
 #include "ui/site/uinput.h"
 #include "ui/site/unotes.h"
-#include "store/siteengine.h"
 #include "ui/site/usitestore.h"
 #include "ui/site/uurl.h"
 
@@ -114,8 +114,8 @@ void TfrmSite::BuildLayout() {
     cbEngine->addItem(PageEngineName(PageEngine::Browser));
     cbEngine->setToolTip(
         "Plain HTTP sends the forms as requests, fast. Browser opens the pages in a browser "
-        "that runs their JavaScript, for forms that scripts build or send; slower, and about "
-        "100 to 200 MB of memory per page.");
+        "that runs their JavaScript, for forms that scripts build or send; slower, and some "
+        "70 MB of memory or more per page.");
 
     lvForms = NewList(this, "lvForms", {"WebForm URL", "Action", "Notes"},
                       QAbstractItemView::SingleSelection);
@@ -197,8 +197,8 @@ void TfrmSite::BuildLayout() {
     ResizeToScreen(this, QSize(900, 600));
     AddHelpKey(this, [this] { btnHelpClick(); });
     // Tab goes from each list to the buttons that act on it.
-    SetTabChain({edtName, cbTemplet, cbEngine, btnCreate, lvForms, btnAddForm, btnDelForm, btnUp, btnDown,
-                 lvNvs, btnGetElement, btnDelElement, btnSaveForm, btnAcceptGuesses,
+    SetTabChain({edtName, cbTemplet, cbEngine, btnCreate, lvForms, btnAddForm, btnDelForm, btnUp,
+                 btnDown, lvNvs, btnGetElement, btnDelElement, btnSaveForm, btnAcceptGuesses,
                  btnClearGuesses, btnHelp, btnClose});
     UpdateGuesses();
     // A new website starts with its name.

@@ -13,6 +13,12 @@ enum ElementFlagBit : int {
     kFlagSubmitter = 11,  // one of the form's submit buttons: sent only when kFlagPressed is set
     kFlagPressed = 12,    // the submit button that is pressed
     kFlagGuessed = 13,    // the bound attribute was proposed by the field's meaning, not chosen
+    // Browser websites: the name is a selector that finds a control without a name in the
+    // live page; a plain request never sends it.
+    kFlagSelector = 14,
+    // Browser websites: a button pressed at this place in the list before the fields after it
+    // (the button that opens the form, a wizard's "Next"); a plain request never sends it.
+    kFlagStep = 15,
 };
 
 // The flag value with bit n set.

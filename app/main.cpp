@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/initapp.h"
 #include "app/services.h"
+#include "browser/browserenv.h"
 #include "qm_version.h"
 #include "ui/main/ustart.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[]) {
             return 0;
         }
     }
+    PrepareBrowserEnvironment();
     TApplication app(argc, argv);
     // The lock outlives the services, so the database is closed before another program may
     // open it.

@@ -2,8 +2,12 @@
 // without a window, for scheduled runs. See kRunUsage and the manual page.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "app/appnames.h"
 #include "app/services.h"
 #include "app/udm.h"
+#include "browser/browserenv.h"
 #include "cli/catalog.h"
 #include "cli/progresslog.h"
 #include "cli/runargs.h"
@@ -68,7 +73,23 @@ int main(int argc, char *argv[]) {
     std::optional<StopSignals> stop;
     if (runs)
         stop.emplace();
-    QCoreApplication app(argc, argv);
+    // Browser websites need a graphical application, which runs headless here: no display
+    // is used, whatever the environment says.
+    // A bare shell has no private folder for the runtime files of graphical programs.
+    std::optional<QTemporaryDir> runtime;
+    std::unique_ptr<QCoreApplication> app;
+    PrepareBrowserEnvironment();
+    if (runs) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtime.emplace();
+            if (runtime->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The window's names: the same settings file, so the same run options.
     SetApplicationNames();
 

@@ -8,7 +8,10 @@
 #include "cli/runjobs.h"
 #include "cli/stopsignals.h"
 #include "cli/termtext.h"
+#include "browser/browserenv.h"
+#include "browser/browserrun.h"
 #include "engine/runoptions.h"
+#include "store/siteengine.h"
 
 namespace {
 
@@ -19,10 +22,17 @@ std::vector<RunRow> Rows(const std::vector<SiteState> &sites) {
     return rows;
 }
 
+int BrowserSites(const std::vector<RunRow> &rows) {
+    int n = 0;
+    for (const RunRow &row : rows)
+        n += LoadSiteEngine(dm->qryM, row.wid) == PageEngine::Browser ? 1 : 0;
+    return n;
+}
+
 // Runs a job with the user's run options (the count in flight as asked); its summary at
 // the end. A database that could not be written stops the run with exit status 2.
 int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const TBatchCount &),
-             const RunArgs &args, ProgressLog &log, StopSignals &stop) {
+             const RunArgs &args, ProgressLog &log, StopSignals &stop, int browserSites) {
     RunOptions options = RunOptions::Load();
     if (args.atATime)
         options.atATime = *args.atATime;
@@ -41,12 +51,20 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
         return kExitError;
     }
     dm->net.SetSettings(options.Apply(dm->net.Settings()));
+    ApplyBrowserProxy(options.ProxyAddress());
     const RunLimits limits = options.Limits();
-    log.Info(title + ": " + std::to_string(job.Count()) + " websites, " +
-             std::to_string(limits.atATime) + " at a time");
+    std::string first = title + ": " + std::to_string(job.Count()) + " websites, " +
+                        std::to_string(limits.atATime) + " at a time";
+    if (browserSites > 0)
+        first += "; " + std::to_string(browserSites) +
+                 (browserSites == 1 ? " Browser website runs" : " Browser websites run") +
+                 " headless (offscreen), " + std::to_string(limits.browserPages) +
+                 " pages at a time";
+    log.Info(first);
     log.SetTotal(job.Count());
 
     ParallelRun run(dm->net, job, limits);
+    run.SetBrowser(BrowserStarterFor(dm->net.Settings().limits));
     struct Unwatch {
         StopSignals &stop;
         ~Unwatch() { stop.Watch({}); }
@@ -83,17 +101,18 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
 
 int SubmitCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
     const ProductInfo product = FindProduct(args.name, NameUse::Change);
-    SubmitCommandJob job(Rows(ReadSiteStates(product.templet.tid, product.pid)), log, product.pid,
-                         product.templet.uid);
+    const std::vector<RunRow> rows = Rows(ReadSiteStates(product.templet.tid, product.pid));
+    SubmitCommandJob job(rows, log, product.pid, product.templet.uid);
     return RunJobOf(job, "Submit Now: " + TerminalText(product.name), SubmitSummary, args, log,
-                    stop);
+                    stop, BrowserSites(rows));
 }
 
 int RegisterCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
     const TempletInfo templet = FindTemplet(args.name, NameUse::Change);
-    RegisterCommandJob job(Rows(ReadSiteStates(templet.tid, 0)), log, templet.uid);
+    const std::vector<RunRow> rows = Rows(ReadSiteStates(templet.tid, 0));
+    RegisterCommandJob job(rows, log, templet.uid);
     return RunJobOf(job,
                     "Register As Member: " + TerminalText(templet.name) + " (user " +
                         TerminalText(templet.userName) + ")",
-                    RegisterSummary, args, log, stop);
+                    RegisterSummary, args, log, stop, BrowserSites(rows));
 }

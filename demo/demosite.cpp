@@ -13,6 +13,7 @@
 #include "demo/demostate.h"
 #include "demo/forms.h"
 #include "demo/pages.h"
+#include "demo/scriptpages.h"
 #include "extract/ascii.h"
 
 namespace {
@@ -210,6 +211,12 @@ struct DemoSite::Impl {
     // refused with the given status and the reason.
     void Answer(Exchange &x, const char *form, FormFields fields, int status,
                 const std::string &outcome, bool accepted) {
+        Record(x, form, std::move(fields), status, outcome, accepted);
+        Reply(x, status, demopages::Message(accepted ? "Thank you" : "Not accepted", outcome));
+    }
+
+    void Record(Exchange &x, const char *form, FormFields fields, int status,
+                const std::string &outcome, bool accepted) {
         DemoSubmission s;
         s.form = form;
         s.method = x.req.method;
@@ -224,7 +231,26 @@ struct DemoSite::Impl {
         }
         s.fields = std::move(fields);
         state.Record(std::move(s));
-        Reply(x, status, demopages::Message(accepted ? "Thank you" : "Not accepted", outcome));
+    }
+
+    static void ReplyJson(Exchange &x, int status, const std::string &json) {
+        x.res.status = status;
+        x.res.set_content(json, "application/json");
+    }
+
+    // A form that a page's script sent: its field errors answered 422 for the page to show
+    // beside the fields, else the message the page shows.
+    void ScriptAnswer(Exchange &x, const char *form, const FormFields &f,
+                      demoscript::FieldErrors (*check)(const FormFields &),
+                      const std::string &done) {
+        const demoscript::FieldErrors errors = check(f);
+        if (!errors.empty()) {
+            Record(x, form, f, 422, errors.begin()->second, false);
+            ReplyJson(x, 422, demoscript::ErrorsJson(errors));
+            return;
+        }
+        Record(x, form, f, 200, done, true);
+        ReplyJson(x, 200, demoscript::MessageJson(done));
     }
 
     // Checks a form with its check function; refused with 400 when it fails.
@@ -284,6 +310,7 @@ struct DemoSite::Impl {
                   Reply(x, 200, demopages::Offer(s.state.Token(x.sid)));
               }));
         OnPost("/offer", Route([](Impl &s, Exchange &x) { s.PostOffer(x); }));
+        ScriptRoutes();
         if (options.testHook) {
             OnGet("/test/image-text", [this](const httplib::Request &, httplib::Response &res) {
                 const std::string text = state.LastImageText();
@@ -293,6 +320,40 @@ struct DemoSite::Impl {
                     res.set_content(text, "text/plain");
             });
         }
+    }
+
+    // The pages whose forms their scripts build and send.
+    void ScriptRoutes() {
+        OnGet("/ads/new", Route([](Impl &, Exchange &x) { Reply(x, 200, demoscript::AdPage()); }));
+        OnGet("/wizard",
+              Route([](Impl &, Exchange &x) { Reply(x, 200, demoscript::WizardPage()); }));
+        OnGet("/quick-offer",
+              Route([](Impl &, Exchange &x) { Reply(x, 200, demoscript::QuickOfferPage()); }));
+        OnGet("/api/token", Route([](Impl &s, Exchange &x) {
+                  x.res.set_header("Cache-Control", "no-store");
+                  ReplyJson(x, 200, demoscript::TokenJson(s.state.Token(x.sid)));
+              }));
+        OnPost("/api/ads", Route([](Impl &s, Exchange &x) {
+                   const FormFields f = demoscript::JsonFields(x.req.body);
+                   // The token the page fetched comes back in a header, as many sites do it.
+                   if (x.req.get_header_value("X-Ad-Token") != s.state.Token(x.sid)) {
+                       s.Record(x, "ad", f, 403, "The ad's token did not match.", false);
+                       ReplyJson(x, 403, demoscript::ErrorsJson({}));
+                       return;
+                   }
+                   s.ScriptAnswer(x, "ad", f, demoscript::CheckAd,
+                                  "Your ad \"" + Value(f, "title") + "\" is online.");
+               }));
+        OnPost("/api/wizard", Route([](Impl &s, Exchange &x) {
+                   const FormFields f = demoscript::JsonFields(x.req.body);
+                   s.ScriptAnswer(x, "wizard", f, demoscript::CheckWizard,
+                                  "Thank you, " + Value(f, "name") + ". Your message was sent.");
+               }));
+        OnPost("/api/quick-offer", Route([](Impl &s, Exchange &x) {
+                   const FormFields f = RequestFields(x.req);
+                   s.ScriptAnswer(x, "quick-offer", f, demoscript::CheckQuickOffer,
+                                  "Your offer for " + Value(f, "item") + " was received.");
+               }));
     }
 
     void PostRegister(Exchange &x) {

@@ -56,6 +56,9 @@ std::string Front(const std::vector<DemoSubmission> &received, const std::string
         "<li><a href=\"/search\">Search</a> (sent by GET)</li>\n"
         "<li><a href=\"/two-forms\">A page with two forms</a></li>\n"
         "<li><a href=\"/offer\">Price offer</a>, guarded by a hidden token per session</li>\n"
+        "<li>Forms that only a browser can send, built and sent by the pages' scripts: a "
+        "<a href=\"/ads/new\">classified ad</a>, a <a href=\"/wizard\">two-step "
+        "message</a> and a <a href=\"/quick-offer\">quick offer</a></li>\n"
         "</ul>\n<h2>Received, newest first</h2>\n";
     if (received.empty())
         return Page("Quillmate demo site", body + "<p>Nothing yet.</p>\n");

@@ -32,6 +32,9 @@ std::vector<FormEntry> BuildEntryList(const std::vector<StoredElement> &elements
         const bool submitter = GetBit(e.flg, kFlagSubmitter);
         if (toggle && !GetBit(e.flg, kFlagOn))
             continue;
+        // What only a browser finds (a control without a name) or does (a click) sends nothing.
+        if (GetBit(e.flg, kFlagSelector) || GetBit(e.flg, kFlagStep))
+            continue;
         if (submitter && !GetBit(e.flg, kFlagPressed))
             continue;
         if (submitter && kind == KindImage) {

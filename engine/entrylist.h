@@ -28,7 +28,8 @@ struct FormEntry {
 // - a submit button only when it is the pressed one: an image button as name.x=0 and
 //   name.y=0 (x=0 and y=0 without a name);
 // - a file element (kind File) as a file entry whose value is the path;
-// - a marked element without a name is not sent;
+// - a marked element without a name is not sent, nor one that only a browser finds or
+//   presses (a selector, a step);
 // - an element without these marks is sent with its value, as stored elements always
 //   were (so databases made before the marks keep working).
 std::vector<FormEntry> BuildEntryList(const std::vector<StoredElement> &elements);

@@ -14,19 +14,27 @@ struct ParallelRun::Flight {
     RunSite site;  // without its plan, which the site's run holds
     std::string host;
     std::shared_ptr<SiteRun> run;
+    std::shared_ptr<BrowserRunHandle> page;  // a Browser website's run instead
+    void StopRun(const std::string &why = "Stop!") {
+        if (run)
+            run->Stop(why);
+        if (page)
+            page->Stop();
+    }
 };
 
 ParallelRun::ParallelRun(TransferLoop &loop, RunJob &job, RunLimits limits)
     : loop_(loop), job_(job), limits_(limits) {
     limits_.atATime = std::clamp(limits_.atATime, 1, 32);
     limits_.perHost = std::max(1, limits_.perHost);
+    limits_.browserPages = std::clamp(limits_.browserPages, 1, 8);
 }
 
 ParallelRun::~ParallelRun() {
     // Only reached when the run is over, or by an error out of Run(): nothing of it may
     // call back afterwards.
     for (auto &[pos, flight] : flights_)
-        flight->run->Stop();
+        flight->StopRun();
     for (Prompt &p : prompts_)
         p.answer(std::nullopt);
 }
@@ -51,7 +59,7 @@ void ParallelRun::Stop(const std::string &why) {
     stopping_ = true;
     waiting_.reset();
     for (auto &[pos, flight] : flights_)
-        flight->run->Stop(why);
+        flight->StopRun(why);
     // Waiting prompts are cancelled; the one on screen is closed by its owner.
     std::deque<Prompt> queued;
     queued.swap(prompts_);
@@ -74,6 +82,9 @@ void ParallelRun::SchedulePump() {
 }
 
 bool ParallelRun::HostFull(const RunSite &site) const {
+    // Browser pages are bounded apart, for the memory each one takes.
+    if (site.plan->browser && browser_ && browserFlights_ >= limits_.browserPages)
+        return true;
     const auto it = perHost_.find(site.plan->host);
     return !site.plan->host.empty() && it != perHost_.end() && it->second >= limits_.perHost;
 }
@@ -284,6 +295,21 @@ void ParallelRun::Launch(RunSite site) {
     OwnerPost post = [this](std::function<void()> task) {
         QMetaObject::invokeMethod(&context_, std::move(task), Qt::QueuedConnection);
     };
+    if (plan.browser) {
+        ++browserFlights_;
+        events.done = [this, pos](SiteOutcome outcome) {
+            --browserFlights_;
+            SiteDone(pos, std::move(outcome));
+        };
+        if (browser_) {
+            f.page = browser_(std::move(plan), std::move(events));
+        } else {
+            SiteOutcome failed;
+            failed.reason = kNoBrowserText;
+            post([done = std::move(events.done), failed] { done(failed); });
+        }
+        return;
+    }
     f.run = SiteRun::Start(loop_, SiteSession(wid), std::move(plan), std::move(events),
                            std::move(post));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/browserhook.h"
 #include "engine/siterun.h"
 
 class QEventLoop;
@@ -68,6 +69,7 @@ class RunJob {
 struct RunLimits {
     int atATime = 8;  // websites in flight at once, 1 to 32
     int perHost = 2;  // of them on one host
+    int browserPages = 2;  // of them Browser websites, each with a page of its own, 1 to 8
 };
 
 // A run over a job's rows with several websites in flight: rows start in their order, each
@@ -89,6 +91,8 @@ class ParallelRun {
     // Starts nothing more and ends the websites in flight as stopped, with why as their
     // reason.
     void Stop(const std::string &why = "Stop!");
+    // How Browser websites are started; without it they fail with kNoBrowserText.
+    void SetBrowser(BrowserStarter start) { browser_ = std::move(start); }
     bool Stopped() const { return stopping_; }
     // Set when a mark or an outcome could not be written: the run stopped for it.
     const std::string &RecordError() const { return recordError_; }
@@ -123,6 +127,8 @@ class ParallelRun {
     std::optional<RunSite> waiting_;  // prepared, held back by its host's limit
     std::map<int, std::unique_ptr<Flight>> flights_;
     std::map<std::string, int> perHost_;
+    int browserFlights_ = 0;
+    BrowserStarter browser_;
     std::vector<std::pair<RunSite, SiteOutcome>> finished_;  // not yet written
     std::uint64_t started_ = 0;
     std::deque<Prompt> prompts_;

@@ -13,6 +13,8 @@ RunOptions RunOptions::Load() {
     QSettings settings;
     settings.beginGroup("run");
     o.atATime = std::clamp(settings.value("atATime", o.atATime).toInt(), kMinAtATime, kMaxAtATime);
+    o.browserPages =
+        std::clamp(settings.value("browserPages", o.browserPages).toInt(), 1, kMaxBrowserPages);
     o.proxy = settings.value("proxy").toString().toStdString();
     o.proxyUser = settings.value("proxyUser").toString().toStdString();
     o.retries = std::clamp(settings.value("retries", o.retries).toInt(), 0, kMaxRetries);
@@ -28,6 +30,7 @@ void RunOptions::Save() const {
     QSettings settings;
     settings.beginGroup("run");
     settings.setValue("atATime", atATime);
+    settings.setValue("browserPages", browserPages);
     settings.setValue("proxy", QString::fromStdString(proxy));
     settings.setValue("proxyUser", QString::fromStdString(proxyUser));
     settings.setValue("retries", retries);
@@ -40,6 +43,7 @@ void RunOptions::Save() const {
 RunLimits RunOptions::Limits() const {
     RunLimits limits;
     limits.atATime = std::clamp(atATime, kMinAtATime, kMaxAtATime);
+    limits.browserPages = std::clamp(browserPages, 1, kMaxBrowserPages);
     return limits;
 }
 

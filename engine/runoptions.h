@@ -13,8 +13,10 @@ struct RunOptions {
     static constexpr int kMaxAtATime = 32;
     static constexpr int kMaxRetries = 5;
     static constexpr int kMaxRequestLimit = 3600;
+    static constexpr int kMaxBrowserPages = 8;
 
     int atATime = 8;    // "Websites at a time"
+    int browserPages = 2;  // "Browser pages at a time", 1 to kMaxBrowserPages
     std::string proxy;  // "scheme://host:port"; empty: the system's proxy variables apply
     std::string proxyUser;
     std::string proxyPassword;  // not in the settings file

@@ -6,6 +6,7 @@
 #include "extract/formscan.h"
 #include "net/weburl.h"
 #include "store/dbfiles.h"
+#include "store/siteengine.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ void ReadSite(SitePlan &plan) {
     q.Open("select nam,url from wsit where wid=?", {plan.wid});
     if (!q.Eof())
         plan.name = q.Str(0);
+    q.Close();
+    plan.browser = LoadSiteEngine(q, plan.wid) == PageEngine::Browser;
 }
 
 std::string HostOf(const SitePlan &plan) {

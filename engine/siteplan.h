@@ -37,6 +37,7 @@ struct SitePlan {
     std::vector<PlanUrl> login;  // sent first (a submission's UserLogin URLs)
     std::vector<PlanUrl> main;   // then these
     std::string failure;         // why it cannot be sent at all; nothing is sent then
+    bool browser = false;        // sent in a browser page instead of by plain requests
     // The values of its password fields and of fields bound to a password attribute: no
     // reason ever quotes them, whatever a page echoes back.
     std::vector<std::string> secrets;

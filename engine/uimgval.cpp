@@ -139,6 +139,25 @@ void TfrmImgVal::SetImgURL(const std::string &url) {
     }
 }
 
+void TfrmImgVal::SetPicture(const std::string &dataUrl) {
+    imgUrl_ = dataUrl;
+    SetNoteRed(false);
+    const std::size_t comma = dataUrl.find(',');
+    const QByteArray bytes = QByteArray::fromBase64(
+        QByteArray::fromStdString(comma == std::string::npos ? std::string() : dataUrl.substr(comma + 1)));
+    QImage image;
+    if (!image.loadFromData(bytes)) {
+        SetNoteRed(true);
+        lblNote->setText("Cann't open image, pls refresh.");
+        return;
+    }
+    imgValue->setPixmap(QPixmap::fromImage(image));
+}
+
+bool IsPictureAddress(const std::string &imgUrl) {
+    return imgUrl.rfind("data:image/", 0) == 0;
+}
+
 std::string TfrmImgVal::ImgVal() const {
     return edtValue->text().toStdString();
 }
@@ -150,6 +169,10 @@ void TfrmImgVal::btnRefreshClick() {
         QPushButton *button;
         ~Reenable() { button->setEnabled(true); }
     } reenable{btnRefresh};
+    if (IsPictureAddress(imgUrl_)) {
+        SetPicture(imgUrl_);
+        return;
+    }
     SetLogURL(logUrl_);
     SetImgURL(imgUrl_);
 }
@@ -166,8 +189,13 @@ std::optional<std::string> ShowImgValDialog(QWidget *owner, HttpClient &client,
                                             const std::string &logUrl, const std::string &imgUrl) {
     // Freed on every way out, also when a fetch or the dialog throws.
     auto frm = std::make_unique<TfrmImgVal>(owner, &client);
-    frm->SetLogURL(logUrl);
-    frm->SetImgURL(imgUrl);
+    if (IsPictureAddress(imgUrl)) {
+        // Grabbed from a browser page as it shows it: nothing to fetch.
+        frm->SetPicture(imgUrl);
+    } else {
+        frm->SetLogURL(logUrl);
+        frm->SetImgURL(imgUrl);
+    }
     int result = QDialog::Rejected;
     QWidget *top = owner ? owner->window() : nullptr;
     if (top && !top->isModal()) {

@@ -27,6 +27,8 @@ class TfrmImgVal : public QDialog {
     void SetLogURL(const std::string &url);
     const std::string &ImgURL() const { return imgUrl_; }
     void SetImgURL(const std::string &url);
+    // Shows a picture given as a data: address (one grabbed from a browser page).
+    void SetPicture(const std::string &dataUrl);
     // The characters exactly as typed, spaces kept.
     std::string ImgVal() const;
 
@@ -50,3 +52,7 @@ class TfrmImgVal : public QDialog {
 // nothing when the user cancelled. The application installs this as dm->imgValPrompt.
 std::optional<std::string> ShowImgValDialog(QWidget *owner, HttpClient &client,
                                             const std::string &logUrl, const std::string &imgUrl);
+
+// Whether an image address is a picture itself (a data:image/ address), shown without a
+// fetch.
+bool IsPictureAddress(const std::string &imgUrl);

@@ -86,7 +86,8 @@ create index logs_wid on logs(wid);
 // one check row (its key is the URL's); a product has one outcome row per website. A URL's
 // form row holds how its form is encoded ("" urlencoded, "multipart/form-data" or
 // "text/plain") and in which charset ("" UTF-8); an element's meta row what its page says
-// it means (its id, label, placeholder, aria-label and title).
+// it means (its id, label, placeholder, aria-label and title); a website's engine row how its
+// pages are read and sent (0 plain HTTP, 1 a browser; no row is plain HTTP).
 constexpr const char *kAddedSql = R"sql(
 create table if not exists urlchecks (
   uid integer primary key,
@@ -113,6 +114,10 @@ create table if not exists nvmeta (
   placeholder text not null default '',
   arialabel text not null default '',
   title text not null default ''
+);
+create table if not exists wsengine (
+  wid integer primary key,
+  engine integer not null default 0
 );
 -- One value per attribute of a product: an older file may hold two rows for one, of which
 -- the product data editor showed the last and a run sent the first. The last one stays.
@@ -142,6 +147,7 @@ const std::vector<TableDef> &AddedTables() {
         {"rsns", {"pid", "wid", "url", "txt"}},
         {"urlforms", {"uid", "enctype", "charset"}},
         {"nvmeta", {"eid", "fid", "label", "placeholder", "arialabel", "title"}},
+        {"wsengine", {"wid", "engine"}},
     };
     return tables;
 }

@@ -14,6 +14,7 @@ void DeleteWebsiteRows(Query &q, SitesOf which, long long key) {
           "delete from opts where eid in " + elements,
           "delete from nvmeta where eid in " + elements, "delete from nves where uid in " + urls,
           "delete from urlchecks where uid in " + urls, "delete from urlforms where uid in " + urls,
-          "delete from urls where wid in " + sites, "delete from wsit where wid in " + sites})
+          "delete from urls where wid in " + sites, "delete from wsengine where wid in " + sites,
+          "delete from wsit where wid in " + sites})
         q.Exec(sql, {key});
 }

@@ -23,6 +23,7 @@
 #include "app/initapp.h"
 #include "app/services.h"
 #include "app/udm.h"
+#include "browser/browserenv.h"
 #include "demo/demosite.h"
 #include "store/query.h"
 #include "tools/sampledata.h"
@@ -212,6 +213,7 @@ int main(int argc, char *argv[]) {
     // The pictures never need a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBrowserEnvironment();
     TApplication app(argc, argv);
     gOutDir = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(gOutDir)) {

@@ -21,6 +21,10 @@ namespace {
 constexpr long long kBound = FlagMask(kFlagPreDefined);
 constexpr long long kOnImage = FlagMask(kFlagOnImage);
 constexpr long long kLive = FlagMask(kFlagLive);
+// A control that a browser finds by its selector; the button it presses; a step.
+constexpr long long kSelector = FlagMask(kFlagSelector);
+constexpr long long kPressedButton = FlagMask(kFlagSubmitter) | FlagMask(kFlagPressed);
+constexpr long long kStep = FlagMask(kFlagStep);
 
 // Methods of a URL.
 enum { kGet = 1, kPost = 2 };
@@ -41,11 +45,13 @@ struct UrlDef {
     int tag;
     std::vector<ElementDef> elements;
     std::string failtext = {};  // the URL's failure text, when it has one
+    std::string oktext = {};    // its success text
 };
 
 struct SiteDef {
     std::string name;
     std::vector<UrlDef> urls;
+    bool browser = false;  // read and sent in a browser; its elements keep the page's order
 };
 
 class Writer {
@@ -80,14 +86,17 @@ class Writer {
                 Insert("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",
                        {wid, u.page, u.action, static_cast<long long>(u.met),
                         static_cast<long long>(u.tag), onu++});
-            if (!u.failtext.empty()) {
-                q_.Exec("insert into urlchecks(uid,failtext) values(?,?)", {uid, u.failtext});
+            if (!u.failtext.empty() || !u.oktext.empty()) {
+                q_.Exec("insert into urlchecks(uid,oktext,failtext) values(?,?,?)",
+                        {uid, u.oktext, u.failtext});
             }
             registration = registration || u.tag == RegUser;
             // Login and registration send the user's values, submissions the product's.
             const auto &attrs = u.tag == FormSubmit ? productAttrs : userAttrs;
             std::vector<ElementDef> elements = u.elements;
-            std::stable_sort(
+            // A browser fills and presses in the page's order, which Get Element keeps.
+            if (!site.browser)
+                std::stable_sort(
                 elements.begin(), elements.end(),
                 [](const ElementDef &a, const ElementDef &b) { return a.name < b.name; });
             for (const ElementDef &e : elements)
@@ -95,6 +104,8 @@ class Writer {
         }
         if (registration)
             q_.Exec("update wsit set tag=1 where wid=?", {wid});
+        if (site.browser)
+            q_.Exec("insert into wsengine(wid,engine) values(?,1)", {wid});
     }
 
   private:
@@ -126,6 +137,11 @@ class Writer {
 // An element whose value is the product's (or the user's) value of an attribute.
 ElementDef Bound(const char *name, int kind, const char *attribute) {
     return {name, kind, "", attribute, 0, {}};
+}
+// A control without a name, bound, that a browser finds by its selector.
+ElementDef BoundAt(const char *selector, int kind, const char *attribute,
+                   std::vector<std::pair<std::string, std::string>> options = {}) {
+    return {selector, kind, "", attribute, kSelector, std::move(options)};
 }
 // An element with a value of its own.
 ElementDef Fixed(const char *name, int kind, std::string value, long long extra = 0,
@@ -209,6 +225,52 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
             Bound("title", KindText, "Title"), Bound("price", KindText, "Price"),
             Bound("email", KindText, "Contact E-mail")},
            "token did not match"}}},
+        // Forms that the pages' scripts build and send: only a browser can send them. Their
+        // controls without names are found by the selectors that Get Element gave them.
+        {"Demo Ad (Browser)",
+         {{at("/ads/new"),
+           at("/ads/new"),
+           kPost,
+           FormSubmit,
+           {BoundAt("#ad-title", KindText, "Title"), BoundAt("#ad-price", KindText, "Price"),
+            BoundAt("#ad-category", KindSelect, "Category",
+                    {{"Bikes", "bikes"},
+                     {"Outdoor", "outdoor"},
+                     {"Home and garden", "home"},
+                     {"Furniture", "furniture"},
+                     {"Other", "other"}}),
+            BoundAt("#ad-description", KindTextarea, "Description"),
+            BoundAt("#ad-email", KindText, "Contact E-mail"),
+            Fixed("#app > button:nth-of-type(1)", KindSubmit, "Publish",
+                  kPressedButton | kSelector)},
+           "",
+           "is online"}},
+         true},
+        {"Demo Wizard (Browser)",
+         {{at("/wizard"),
+           at("/wizard"),
+           kPost,
+           FormSubmit,
+           {Bound("name", KindText, "Contact Name"), Bound("email", KindText, "Contact E-mail"),
+            Fixed("#app > form:nth-of-type(1) > button:nth-of-type(1)", KindButton, "Next",
+                  kStep | kSelector),
+            Bound("message", KindTextarea, "Description"),
+            Fixed("#app > form:nth-of-type(1) > button:nth-of-type(1)", KindSubmit, "Send",
+                  kPressedButton | kSelector)},
+           "",
+           "was sent"}},
+         true},
+        {"Demo Quick Offer (Browser)",
+         {{at("/quick-offer"),
+           at("/quick-offer"),
+           kPost,
+           FormSubmit,
+           {Bound("item", KindText, "Title"), Bound("price", KindText, "Price"),
+            Fixed("#app > form:nth-of-type(1) > button:nth-of-type(1)", KindSubmit, "Send offer",
+                  kPressedButton | kSelector)},
+           "",
+           "was received"}},
+         true},
     };
 }
 

@@ -120,10 +120,14 @@ TEST_F(SampleRunTest, SubmitSendsEveryWebsiteButTheOneThatNeedsAPerson) {
     EXPECT_EQ(r.out, "");
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Done! Succ:4, Fail/Ignore:1, All:5") << r.err;
-    for (const char *line :
-         {"Demo Members: Succ!", "Demo Search: Succ!", "Demo Two Forms: Succ!", "Demo Offer: Succ!",
-          "Demo Contact: Skipped! needs a person: validation image"})
+    EXPECT_EQ(lines.front(),
+              "Submit Now: Mountain Bike: 8 websites, 8 at a time; 3 Browser websites run "
+              "headless (offscreen), 2 pages at a time");
+    EXPECT_EQ(lines.back(), "Done! Succ:7, Fail/Ignore:1, All:8") << r.err;
+    for (const char *line : {"Demo Members: Succ!", "Demo Search: Succ!", "Demo Two Forms: Succ!",
+                             "Demo Offer: Succ!", "Demo Ad (Browser): Succ!",
+                             "Demo Wizard (Browser): Succ!", "Demo Quick Offer (Browser): Succ!",
+                             "Demo Contact: Skipped! needs a person: validation image"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << r.err;
     // Not a terminal: no bar.
     EXPECT_FALSE(Has(r.err, "\r")) << r.err;
@@ -186,15 +190,15 @@ TEST_F(SampleRunTest, ListShowsTempletsProductsAndWebsitesWithTheirStates) {
     const Ran all = RunProgram({"--db", Db(), "list"});
     EXPECT_EQ(all.exit, 0) << all.err;
     for (const char *text :
-         {"Classified Ads  (user Demo Member)", "Mountain Bike  Succ:1, Fail:0, All:5, in doubt:1",
-          "Reading Lamp   Succ:0, Fail:0, All:5", "Demo Members    Unregistered",
-          "Demo Contact                  ByHand"})
+         {"Classified Ads  (user Demo Member)", "Mountain Bike  Succ:1, Fail:0, All:8, in doubt:1",
+          "Reading Lamp   Succ:0, Fail:0, All:8", "Demo Members                Unregistered",
+          "Demo Contact                              ByHand"})
         EXPECT_TRUE(Has(all.out, text)) << text << "\n" << all.out;
 
     const Ran one = RunProgram({"--db", Db(), "list", "Mountain Bike"});
     EXPECT_EQ(one.exit, 0) << one.err;
-    for (const char *text : {"Demo Search                   2026-03-07: Succ!",
-                             "Demo Offer                    2026-03-08: Sent?"})
+    for (const char *text : {"Demo Search                               2026-03-07: Succ!",
+                             "Demo Offer                                2026-03-08: Sent?"})
         EXPECT_TRUE(Has(one.out, text)) << text << "\n" << one.out;
 }
 
@@ -537,7 +541,7 @@ TEST_F(LocalRunTest, ARunIsRefusedWhileAnotherProgramHasTheFile) {
     {
         const LockingChild window(db.Path());
         ASSERT_TRUE(window.Locked());
-        for (const QString name : {Db(), QString::fromStdString(symlink.string()),
+        for (const QString &name : {Db(), QString::fromStdString(symlink.string()),
                                    QString::fromStdString(hardlink.string())}) {
             const Ran r = RunProgram({"--db", name, "submit", "Bike"});
             EXPECT_EQ(r.exit, 2) << name.toStdString();

@@ -79,7 +79,7 @@ TEST_F(FirstRunTest, SubmitNowSendsTheProductToEveryDemoWebsite) {
     TfrmMain frm;
     Choose(frm, "Mountain Bike");
     ASSERT_GT(frm.Current().pid, 0);
-    ASSERT_EQ(frm.lvSites->topLevelItemCount(), 5);
+    ASSERT_EQ(frm.lvSites->topLevelItemCount(), 8);
 
     frm.miSubmit->trigger();
 
@@ -91,7 +91,7 @@ TEST_F(FirstRunTest, SubmitNowSendsTheProductToEveryDemoWebsite) {
     }
     EXPECT_EQ(
         mainfixture::Count("select count(*) from logs where pid=? and flg=1", {frm.Current().pid}),
-        5);
+        8);
 
     const auto received = site.Received();
     const DemoSubmission *login = Accepted(received, "login");
@@ -116,6 +116,19 @@ TEST_F(FirstRunTest, SubmitNowSendsTheProductToEveryDemoWebsite) {
         {"search", {{"q", "mountain bike"}, {"scope", "all"}}},
         {"newsletter", {{"email", "ann@example.com"}}},
         {"feedback", {{"comment", description}, {"rating", "5"}}},
+        // The Browser websites: what the pages' scripts sent, as JSON or from their state.
+        {"ad",
+         {{"category", "bikes"},
+          {"description", "Aluminium frame, new tyres.\nRidden twice & kept indoors."},
+          {"email", "ann@example.com"},
+          {"price", "349.00"},
+          {"title", "Mountain bike, 21 gears"}}},
+        // A textarea's value has its line breaks as line feeds; a script sends them so.
+        {"wizard",
+         {{"email", "ann@example.com"},
+          {"message", "Aluminium frame, new tyres.\nRidden twice & kept indoors."},
+          {"name", "Ann O'Neill"}}},
+        {"quick-offer", {{"item", "Mountain bike, 21 gears"}, {"price", "349.00"}}},
     };
     for (const auto &[form, fields] : expected) {
         const DemoSubmission *s = Accepted(received, form);

@@ -4,8 +4,11 @@
 
 #include "app/application.h"
 #include "app/msgbox.h"
+#include "browser/browserenv.h"
 
 int main(int argc, char **argv) {
+    // Windows that run Browser websites need the browser's flags before the application.
+    PrepareBrowserEnvironment();
     TApplication app(argc, argv);
     MsgBoxTesting::Enable();
     ::testing::InitGoogleTest(&argc, argv);

@@ -69,7 +69,10 @@ TEST_F(SampleTest, TempletsUserAndProductsAreWiredAsTheEditorsWire) {
 TEST_F(SampleTest, WebsitesHoldTheRowsTheWebsiteDialogWrites) {
     const long long productTemplet = Int("select tid from tmps where tag=1");
     const long long userTemplet = Int("select tid from tmps where tag=2");
-    EXPECT_EQ(Int("select count(*) from wsit where tid=? and url=''", {productTemplet}), 5);
+    EXPECT_EQ(Int("select count(*) from wsit where tid=? and url=''", {productTemplet}), 8);
+    // Three of them are Browser websites.
+    EXPECT_EQ(Int("select count(*) from wsengine e join wsit w on w.wid=e.wid where e.engine=1"),
+              3);
     // The membership bit exactly where a registration URL is.
     EXPECT_EQ(Int("select count(*) from wsit w where (w.tag=1) <> exists (select 1 from urls u "
                   "where u.wid=w.wid and u.tag=2)"),
@@ -96,9 +99,11 @@ TEST_F(SampleTest, WebsitesHoldTheRowsTheWebsiteDialogWrites) {
     EXPECT_EQ(Int("select count(*) from nves n where (n.flg&31)=2 and not exists (select 1 "
                   "from opts o where o.eid=n.eid)"),
               0);
-    // Elements were stored in the element list's name order.
+    // Elements were stored in the element list's name order, except on Browser websites,
+    // whose fields are filled and pressed in the page's order.
     EXPECT_EQ(Int("select count(*) from nves a join nves b on a.uid=b.uid and a.eid<b.eid "
-                  "where a.nam>b.nam"),
+                  "join urls u on u.uid=a.uid where a.nam>b.nam and u.wid not in (select wid "
+                  "from wsengine)"),
               0);
     // One element on an image, whose value is the image's address on the site.
     EXPECT_EQ(Int("select count(*) from nves where (flg&64)<>0 and val=?",

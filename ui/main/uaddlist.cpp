@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -18,6 +19,7 @@
 #include "app/help.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
+#include "browser/liveform.h"
 #include "files/inputfile.h"
 #include "ui/common/filechooser.h"
 #include "ui/main/ulistfetch.h"
@@ -179,7 +181,7 @@ void TfrmAddList::BuildLayout() {
 }
 
 bool TfrmAddList::Loading() const {
-    return FFetcher && FFetcher->Running();
+    return (FFetcher && FFetcher->Running()) || !FBrowserJobs.empty();
 }
 
 void TfrmAddList::TempletChanged() {
@@ -328,13 +330,73 @@ void TfrmAddList::PageArrived(std::size_t job, TListPage page) {
                 row->storedWid = s->wid;
             }
         }
+        if (row->storedAs.empty() && NeedsBrowser(row->page))
+            LearnInBrowserToo(row);
     }
     if (row->Settled())
         LearnRowAndTick(*row, FTemplet);
     ShowRow(RowOf(row));
 }
 
+void TfrmAddList::LearnInBrowserToo(TListRow *row) {
+    // Waiting again: the row is learned once the browser has read the page.
+    row->page.state = TListPage::State::Waiting;
+    FBrowserJobs[++FBrowserNext] = row;
+    FBrowserQueue.push_back(FBrowserNext);
+    PumpBrowser();
+}
+
+void TfrmAddList::PumpBrowser() {
+    while (FBrowserRunning < FLimits.browserPages && !FBrowserQueue.empty()) {
+        const std::size_t job = FBrowserQueue.front();
+        FBrowserQueue.pop_front();
+        const auto it = FBrowserJobs.find(job);
+        if (it == FBrowserJobs.end())
+            continue;
+        ++FBrowserRunning;
+        QPointer<TfrmAddList> self(this);
+        LearnInBrowser(it->second->page.finalUrl.empty() ? it->second->entry.address
+                                                         : it->second->page.finalUrl,
+                       dm->net.Settings().limits, [self, job](BrowserLearned learned) {
+                           if (!self)
+                               return;
+                           --self->FBrowserRunning;
+                           self->BrowserArrived(job, std::move(learned));
+                           self->PumpBrowser();
+                       });
+    }
+}
+
+void TfrmAddList::BrowserArrived(std::size_t job, BrowserLearned learned) {
+    const auto it = FBrowserJobs.find(job);
+    if (it == FBrowserJobs.end())
+        return;  // dropped or cancelled
+    TListRow *row = it->second;
+    FBrowserJobs.erase(it);
+    row->page.state = TListPage::State::Loaded;
+    if (learned.error.empty() && HasUsableForm(learned.forms)) {
+        row->page.forms = std::move(learned.forms);
+        row->page.browser = true;
+    }
+    if (row->Settled())
+        LearnRowAndTick(*row, FTemplet);
+    ShowRow(RowOf(row));
+    if (!Loading())
+        FetchFinished();
+}
+
+void TfrmAddList::CancelBrowser() {
+    // The plain page stays what the row learns from.
+    for (const auto &[job, row] : FBrowserJobs)
+        row->page.state = TListPage::State::Loaded;
+    FBrowserJobs.clear();
+    FBrowserQueue.clear();
+}
+
 void TfrmAddList::FetchFinished() {
+    // The browser may still be reading pages: the fetch ends with the last of them.
+    if (Loading())
+        return;
     SetLoading(false);
     ShowSummary();
     EndListSessions();
@@ -350,6 +412,7 @@ void TfrmAddList::btnStopClick() {
     if (!Loading())
         return;
     FFetcher->Cancel();
+    CancelBrowser();
     for (const auto &[job, target] : FJobs) {
         TListPage &page = target.second ? target.first->loginPage : target.first->page;
         page.state = TListPage::State::Cancelled;
@@ -442,10 +505,15 @@ void TfrmAddList::ShowRow(int pos) {
                                        : "Fields that no attribute took:\n" + DecodeText(unbound));
 
     QString problems;
-    if (row.wid != 0)
+    if (row.wid != 0) {
         problems = "created";
-    else
-        problems = Joined(RowProblems(row), "; ");
+    } else {
+        std::vector<std::string> notes = RowProblems(row);
+        // Not a problem, but worth knowing: it runs slower and takes more memory.
+        if (row.page.browser)
+            notes.insert(notes.begin(), "Browser website: its form is built by JavaScript");
+        problems = Joined(notes, "; ");
+    }
     twRows->item(pos, colProblems)->setText(problems);
     twRows->item(pos, colProblems)->setToolTip(problems);
     FShowing = false;
@@ -571,6 +639,8 @@ void TfrmAddList::btnDropClick() {
         const TListRow *row = FRows[static_cast<std::size_t>(*it)].get();
         for (auto job = FJobs.begin(); job != FJobs.end();)
             job = job->second.first == row ? FJobs.erase(job) : std::next(job);
+        for (auto job = FBrowserJobs.begin(); job != FBrowserJobs.end();)
+            job = job->second == row ? FBrowserJobs.erase(job) : std::next(job);
         twRows->removeRow(*it);
         FRows.erase(FRows.begin() + *it);
     }
@@ -581,5 +651,6 @@ void TfrmAddList::btnDropClick() {
 void TfrmAddList::reject() {
     if (FFetcher)
         FFetcher->Cancel();
+    CancelBrowser();
     QDialog::reject();
 }

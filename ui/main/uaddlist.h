@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "browser/learnpage.h"
 #include "engine/parallelrun.h"
 #include "ui/main/ulistrow.h"
 #include "ui/main/uliststore.h"
@@ -84,6 +86,11 @@ class TfrmAddList : public QDialog {
     // Stores rows in one transaction; the rows stored meanwhile by someone else are told.
     void StoreRows(const std::vector<int> &positions);
     void ShowSummary();
+    // A page whose form only its scripts show is read in a browser too, a few at a time.
+    void LearnInBrowserToo(TListRow *row);
+    void PumpBrowser();
+    void BrowserArrived(std::size_t job, BrowserLearned learned);
+    void CancelBrowser();
 
     TListTemplet FTemplet;
     RunLimits FLimits;
@@ -91,6 +98,10 @@ class TfrmAddList : public QDialog {
     std::unique_ptr<TPageFetcher> FFetcher;
     // A fetch job's row and whether it is the row's login page.
     std::map<std::size_t, std::pair<TListRow *, bool>> FJobs;
+    std::map<std::size_t, TListRow *> FBrowserJobs;
+    std::deque<std::size_t> FBrowserQueue;
+    std::size_t FBrowserNext = 0;
+    int FBrowserRunning = 0;
     std::vector<TSiteCopy> FCreated;
     // The addresses stored when the pages were asked for, for the addresses they lead to.
     TStoredAddresses FStored;

@@ -17,6 +17,7 @@ struct TListPage {
     std::string finalUrl;     // where the answer came from, after redirects
     std::string contentType;  // the answer's Content-Type
     bool scripts = false;     // the page has scripts
+    bool browser = false;     // its forms were read in a browser: a Browser website
     // The page's first forms, at most kMaxFormsKept of them, and how many it has.
     static constexpr std::size_t kMaxFormsKept = 50;
     std::vector<PageForm> forms;
@@ -29,6 +30,10 @@ struct TListPage {
 
 // Reads an answer to the request for address.
 TListPage ReadListPage(const HttpResponse &response, const std::string &address);
+
+// Whether a page is worth reading in a browser too: it came as HTML with scripts and
+// shows no form that a user fills in.
+bool NeedsBrowser(const TListPage &page);
 
 // Whether a page holds a <script> tag (in any letter case).
 bool HasScripts(std::string_view page);

@@ -129,6 +129,7 @@ TSiteRecord SiteOfRow(const TListRow &row) {
     TSiteRecord site;
     site.nam = row.entry.name;
     site.url = row.entry.address;
+    site.browser = row.page.browser;
     if (row.HasLogin())
         site.urls.push_back(row.loginForm >= 0 ? row.login.url
                                                : UnlearnedUrl(row.entry.login, UserLogin));

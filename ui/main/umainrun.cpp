@@ -13,6 +13,8 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "browser/browserenv.h"
+#include "browser/browserrun.h"
 #include "engine/parallelrun.h"
 #include "engine/proxypassword.h"
 #include "engine/runlog.h"
@@ -92,6 +94,7 @@ bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
     RunOptions options = FOptions;
     options.atATime = atATime;
     ParallelRun run(dm->net, job, options.Limits());
+    run.SetBrowser(BrowserStarterFor(dm->net.Settings().limits));
     {
         const QScopedValueRollback<ParallelRun *> current(FRun, &run);
         // Rows and the status bar change at every website: painted at a limited rate.
@@ -122,6 +125,7 @@ bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
 
 void TfrmMain::ApplyRunOptions() {
     dm->net.SetSettings(FOptions.Apply(dm->net.Settings()));
+    ApplyBrowserProxy(FOptions.ProxyAddress());
 }
 
 void TfrmMain::SetRunOptions(const RunOptions &options) {

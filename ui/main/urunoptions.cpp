@@ -41,6 +41,11 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     spAtATime->setToolTip(
         "How many websites a run sends to at once; at most 2 of them on one host. "
         "1 sends one website after the other.");
+    spBrowserPages =
+        Spin(this, "spBrowserPages", 1, RunOptions::kMaxBrowserPages, options.browserPages);
+    spBrowserPages->setToolTip(
+        "How many Browser websites a run sends to at once, counted in the websites at a "
+        "time; each browser page takes some 70 MB of memory or more.");
     edtProxy = new QLineEdit(QString::fromStdString(options.proxy), this);
     edtProxy->setObjectName("edtProxy");
     edtProxy->setMinimumWidth(280);
@@ -81,6 +86,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
 
     auto *form = new QFormLayout;
     form->addRow("&Websites at a time:", spAtATime);
+    form->addRow("&Browser pages at a time:", spBrowserPages);
     form->addRow("&Proxy:", edtProxy);
     form->addRow("Proxy &user:", edtProxyUser);
     form->addRow("Proxy pass&word:", edtProxyPassword);
@@ -96,8 +102,9 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     layout->addLayout(form);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    SetTabChain({spAtATime, edtProxy, edtProxyUser, edtProxyPassword, spRetries, spFirstDelay,
-                 spLaterDelay, spRequestLimit, edtCaFile, btnCaFile, buttons.ok, buttons.cancel});
+    SetTabChain({spAtATime, spBrowserPages, edtProxy, edtProxyUser, edtProxyPassword, spRetries,
+                 spFirstDelay, spLaterDelay, spRequestLimit, edtCaFile, btnCaFile, buttons.ok,
+                 buttons.cancel});
     spAtATime->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("run.html"); });
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmRunOptions::btnOKClick);
@@ -129,6 +136,7 @@ void TfrmRunOptions::btnOKClick() {
         return;
     }
     options_.atATime = spAtATime->value();
+    options_.browserPages = spBrowserPages->value();
     options_.proxy = proxy;
     options_.proxyUser = edtProxyUser->text().toStdString();
     options_.proxyPassword = edtProxyPassword->text().toStdString();

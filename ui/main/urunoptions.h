@@ -9,9 +9,10 @@ class QPushButton;
 class QLineEdit;
 class QSpinBox;
 
-// "Action > Run Options...": how many websites a run keeps in flight, a proxy, how transient
-// failures are tried again, how long a request may take, and which certificate authorities
-// are trusted. The caller keeps the options (and saves them).
+// "Action > Run Options...": how many websites a run keeps in flight (and how many browser
+// pages among them), a proxy, how transient failures are tried again, how long a request may
+// take, and which certificate authorities are trusted. The caller keeps the options (and
+// saves them).
 class TfrmRunOptions : public QDialog {
     Q_OBJECT
   public:
@@ -21,6 +22,7 @@ class TfrmRunOptions : public QDialog {
 
     QLabel *lblNote;
     QSpinBox *spAtATime;
+    QSpinBox *spBrowserPages;
     QLineEdit *edtProxy;
     QLineEdit *edtProxyUser;
     QLineEdit *edtProxyPassword;

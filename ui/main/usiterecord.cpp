@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/elementflags.h"
+#include "store/siteengine.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "extract/ascii.h"
@@ -102,6 +103,7 @@ std::optional<TSiteRecord> LoadSiteRecord(long long wid) {
     site.url = q.Str(1);
     site.tag = q.Int(2);
     q.Close();
+    site.browser = LoadSiteEngine(q, wid) == PageEngine::Browser;
     LoadUrls(wid, site);
     return site;
 }
@@ -157,6 +159,8 @@ long long StoreSiteRecord(long long tid, const TSiteRecord &site, const TAttribu
     q.Exec("insert into wsit(tid,nam,url,tag) values(?,?,?,?)",
            {tid, site.nam, site.url, MembershipTag(site)});
     const long long wid = q.LastInsertId();
+    if (site.browser)
+        StoreSiteEngine(q, wid, PageEngine::Browser);
     int onu = 0;
     for (const TUrlRecord &u : site.urls) {
         q.Exec("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",

@@ -51,6 +51,7 @@ struct TSiteRecord {
     std::string url;               // wsit.url
     long long tag = 0;             // wsit.tag
     std::vector<TUrlRecord> urls;  // in their run order
+    bool browser = false;          // sent in a browser (wsengine)
 };
 
 // The user's marks among a website's state bits (by hand, unavailable); the membership bit

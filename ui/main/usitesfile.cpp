@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/elementflags.h"
+#include "store/siteengine.h"
 
 namespace {
 
@@ -21,14 +22,16 @@ struct FlagName {
     int bit;
     const char *name;
 };
-constexpr std::array<FlagName, 8> kFlags = {{{kFlagPreDefined, "preDefined"},
+constexpr std::array<FlagName, 10> kFlags = {{{kFlagPreDefined, "preDefined"},
                                              {kFlagOnImage, "onImage"},
                                              {kFlagLive, "live"},
                                              {kFlagToggle, "toggle"},
                                              {kFlagOn, "on"},
                                              {kFlagSubmitter, "submitter"},
                                              {kFlagPressed, "pressed"},
-                                             {kFlagGuessed, "guessed"}}};
+                                             {kFlagGuessed, "guessed"},
+                                             {kFlagSelector, "selector"},
+                                             {kFlagStep, "step"}}};
 constexpr std::array<FlagName, 2> kMarks = {{{3, "byHand"}, {4, "unavailable"}}};
 
 // A byte string as JSON: a string when it is UTF-8, else its bytes in base64.
@@ -289,6 +292,16 @@ class Reader {
             return false;
         if (site->nam.empty())
             return Fail(path + ".name", "a website needs a name.");
+        if (o.contains("engine")) {
+            std::string engine;
+            if (!Text(o, path, "engine", &engine, true))
+                return false;
+            if (engine != PageEngineFileName(PageEngine::Plain) &&
+                engine != PageEngineFileName(PageEngine::Browser))
+                return Fail(path + ".engine", "\"" + QString::fromStdString(engine) +
+                                                  "\" is not one of \"plain\", \"browser\".");
+            site->browser = engine == PageEngineFileName(PageEngine::Browser);
+        }
         QJsonArray urls;
         if (!Array(o, path, "urls", &urls, true))
             return false;
@@ -322,6 +335,9 @@ QByteArray SitesToJson(const std::vector<TSiteRecord> &sites, const std::string 
         const QJsonArray marks = BitNames(site.tag, kMarks.begin(), kMarks.end());
         if (!marks.isEmpty())
             o["marks"] = marks;
+        // Written only for a Browser website, so that plain ones read as they always did.
+        if (site.browser)
+            o["engine"] = PageEngineFileName(PageEngine::Browser);
         QJsonArray urls;
         for (const TUrlRecord &u : site.urls)
             urls.append(UrlJson(u));

@@ -15,12 +15,13 @@
 //
 //   {"format": "quillmate-websites", "version": 1, "templet": "...", "userTemplet": "...",
 //    "websites": [{"name": "...", "address": "...", "marks": ["byHand", "unavailable"],
+//      "engine": "plain|browser" (written for a Browser website only),
 //      "urls": [{"type": "submit|register|login", "method": "none|get|post|link",
 //        "page": "...", "action": "...", "enctype": "...", "charset": "...",
 //        "successText": "...", "failureText": "...",
 //        "elements": [{"name": "...", "value": "...", "kind": "Text",
 //          "flags": ["preDefined", "onImage", "live", "toggle", "on", "submitter", "pressed",
-//                    "guessed"],
+//                    "guessed", "selector", "step"],
 //          "attribute": "...", "options": [{"text": "...", "value": "..."}],
 //          "meta": {"id": "...", "label": "...", "placeholder": "...", "ariaLabel": "...",
 //                   "title": "..."}}]}]}]}

@@ -19,6 +19,8 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "browser/learnpage.h"
+#include "browser/liveform.h"
 #include "engine/upublic.h"
 #include "extract/formscan.h"
 #include "ui/common/usel.h"
@@ -34,6 +36,7 @@ const char *const kStarted = "Start Extrating...";
 const char *const kStopped = "Extraction Completed!";
 const char *const kRead = "Extract completed.";
 const char *const kScanning = "Reading the page's forms...";
+const char *const kBrowsing = "Reading the page in a browser...";
 
 // A login URL failed while logging in before the fetch.
 class LoginFailed : public std::runtime_error {
@@ -137,66 +140,39 @@ bool TfrmSite::StillSelected(TUrlItem *row, const TWUrl &was) const {
 void TfrmSite::GetElement(TUrlItem *row) {
     const TWUrl was = row->url;
     const std::string &pageUrl = was.url;
-    // The website's own session: the login's cookies are there for the fetch that follows.
-    const std::unique_ptr<HttpClient> client = dm->http.ForSession(SiteSession(FSiteID));
-    HttpClient &http = *client;
-    http.SetContentType("text/html");
-    http.SetBasicAuthentication(false);
     lblNote->setText(kStarted);
 
     const std::vector<QWidget *> editing{
-        edtName,          cbTemplet,      lvForms, lvNvs,         btnCreate,     btnAddForm,
-        btnDelForm,       btnUp,          btnDown, btnGetElement, btnDelElement, btnSaveForm,
-        btnAcceptGuesses, btnClearGuesses};
-    HttpResponse page;
-    try {
-        const FetchingScope fetching(FFetching);
-        const EditingLock lock(editing);
-        NeedLogin(row);
+        edtName,     cbTemplet,        cbEngine,       lvForms, lvNvs,         btnCreate,
+        btnAddForm,  btnDelForm,       btnUp,          btnDown, btnGetElement, btnDelElement,
+        btnSaveForm, btnAcceptGuesses, btnClearGuesses};
+    std::vector<PageForm> forms;
+    if (IsBrowser()) {
+        // The page's scripts run: the form is read from the document they leave.
+        BrowserLearned learned;
+        {
+            const FetchingScope fetching(FFetching);
+            const EditingLock lock(editing);
+            lblNote->setText(kBrowsing);
+            learned = LearnInBrowserNow(pageUrl, dm->net.Settings().limits);
+        }
         if (FCloseAsked)
             return;
-        HttpRequest request;
-        request.url = pageUrl;
-        request.contentType = http.ContentType();
-        request.maxBytes = HttpClient::kMaxPageBytes;
-        page = http.Send(std::move(request));
-        if (!page.ok)
-            throw HttpError(page.error, page.status);
-    } catch (const std::exception &e) {
-        // Closed by the user meanwhile: there is nobody left to tell.
-        if (FCloseAsked)
+        if (!learned.error.empty()) {
+            const QString cause = DecodeText(learned.error);
+            MsgBoxWithCause(this, "Times out, please check the URL\nwait minutes and try again.",
+                            cause, "Error", QMessageBox::Warning, QMessageBox::Ok, cause);
+            lblNote->setText(kStopped);
             return;
-        // The cause is the box's second line; the whole text is behind "Show Details...".
-        const QString cause = DecodeText(e.what());
-        MsgBoxWithCause(this, "Times out, please check the URL\nwait minutes and try again.", cause,
-                        "Error", QMessageBox::Warning, QMessageBox::Ok, cause);
-        lblNote->setText(kStopped);
+        }
+        forms = std::move(learned.forms);
+    } else if (!FetchPlain(row, was, editing, forms)) {
         return;
     }
-    if (FCloseAsked)
-        return;
-
-    // Relative addresses are read against where the page came from after redirects. A page
-    // may be large: it is read on a thread of its own while the window goes on, with the
-    // same locks as the fetch.
-    const std::string finalUrl = page.finalUrl.empty() ? pageUrl : page.finalUrl;
-    PageScan scan;
-    {
-        const FetchingScope fetching(FFetching);
-        const EditingLock lock(editing);
-        lblNote->setText(kScanning);
-        scan = RunOffWindowThread(
-            [&page, &finalUrl] { return ScanPage(page.body, finalUrl, page.contentType); });
-    }
-    if (FCloseAsked)
-        return;
-    // The user may have chosen, edited or deleted URL rows while the page was on its way;
-    // the page then belongs to no row that is shown.
     if (!StillSelected(row, was)) {
         lblNote->setText(kStopped);
         return;
     }
-    const std::vector<PageForm> &forms = scan.forms;
     const PageForm *form = nullptr;
     if (forms.size() == 1) {
         form = &forms.front();
@@ -271,4 +247,90 @@ std::vector<TGuess> TfrmSite::GuessFor(const TUrlItem *row, const PageForm &form
     if (attributes.empty())
         return {};
     return GuessBindings(elements, FactsOf(form), attributes, open);
+}
+
+bool TfrmSite::FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,
+                          std::vector<PageForm> &forms) {
+    const std::string &pageUrl = was.url;
+    // The website's own session: the login's cookies are there for the fetch that follows.
+    const std::unique_ptr<HttpClient> client = dm->http.ForSession(SiteSession(FSiteID));
+    HttpClient &http = *client;
+    http.SetContentType("text/html");
+    http.SetBasicAuthentication(false);
+    HttpResponse page;
+    try {
+        const FetchingScope fetching(FFetching);
+        const EditingLock lock(editing);
+        NeedLogin(row);
+        if (FCloseAsked)
+            return false;
+        HttpRequest request;
+        request.url = pageUrl;
+        request.contentType = http.ContentType();
+        request.maxBytes = HttpClient::kMaxPageBytes;
+        page = http.Send(std::move(request));
+        if (!page.ok)
+            throw HttpError(page.error, page.status);
+    } catch (const std::exception &e) {
+        // Closed by the user meanwhile: there is nobody left to tell.
+        if (FCloseAsked)
+            return false;
+        // The cause is the box's second line; the whole text is behind "Show Details...".
+        const QString cause = DecodeText(e.what());
+        MsgBoxWithCause(this, "Times out, please check the URL\nwait minutes and try again.", cause,
+                        "Error", QMessageBox::Warning, QMessageBox::Ok, cause);
+        lblNote->setText(kStopped);
+        return false;
+    }
+    if (FCloseAsked)
+        return false;
+
+    // Relative addresses are read against where the page came from after redirects. A page
+    // may be large: it is read on a thread of its own while the window goes on, with the
+    // same locks as the fetch.
+    const std::string finalUrl = page.finalUrl.empty() ? pageUrl : page.finalUrl;
+    PageScan scan;
+    {
+        const FetchingScope fetching(FFetching);
+        const EditingLock lock(editing);
+        lblNote->setText(kScanning);
+        scan = RunOffWindowThread(
+            [&page, &finalUrl] { return ScanPage(page.body, finalUrl, page.contentType); });
+    }
+    if (FCloseAsked)
+        return false;
+    // The user may have chosen, edited or deleted URL rows while the page was on its way;
+    // the page then belongs to no row that is shown.
+    if (!StillSelected(row, was)) {
+        lblNote->setText(kStopped);
+        return false;
+    }
+    forms = std::move(scan.forms);
+    if (!HasUsableForm(forms) && PageHasScripts(page.body))
+        ProposeBrowser(pageUrl, editing, forms);
+    return !FCloseAsked;
+}
+
+void TfrmSite::ProposeBrowser(const std::string &pageUrl, const std::vector<QWidget *> &editing,
+                              std::vector<PageForm> &forms) {
+    // A page whose form only its scripts show: the browser reads it, and a Browser website
+    // is proposed when it finds one.
+    BrowserLearned learned;
+    {
+        const FetchingScope fetching(FFetching);
+        const EditingLock lock(editing);
+        lblNote->setText(kBrowsing);
+        learned = LearnInBrowserNow(pageUrl, dm->net.Settings().limits);
+    }
+    if (FCloseAsked || !learned.error.empty() || !HasUsableForm(learned.forms))
+        return;
+    if (MsgBox(this,
+               "The page shows its form only when its JavaScript runs, so plain HTTP cannot "
+               "send it.\nMake this a Browser website? Its pages are then read and sent in a "
+               "browser.",
+               "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    SetBrowser(true);
+    forms = std::move(learned.forms);
 }

@@ -279,6 +279,13 @@ bool TfrmInput::SendOn() const {
     return sendMark_ == TSendMark::None || cbSend->isChecked();
 }
 
+void TfrmInput::SetIsSelector(bool on) {
+    lblTitOne->setText(on ? "Selector:" : "Field name:");
+    edtNam->setToolTip(on ? "The control has no name: a Browser website finds it in the page by "
+                            "this selector (its id, else its place in the page)"
+                          : QString());
+}
+
 void TfrmInput::SetMeaning(const TWMeaning &meaning) {
     const std::pair<const char *, const std::string *> parts[] = {
         {"label", &meaning.label},

@@ -62,6 +62,8 @@ class TfrmInput : public QDialog {
     // What the page says the field means: its label (else aria-label, placeholder or title)
     // is shown under the name, all of it in the tool tip.
     void SetMeaning(const TWMeaning &meaning);
+    // The control has no name: the field shows the selector that finds it in the page.
+    void SetIsSelector(bool on);
 
     // The attributes of templet tid (nothing when tid is not above 0), on dm->qryN.
     void LoadAttributes(std::int64_t tid);

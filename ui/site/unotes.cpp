@@ -112,6 +112,10 @@ std::string ElementNotes(const TWElement &element) {
         notes += ", Live";
     if (GetBit(element.flg, kFlagGuessed))
         notes += ", Guessed";
+    if (GetBit(element.flg, kFlagStep))
+        notes += ", Step";
+    if (GetBit(element.flg, kFlagSelector))
+        notes += ", Selector";
     return notes;
 }
 

@@ -26,6 +26,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "extract/formscan.h"
+#include "store/siteengine.h"
 #include "ui/common/urowkey.h"
 #include "ui/common/uwindowsize.h"
 #include "ui/site/uinput.h"
@@ -107,6 +108,14 @@ void TfrmSite::BuildLayout() {
     cbTemplet->addItem("--- Templet Lists ---");
     cbTemplet->setMinimumWidth(180);
     btnCreate = NewButton(this, "btnCreate", "Create");
+    cbEngine = new QComboBox(this);
+    cbEngine->setObjectName("cbEngine");
+    cbEngine->addItem(PageEngineName(PageEngine::Plain));
+    cbEngine->addItem(PageEngineName(PageEngine::Browser));
+    cbEngine->setToolTip(
+        "Plain HTTP sends the forms as requests, fast. Browser opens the pages in a browser "
+        "that runs their JavaScript, for forms that scripts build or send; slower, and some "
+        "70 MB of memory or more per page.");
 
     lvForms = NewList(this, "lvForms", {"WebForm URL", "Action", "Notes"},
                       QAbstractItemView::SingleSelection);
@@ -146,6 +155,7 @@ void TfrmSite::BuildLayout() {
     auto *site = new QHBoxLayout;
     site->addWidget(edtName, 1);
     site->addWidget(cbTemplet);
+    site->addWidget(cbEngine);
     site->addWidget(btnCreate);
 
     auto *formButtons = new QVBoxLayout;
@@ -187,14 +197,15 @@ void TfrmSite::BuildLayout() {
     ResizeToScreen(this, QSize(900, 600));
     AddHelpKey(this, [this] { btnHelpClick(); });
     // Tab goes from each list to the buttons that act on it.
-    SetTabChain({edtName, cbTemplet, btnCreate, lvForms, btnAddForm, btnDelForm, btnUp, btnDown,
-                 lvNvs, btnGetElement, btnDelElement, btnSaveForm, btnAcceptGuesses,
+    SetTabChain({edtName, cbTemplet, cbEngine, btnCreate, lvForms, btnAddForm, btnDelForm, btnUp,
+                 btnDown, lvNvs, btnGetElement, btnDelElement, btnSaveForm, btnAcceptGuesses,
                  btnClearGuesses, btnHelp, btnClose});
     UpdateGuesses();
     // A new website starts with its name.
     edtName->setFocus();
 
     connect(btnCreate, &QPushButton::clicked, this, &TfrmSite::btnCreateClick);
+    connect(cbEngine, &QComboBox::currentIndexChanged, this, &TfrmSite::cbEngineChange);
     connect(btnAddForm, &QPushButton::clicked, this, &TfrmSite::btnAddFormClick);
     connect(btnDelForm, &QPushButton::clicked, this, &TfrmSite::btnDelFormClick);
     connect(btnUp, &QPushButton::clicked, this, &TfrmSite::btnUpClick);
@@ -242,6 +253,8 @@ void TfrmSite::SetSiteID(long long wid) {
         SelectTemplet(FTid);
         edtName->setText(name_.Set(site->nam));
         FSiteName = site->nam;
+        const QSignalBlocker quiet(cbEngine);
+        cbEngine->setCurrentIndex(static_cast<int>(LoadSiteEngine(dm->qryM, wid)));
     }
     if (const auto user = LoadTempletUser(FTid)) {
         FUtid = user->utid;
@@ -289,6 +302,8 @@ void TfrmSite::btnCreateClick() {
         const int i = cbTemplet->currentIndex();
         const long long tid = cbTemplet->itemData(i, kTidRole).toLongLong();
         FSiteID = InsertWebsite(tid, name);
+        if (IsBrowser())
+            StoreSiteEngine(dm->qryM, FSiteID, PageEngine::Browser);
         FTid = tid;
         FUtid = cbTemplet->itemData(i, kUtidRole).toLongLong();
         FUid = cbTemplet->itemData(i, kUidRole).toLongLong();
@@ -304,6 +319,19 @@ void TfrmSite::btnCreateClick() {
         RenameWebsite(FSiteID, name);
     }
     FSiteName = name;
+}
+
+bool TfrmSite::IsBrowser() const {
+    return cbEngine->currentIndex() == static_cast<int>(PageEngine::Browser);
+}
+
+void TfrmSite::SetBrowser(bool on) {
+    cbEngine->setCurrentIndex(static_cast<int>(on ? PageEngine::Browser : PageEngine::Plain));
+}
+
+void TfrmSite::cbEngineChange() {
+    if (FSiteID > 0)
+        StoreSiteEngine(dm->qryM, FSiteID, IsBrowser() ? PageEngine::Browser : PageEngine::Plain);
 }
 
 TUrlItem *TfrmSite::SelectedUrl() const {
@@ -646,6 +674,7 @@ void TfrmSite::lvNvsDblClick() {
     dlg.SetIsFile(kind == KindFile);
     dlg.SetSendMark(SendMarkOf(e.flg), SendMarkOn(e.flg));
     dlg.SetMeaning(e.meaning);
+    dlg.SetIsSelector(GetBit(e.flg, kFlagSelector));
     dlg.LoadAttributes(urlRow->url.tag == FormSubmit ? FTid : FUtid);
     if (dlg.IsSelect()) {
         if (e.eid != 0) {

@@ -89,6 +89,9 @@ class TfrmSite : public QDialog {
     QLabel *lblGuesses;
     QLineEdit *edtName;
     QComboBox *cbTemplet;
+    // How the website's pages are read and sent: "Plain HTTP" or "Browser"; a change is
+    // stored at once for a stored website.
+    QComboBox *cbEngine;
     QTreeWidget *lvForms;
     QTreeWidget *lvNvs;
     QPushButton *btnCreate;
@@ -120,6 +123,11 @@ class TfrmSite : public QDialog {
     // Every binding still marked guessed is removed.
     void btnClearGuessesClick();
     void btnHelpClick();
+    void cbEngineChange();
+    // Whether the website is read and sent in a browser.
+    bool IsBrowser() const;
+    // Makes it a Browser website, as when the user chooses it (Get Element proposes it).
+    void SetBrowser(bool on);
 
     // Offers a login before "Get Element" fetches the row's page, whenever the website has
     // stored login URLs and the page is not the login page itself (whatever the website's
@@ -171,6 +179,12 @@ class TfrmSite : public QDialog {
                                  std::vector<TWElement> &elements, const std::vector<bool> &open);
     void EnableGetElement();
     void GetElement(TUrlItem *row);
+    // Fetches and reads the row's page by plain HTTP, after an optional login; false when
+    // Get Element stops there. A page without a usable form is read in a browser too.
+    bool FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,
+                    std::vector<PageForm> &forms);
+    void ProposeBrowser(const std::string &pageUrl, const std::vector<QWidget *> &editing,
+                        std::vector<PageForm> &forms);
     bool StillSelected(TUrlItem *row, const TWUrl &was) const;
 
     long long FSiteID = 0;

@@ -182,8 +182,9 @@ TEST(ElidedLabel, IsALabelNamedWithItsWholeTextForAssistiveTechnology) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->role(), QAccessible::StaticText);
         EXPECT_EQ(a->text(QAccessible::Name), text);
-        if (text.size() > 10)
+        if (text.size() > 10) {
             EXPECT_NE(label.ShownText(), text);  // drawn cut short, read whole
+        }
     }
 }
 

@@ -249,6 +249,11 @@ class AddListTest : public ::testing::Test {
             {"/app",
              "<html><head><script src=\"/app.js\"></script></head>"
              "<body><div id=\"root\"></div></body></html>"},
+            {"/scripted",
+             "<html><body><div id=\"root\"></div><script>document.getElementById('root')"
+             ".innerHTML='<label>Ad title <input id=\"t\"></label><label>Price <input "
+             "id=\"p\"></label><button type=\"button\">Publish</button>';</script>"
+             "</body></html>"},
         };
         for (const auto &[path, html] : pages) {
             const std::string body = html;
@@ -411,6 +416,27 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
     EXPECT_EQ(sent.back().target, "/ads/post");
     EXPECT_EQ(sent.back().body,
               "post_title=Bike&price=120&body=Two+wheels&mail=me%40example.com&token=abc&fax=");
+}
+
+// A page whose form its script builds is read in a browser too: the review says it becomes
+// a Browser website, and it is stored as one, its fields bound by their labels.
+TEST_F(AddListTest, AFormThatScriptsBuildIsProposedAsABrowserWebsite) {
+    TfrmMain frm;
+    RunDialog(frm, [&](TfrmAddList &dlg) {
+        Fetch(dlg, "Scripted," + server.Url("/scripted"));
+        ASSERT_EQ(dlg.RowCount(), 1);
+        EXPECT_EQ(Problems(dlg, 0), "Browser website: its form is built by JavaScript");
+        EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colFields)->text(), "2 bound, 0 unbound");
+        EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colName)->checkState(), Qt::Checked);
+        dlg.btnCreate->click();
+    });
+    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    ASSERT_EQ(sites.size(), 2u);
+    EXPECT_TRUE(sites[1].browser);
+    EXPECT_FALSE(sites[0].browser);
+    ASSERT_EQ(sites[1].urls.size(), 1u);
+    EXPECT_EQ(Named(sites[1].urls[0], "#t")->iid, attrs[0]);
+    EXPECT_EQ(Named(sites[1].urls[0], "#p")->iid, attrs[1]);
 }
 
 TEST_F(AddListTest, TheTableChoosesFormsDropsRowsAndOpensARow) {

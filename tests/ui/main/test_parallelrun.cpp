@@ -13,12 +13,15 @@
 #include <mutex>
 #include <thread>
 
+#include "app/elementflags.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/parallelrun.h"
 #include "engine/runlog.h"
 #include "engine/siteplan.h"
+#include "extract/formscan.h"
+#include "store/siteengine.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/rawserver.h"
@@ -533,3 +536,100 @@ TEST_F(ParallelRunTest, AnOutcomeWrittenAtTheSecondTryDoesNotStopTheRun) {
 }
 
 }  // namespace
+
+// Browser websites in the same run: each in a page of its own, at most "Browser pages at a
+// time" of them at once, beside plain websites; Stop! closes every page at once; without the
+// browser's helper program they fail with that reason while the plain ones run on.
+class BrowserInRunTest : public ParallelRunTest {
+  protected:
+    void SetUp() override {
+        ParallelRunTest::SetUp();
+        pages.Get(R"(/page/(\w+))", [this](const httplib::Request &, httplib::Response &res) {
+            pageFlight.Enter();
+            std::this_thread::sleep_for(150ms);
+            res.set_content(
+                "<form method=post action=/done><input name=q>"
+                "<button name=go>Go</button></form>",
+                "text/html");
+            pageFlight.Leave();
+        });
+        pages.Get("/hang", [this](const httplib::Request &, httplib::Response &res) {
+            pageFlight.Enter();
+            gate.Wait();
+            res.set_content("late", "text/html");
+            pageFlight.Leave();
+        });
+        pages.Post("/done", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<p>Thanks</p>", "text/html");
+        });
+        pages.Start();
+    }
+    long long BrowserSite(const std::string &name, const std::string &path) {
+        const long long wid = AddSite(tid, name);
+        StoreSiteEngine(dm->qryM, wid, PageEngine::Browser);
+        const long long u = AddUrl(wid, FormSubmit, pages.Url(path), 2, 0);
+        AddElement(u, "q", name, KindText);
+        AddElement(u, "go", "", KindSubmit | FlagMask(kFlagSubmitter) | FlagMask(kFlagPressed));
+        return wid;
+    }
+    void Options(TfrmMain &frm, int atATime, int browserPages) {
+        RunOptions options = frm.Options();
+        options.atATime = atATime;
+        options.browserPages = browserPages;
+        frm.SetRunOptions(options);
+    }
+    TestServer pages;
+    InFlight pageFlight;
+};
+
+TEST_F(BrowserInRunTest, BrowserPagesAreBoundedAndPlainWebsitesRunBeside) {
+    for (int i = 0; i < 4; ++i) {
+        BrowserSite("page" + std::to_string(i), "/page/p" + std::to_string(i));
+        LoginAndPost("plain" + std::to_string(i), i);
+    }
+    TfrmMain frm;
+    Options(frm, 8, 2);
+    frm.miSubmit->trigger();
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:8, Fail/Ignore:0, All:8");
+    EXPECT_EQ(Logged(1), 8);
+    EXPECT_EQ(pageFlight.Most(), 2);
+    int posted = 0;
+    for (const RecordedRequest &r : pages.Requests())
+        posted += r.method == "POST" && r.target == "/done" && r.body.rfind("q=page", 0) == 0;
+    EXPECT_EQ(posted, 4);
+}
+
+TEST_F(BrowserInRunTest, StopClosesEveryPageAtOnce) {
+    BrowserSite("hang0", "/hang");
+    BrowserSite("hang1", "/hang");
+    TfrmMain frm;
+    Options(frm, 8, 2);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (pageFlight.Now() < 2)
+            return;
+        poll.stop();
+        frm.miStop->trigger();
+    });
+    poll.start(5);
+    frm.miSubmit->trigger();
+    // Over while the server still holds both pages' requests.
+    EXPECT_EQ(pageFlight.Now(), 2);
+    gate.Open();
+    EXPECT_EQ(Logged(2), 2);
+    EXPECT_EQ(Count("select count(*) from rsns where txt='Stop!'"), 2);
+    EXPECT_FALSE(frm.Running());
+}
+
+TEST_F(BrowserInRunTest, WithoutTheHelperProgramBrowserWebsitesFailAndPlainOnesRunOn) {
+    const long long browser = BrowserSite("page", "/page/p");
+    LoginAndPost("plain", 0);
+    qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+    TfrmMain frm;
+    frm.miSubmit->trigger();
+    qunsetenv("QTWEBENGINEPROCESS_PATH");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2");
+    EXPECT_NE(Text("select txt from rsns where wid=?", {browser}).find("helper program is missing"),
+              std::string::npos);
+    EXPECT_TRUE(pages.Requests().empty());
+}

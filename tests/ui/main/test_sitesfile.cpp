@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/elementflags.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "extract/formscan.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testserver.h"
@@ -237,6 +239,40 @@ TEST_F(SitesFileTest, ExportThenImportIntoAnotherDatabaseSendsTheSameBytes) {
     EXPECT_EQ(SitesToJson(LoadTempletSites(d.ads), "Ads", "Members"), exported);
 }
 
+// A Browser website keeps its engine, and its elements their selectors and steps; a plain
+// one is written as it always was, without an engine.
+TEST(SitesFileFormat, BrowserWebsitesKeepTheirEngineSelectorsAndSteps) {
+    TSiteRecord browser, plain;
+    browser.nam = "Script";
+    browser.browser = true;
+    TUrlRecord u;
+    u.url = u.act = "http://host/ads/new";
+    u.met = 2;
+    u.tag = 1;
+    TElementRecord open, title;
+    open.nam = "#post";
+    open.val = "Post an ad";
+    open.flg = KindButton | FlagMask(kFlagStep) | FlagMask(kFlagSelector);
+    title.nam = "#ad-title";
+    title.flg = KindText | FlagMask(kFlagSelector);
+    u.elements = {open, title};
+    browser.urls = {u};
+    plain.nam = "Plain";
+    const QByteArray json = SitesToJson({browser, plain}, "Ads", "Members");
+    EXPECT_EQ(json.count(R"("engine")"), 1);
+    EXPECT_TRUE(json.contains(R"("engine": "browser")")) << json.toStdString();
+    TSitesFile file;
+    QString error;
+    ASSERT_TRUE(ParseSitesJson(json, &file, &error)) << error.toStdString();
+    ASSERT_EQ(file.sites.size(), 2u);
+    EXPECT_TRUE(file.sites[0].browser);
+    EXPECT_FALSE(file.sites[1].browser);
+    ASSERT_EQ(file.sites[0].urls.at(0).elements.size(), 2u);
+    EXPECT_EQ(file.sites[0].urls[0].elements[0].flg, open.flg);
+    EXPECT_EQ(file.sites[0].urls[0].elements[1].flg, title.flg);
+    EXPECT_EQ(file.sites[0].urls[0].elements[1].nam, "#ad-title");
+}
+
 TEST_F(SitesFileTest, BindingsWhoseAttributeIsMissingAreListedAndStayUnresolved) {
     const QString path = FilePath("websites.json");
     {
@@ -318,6 +354,9 @@ TEST_F(SitesFileTest, BadFilesChangeNothing) {
          "websites[0].name: missing."},
         {R"({"format":"quillmate-websites","version":1,"websites":[{"name":"","urls":[]}]})",
          "websites[0].name: a website needs a name."},
+        {R"({"format":"quillmate-websites","version":1,"websites":[{"name":"a",
+          "engine":"chrome","urls":[]}]})",
+         "websites[0].engine: \"chrome\" is not one of"},
         {R"({"format":"quillmate-websites","version":1,"websites":[{"name":"a","urls":[
           {"type":"submit","method":"put","elements":[]}]}]})",
          "websites[0].urls[0].method: \"put\" is not one of"},

@@ -22,6 +22,7 @@
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/upublic.h"
+#include "store/siteengine.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/tempfolder.h"
@@ -1006,3 +1007,64 @@ TEST_F(GetElement, TheWindowGoesOnWhileALargePageIsRead) {
 }
 
 }  // namespace
+
+// A form that the page's script builds, without names: a Browser website reads it from the
+// live page, each control found by its selector.
+constexpr const char *kScripted = R"(<div id="app"></div><script>
+document.getElementById('app').innerHTML =
+  '<label for="t">Title</label><input id="t"><button type="button">Publish</button>';
+</script>)";
+
+class GetElementInBrowser : public GetElement {
+  protected:
+    void SetUp() override {
+        GetElement::SetUp();
+        scripted.Get(
+            "/ad", [](const httplib::Request &q, httplib::Response &r) { Page(kScripted, q, r); });
+        // It stops before the client closes its connections: none is kept open.
+        scripted.Raw().set_keep_alive_max_count(1);
+        scripted.Start();
+    }
+    TestServer scripted;
+};
+
+TEST_F(GetElementInBrowser, ABrowserWebsiteReadsTheFormThatScriptsBuild) {
+    const long long wid = AddSite(books, "s");
+    StoreSiteEngine(dm->qryM, wid, PageEngine::Browser);
+    AddUrl(wid, FormSubmit, scripted.Url("/ad"), 0, 0);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    EXPECT_EQ(dlg.cbEngine->currentText(), "Browser");
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(dlg.lblNote->text(), kRead);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName),
+              QStringList({"#t", "#app > button:nth-of-type(1)"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Custom, Selector", "Submit, Pressed, Selector"}));
+    EXPECT_EQ(dlg.ElementRow(0)->element.meaning.label, "Title");
+    EXPECT_EQ(dlg.SelectedUrl()->url.met, 2);
+}
+
+// A plain website whose page shows its form only when its script runs: Get Element proposes
+// a Browser website, and the user's Yes stores it so.
+TEST_F(GetElementInBrowser, APlainWebsiteWhoseFormScriptsBuildIsProposedAsABrowserOne) {
+    const long long wid = AddSite(books, "s");
+    AddUrl(wid, FormSubmit, scripted.Url("/ad"), 0, 0);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    EXPECT_EQ(dlg.cbEngine->currentText(), "Plain HTTP");
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnGetElement->click();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("The page shows its form only when its JavaScript runs"))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(dlg.cbEngine->currentText(), "Browser");
+    EXPECT_EQ(LoadSiteEngine(dm->qryM, wid), PageEngine::Browser);
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName).size(), 2);
+}

@@ -66,6 +66,7 @@ class BrowserRun : public BrowserRunHandle, public std::enable_shared_from_this<
     void WaitAnswer(Clock::time_point since, int navigations, int started);
     void ReadOutcome(const std::string &loadError, int status);
     void Fail(const std::string &reason);
+    void FailInDoubt(const std::string &what);
     void Finish();
     void Emit(std::function<void()> task);
     // Whether the run fills the element (else it leaves the page's own value).
@@ -92,6 +93,7 @@ class BrowserRun : public BrowserRunHandle, public std::enable_shared_from_this<
     std::unique_ptr<BrowserPage> page_;
     std::size_t step_ = 0;
     bool ended_ = false;
+    bool pressed_ = false;  // the website's own form was sent; its answer is not read yet
     SiteOutcome outcome_;
 };
 
@@ -110,7 +112,12 @@ void BrowserRun::Begin() {
         return;
     }
     page_ = std::make_unique<BrowserPage>();
-    page_->OnCrash(Guard([this](std::string why) { Fail(Reason(why)); }));
+    page_->OnCrash(Guard([this](std::string why) {
+        if (pressed_)
+            FailInDoubt(why + " after the data was sent");
+        else
+            Fail(Reason(why));
+    }));
     NextUrl();
 }
 
@@ -118,7 +125,18 @@ void BrowserRun::Stop(bool userStop) {
     if (ended_)
         return;
     outcome_.stopped = true;
+    if (pressed_) {
+        FailInDoubt("stopped after the data was sent");
+        return;
+    }
     Fail(userStop ? std::string("Stop!") : Reason(kCancelledText));
+}
+
+void BrowserRun::FailInDoubt(const std::string &what) {
+    // The button of the website's own form was pressed and no answer was read: the website
+    // may have taken the data.
+    outcome_.inDoubt = true;
+    Fail(Reason(what));
 }
 
 void BrowserRun::NextUrl() {
@@ -318,6 +336,9 @@ void BrowserRun::Press() {
                                         Fail(Reason("the page has no button " + Shown(button)));
                                         return;
                                     }
+                                    // Only the data of the website's own URLs matters: a
+                                    // login sent twice is harmless.
+                                    pressed_ = step_ >= plan_.login.size();
                                     WaitAnswer(Clock::now(), navigations, started);
                                 }));
                 }));
@@ -326,7 +347,12 @@ void BrowserRun::Press() {
 void BrowserRun::WaitAnswer(Clock::time_point since, int navigations, int started) {
     const auto waited = std::chrono::duration_cast<Ms>(Clock::now() - since);
     if (waited >= limits_.stall) {
-        Fail(Reason("no answer for " + std::to_string(limits_.stall.count() / 1000) + " s"));
+        const std::string what =
+            "no answer for " + std::to_string(limits_.stall.count() / 1000) + " s";
+        if (pressed_)
+            FailInDoubt(what + " after the data was sent");
+        else
+            Fail(Reason(what));
         return;
     }
     if (page_->Navigations() > navigations) {
@@ -363,6 +389,7 @@ void BrowserRun::WaitAnswer(Clock::time_point since, int navigations, int starte
 
 void BrowserRun::ReadOutcome(const std::string &loadError, int status) {
     page_->Call("outcome", QJsonObject{}, Guard([this, loadError, status](QJsonObject r) {
+                    pressed_ = false;  // what the website made of the data is read now
                     outcome_.address = r.value("url").toString().toStdString();
                     // Fields that the page marks as in error, by their labels.
                     std::string fields;
@@ -411,7 +438,8 @@ void BrowserRun::ReadOutcome(const std::string &loadError, int status) {
 
 void BrowserRun::Fail(const std::string &reason) {
     outcome_.result = 2;
-    outcome_.reason = reason;
+    // A page may show what it was sent: no reason quotes a password.
+    outcome_.reason = WithoutSecrets(reason, plan_.secrets);
     Finish();
 }
 

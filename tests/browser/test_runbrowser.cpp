@@ -16,6 +16,7 @@
 #include "browser/learnpage.h"
 #include "browser/liveform.h"
 #include "demo/demosite.h"
+#include "tests/support/gate.h"
 #include "tests/support/testserver.h"
 
 namespace {
@@ -142,6 +143,31 @@ TEST_F(RunBrowser, FieldErrorsFailWithTheirLabels) {
 }
 
 // Without its helper program the browser cannot start: the website fails with that reason.
+// A form sent whose answer never comes may have been taken: in doubt, as a plain run's.
+TEST(RunBrowserPage, ADataSentWithoutAnAnswerIsInDoubt) {
+    Gate gate;
+    TestServer server;
+    server.Get("/form", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(
+            "<form method=post action=/hold><input name=a aria-label=A>"
+            "<button>Send</button></form>",
+            "text/html");
+    });
+    server.Post("/hold", [&](const httplib::Request &, httplib::Response &res) {
+        gate.Wait();
+        res.set_content("late", "text/html");
+    });
+    server.Start();
+    HttpLimits limits;
+    limits.stall = std::chrono::milliseconds(1000);
+    const SiteOutcome o = RunSite(PlanOf(Planned(server.Url("/form"), {{"A", "1"}})), {}, limits);
+    gate.Open();
+    EXPECT_EQ(o.result, 2);
+    EXPECT_TRUE(o.inDoubt);
+    EXPECT_NE(o.reason.find("no answer for 1 s after the data was sent"), std::string::npos)
+        << o.reason;
+}
+
 TEST_F(RunBrowser, MissingHelperFailsTheWebsite) {
     PlanUrl u;
     u.url = site_.Url("/ads/new");

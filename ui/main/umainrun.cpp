@@ -140,14 +140,18 @@ void TfrmMain::miRunOptionsClick() {
     FOptions = dlg.Options();
     FOptions.Save();
     const std::string kept = SaveProxyPassword(FOptions);
-    if (!kept.empty() && !FOptions.proxyPassword.empty())
+    if (!kept.empty() && !FOptions.proxyPassword.empty()) {
+        QString why = DecodeText(kept);
+        why[0] = why[0].toUpper();
         MsgBoxWithCause(this,
                         "The proxy password could not be kept in the desktop's secret store. It "
                         "is used until the program ends.",
-                        DecodeText(kept + ". quillmate-run takes it from a file named by "
-                                          "--proxy-password-file, or from the variable "
-                                          "QUILLMATE_PROXY_PASSWORD."),
+                        why +
+                            ". quillmate-run takes it from a file named by "
+                            "--proxy-password-file, or from the variable "
+                            "QUILLMATE_PROXY_PASSWORD.",
                         "Note", QMessageBox::Information);
+    }
     ApplyRunOptions();
 }
 

@@ -77,7 +77,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     edtCaFile->setToolTip(
         "A file of certificate authorities (PEM) to trust instead of the system's: for a "
         "company proxy that inspects TLS, or websites of a private authority.");
-    btnCaFile = new QPushButton("&Browse...", this);
+    btnCaFile = new QPushButton("B&rowse...", this);
     btnCaFile->setObjectName("btnCaFile");
     btnCaFile->setAccessibleName("Browse for the certificate authorities file");
     auto *caRow = new QHBoxLayout;
@@ -93,8 +93,12 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     form->addRow("&Tries again:", spRetries);
     form->addRow("&First wait:", spFirstDelay);
     form->addRow("&Later waits:", spLaterDelay);
-    form->addRow("&Longest request:", spRequestLimit);
-    form->addRow("&Certificate authorities file:", caRow);
+    form->addRow("Lon&gest request:", spRequestLimit);
+    // A row of a field and its button: the caption names the field, for its key and for
+    // assistive technology.
+    auto *caCaption = new QLabel("Certificate &authorities file:", this);
+    caCaption->setBuddy(edtCaFile);
+    form->addRow(caCaption, caRow);
 
     const TDialogButtons buttons = AddDialogButtons(this);
     auto *layout = new QVBoxLayout(this);

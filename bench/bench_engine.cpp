@@ -132,6 +132,9 @@ double RunBareCurl(const Workload &w, const BareCurl &bare, bool withReads) {
         }
         curl_easy_setopt(c, CURLOPT_URL, r.url.c_str());
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, bare.Headers(r.post));
+        // A form's data goes out on a fresh connection, as the program sends it, so that the
+        // library never sends it twice.
+        curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, r.post ? 1L : 0L);
         if (r.post) {
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(r.body.size()));

@@ -162,6 +162,8 @@ double BareMulti(const std::vector<Site> &sites, int inFlight) {
                 curl_easy_setopt(slot->easy, CURLOPT_POSTFIELDSIZE,
                                  static_cast<long>(site.body.size()));
                 curl_easy_setopt(slot->easy, CURLOPT_POSTFIELDS, site.body.c_str());
+                // On a fresh connection, as the program sends a form's data.
+                curl_easy_setopt(slot->easy, CURLOPT_FRESH_CONNECT, 1L);
                 curl_multi_add_handle(multi, slot->easy);
                 continue;
             }

@@ -80,6 +80,12 @@ void TakeMeaning(FormElement &e, const RawScan &raw, ScanControl &c) {
     e.placeholder = raw.Str(c, ControlAttr::Placeholder);
     e.ariaLabel = raw.Str(c, ControlAttr::AriaLabel);
     e.title = raw.Str(c, ControlAttr::Title);
+    // A button's words are its own text.
+    e.caption = c.tag == ScanControl::Tag::Button ? std::move(c.text) : std::move(c.caption);
+    e.legend = std::move(c.legend);
+    e.labelledBy = std::move(c.labelledBy);
+    e.describedBy = std::move(c.describedBy);
+    e.concealed = c.concealed;
     if (c.tag == ScanControl::Tag::Input)
         e.type = c.type;
 }
@@ -184,7 +190,9 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
         option.oval = CutText(
             raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value)) : "on",
             kOptionMax);
-        option.onam = CutText(c.label.empty() ? option.oval : c.label, kOptionMax);
+        // A button without a label is named by the words after it ("( ) Free").
+        const std::string &words = !c.label.empty() ? c.label : c.after;
+        option.onam = CutText(words.empty() ? option.oval : words, kOptionMax);
         option.selected = r == group.checked;
         if (option.selected) {
             sends = true;
@@ -200,6 +208,10 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
     }
     TakeMeaning(e, raw_, anchor);
     e.label.clear();  // a radio button's label names its option, not the group
+    // The group's caption is what stands before its first button.
+    const int first = group.enabled.empty() ? index : group.enabled.front();
+    if (first != index)
+        e.caption = raw_.controls[static_cast<std::size_t>(first)].caption;
     out_.push_back(std::move(e));
 }
 

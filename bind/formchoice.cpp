@@ -94,3 +94,25 @@ int ChooseForm(const std::vector<PageForm> &forms, const std::vector<std::string
     }
     return chosen;
 }
+
+int ChooseLoginForm(const std::vector<PageForm> &forms) {
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (IsLoginForm(forms[i]))
+            return static_cast<int>(i);
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (CountFields(forms[i]).passwords > 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool IsRegistrationForm(const PageForm &form) {
+    const FieldCounts n = CountFields(form);
+    return n.passwords > 0 && !IsLoginForm(form);
+}
+
+int ChooseRegistrationForm(const std::vector<PageForm> &forms) {
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (IsRegistrationForm(forms[i]))
+            return static_cast<int>(i);
+    return -1;
+}

@@ -81,16 +81,3 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
     }
     return out;
 }
-
-int ChooseLoginForm(const std::vector<PageForm> &forms) {
-    for (std::size_t i = 0; i < forms.size(); ++i)
-        if (IsLoginForm(forms[i]))
-            return static_cast<int>(i);
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        const auto &els = forms[i].elements;
-        if (std::any_of(els.begin(), els.end(),
-                        [](const FormElement &e) { return (e.flg & 31) == KindPassword; }))
-            return static_cast<int>(i);
-    }
-    return -1;
-}

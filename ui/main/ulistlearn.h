@@ -36,7 +36,3 @@ struct TLearnedUrl {
 // of templet.
 TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
                          const TListTemplet &templet);
-
-// The form of a login page to learn: the first form that logs in, else the first with a
-// password field; -1 when there is none.
-int ChooseLoginForm(const std::vector<PageForm> &forms);

@@ -192,6 +192,7 @@ struct TextSpan {
 
 // A table whose cells may caption the fields of the cells after them or below them.
 struct TableState {
+    long cellStart = 0;             // the boundary count when the open cell started
     std::vector<int> cells;         // the current row's cells, as text spans (a wide cell
                                     // once per column it spans)
     std::vector<bool> cellControl;  // per cell: a control stands in it
@@ -329,7 +330,9 @@ class TreeScan {
     // next control; blocks passed since that one ended.
     std::vector<std::string_view> blockPieces_, prevPieces_;
     int sincePrev_ = 0;
-    int afterOf_ = -1;  // the last control of the block being read
+    long boundaries_ = 0;  // blocks ended so far
+    long prevEnded_ = 0;   // the boundary count when the block of prevPieces_ ended
+    int afterOf_ = -1;     // the last control of the block being read
     std::vector<TableState> tables_;
     // Formatting elements with an id (never on the stack): their name and text span.
     std::vector<std::pair<int, int>> formatting_;
@@ -558,6 +561,7 @@ void TreeScan::Prepare(const HtmlToken &t, int id, unsigned flags) {
 }
 
 void TreeScan::Boundary() {
+    ++boundaries_;
     if (afterOf_ >= 0) {
         // What follows a radio button or check box up to the block's end are its words.
         ScanControl &c = out_.controls[static_cast<std::size_t>(afterOf_)];
@@ -573,6 +577,7 @@ void TreeScan::Boundary() {
         prevPieces_.swap(blockPieces_);
         blockPieces_.clear();
         sincePrev_ = 0;
+        prevEnded_ = boundaries_;
     } else {
         ++sincePrev_;
     }
@@ -595,6 +600,10 @@ void TreeScan::CaptionControl(int index) {
         // A table of captions: the cell before it in the row, else the cell above it when
         // the row above is one of captions.
         const auto cell = static_cast<std::size_t>(table->cell);
+        // Text before a line break in the same cell ("Email:<br><input>").
+        if (caption.empty() && afterOf_ < 0 && !prevPieces_.empty() &&
+            prevEnded_ > table->cellStart && sincePrev_ <= 2)
+            caption = TailText(prevPieces_.data(), prevPieces_.size());
         if (caption.empty() && !previousToggle && !table->cellControl[cell]) {
             for (std::size_t k = cell; k-- > 0 && caption.empty();) {
                 if (table->cells[k] == table->cells[cell])
@@ -1026,6 +1035,7 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
                     span = std::clamp(span, 1L, 20L);
                 }
                 table.cell = static_cast<int>(table.cells.size());
+                table.cellStart = boundaries_;
                 for (long k = 0; k < span; ++k) {
                     table.cells.push_back(stack_.back().span);
                     table.cellControl.push_back(false);

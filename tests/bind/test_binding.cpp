@@ -65,7 +65,7 @@ TEST(FieldMeaning, SpellingsOfOneMeaningMeet) {
         {"input_4", TextKind::Identifier, Meaning::None},
     };
     for (const Case &c : cases) {
-        const std::vector<std::string> words = SplitCompounds(MeaningWords(c.text, c.kind));
+        const std::vector<std::string> words = MeaningWords(c.text, c.kind);
         EXPECT_EQ(MeaningName(MeaningOf(words)), MeaningName(c.meaning)) << c.text;
     }
 }

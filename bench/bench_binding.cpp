@@ -5,6 +5,8 @@
 //
 //   <!--
 //   lang: de                (optional: the page's language, "en" when not given)
+//   set: held-out           (optional: a page written after the proposer was last tuned,
+//                            counted on a line of its own as well)
 //   purpose: registration   (optional: "submit" when not given, else "login" or
 //                            "registration": the kind of URL the form is learned for)
 //   templet: Classified Ads
@@ -72,6 +74,7 @@ struct Page {
     std::string file;
     std::string lang = "en";
     std::string purpose = "submit";
+    bool heldOut = false;
     std::string templet;
     int form = 0;
     bool choose = true;
@@ -115,6 +118,8 @@ Page ReadPage(const fs::path &path) {
             page.lang = value;
         else if (key == "purpose")
             page.purpose = value;
+        else if (key == "set")
+            page.heldOut = value == "held-out";
         else if (key == "form")
             page.form = std::atoi(value.c_str());
         else if (key == "choose")
@@ -195,6 +200,8 @@ int main(int argc, char **argv) {
 
     Totals t;
     std::map<std::string, Totals> byLang;
+    Totals heldOut;
+    int heldOutPages = 0;
     std::vector<FieldFacts> manyFields;  // the corpus's fields, for the time of 200 of them
     std::vector<std::string> manyAttrs;
     for (const fs::path &path : files) {
@@ -211,6 +218,9 @@ int main(int argc, char **argv) {
         const std::vector<FieldFacts> facts = FactsOf(form);
         const std::vector<BindingProposal> proposals = ProposeBindings(facts, attrs);
         Totals &lang = byLang[page.lang];
+        Totals scratch;
+        Totals &held = page.heldOut ? heldOut : scratch;
+        heldOutPages += page.heldOut ? 1 : 0;
         if (manyAttrs.empty() && page.templet == "Market Ads")
             manyAttrs = attrs;
         for (const FieldFacts &f : facts)
@@ -232,6 +242,8 @@ int main(int argc, char **argv) {
                     ++t.wrong;
                     ++lang.fields;
                     ++lang.wrong;
+                    ++held.fields;
+                    ++held.wrong;
                     std::printf("  %s: %s bound to %s (a field never bound)\n", page.file.c_str(),
                                 e.name.c_str(), got.c_str());
                 }
@@ -243,16 +255,19 @@ int main(int argc, char **argv) {
                 CorpusError(page.file, "the templet has no attribute " + want);
             ++t.fields;
             ++lang.fields;
+            ++held.fields;
             if (want != "-")
                 ++t.toBind;
             if (got == want) {
                 ++t.right;
                 ++lang.right;
+                ++held.right;
                 if (want != "-")
                     ++t.boundRight;
             } else if (got != "-") {
                 ++t.wrong;
                 ++lang.wrong;
+                ++held.wrong;
                 std::printf("  %s: %s bound to %s, expected %s (%.2f)\n", page.file.c_str(),
                             e.name.c_str(), got.c_str(), want.c_str(), p.confidence);
             } else if (verbose) {
@@ -290,6 +305,11 @@ int main(int argc, char **argv) {
     for (const auto &[lang, l] : byLang)
         std::printf("binding %s: %.0f%% right, %.0f%% wrong (%d fields)\n", lang.c_str(),
                     Percent(l.right, l.fields), Percent(l.wrong, l.fields), l.fields);
+
+    if (heldOutPages > 0)
+        std::printf("binding held-out (%d pages): %.0f%% right, %.0f%% wrong (%d fields)\n",
+                    heldOutPages, Percent(heldOut.right, heldOut.fields),
+                    Percent(heldOut.wrong, heldOut.fields), heldOut.fields);
 
     // The proposals for one form of 200 fields: the best of a few rounds.
     while (!manyFields.empty() && manyFields.size() < 200)

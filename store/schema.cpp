@@ -86,7 +86,9 @@ create index logs_wid on logs(wid);
 // one check row (its key is the URL's); a product has one outcome row per website. A URL's
 // form row holds how its form is encoded ("" urlencoded, "multipart/form-data" or
 // "text/plain") and in which charset ("" UTF-8); an element's meta row what its page says
-// it means (its id, label, placeholder, aria-label and title).
+// it means (its id, label, placeholder, aria-label and title). A remembered binding holds the
+// words of a field the user bound or cleared by hand (what a person reads as its name, its
+// placeholder, its name) and the attribute's name, "" for a cleared one.
 constexpr const char *kAddedSql = R"sql(
 create table if not exists urlchecks (
   uid integer primary key,
@@ -106,6 +108,15 @@ create table if not exists urlforms (
   enctype text not null default '',
   charset text not null default ''
 );
+create table if not exists nvrem (
+  rid integer primary key autoincrement,
+  caption text not null default '',
+  placeholder text not null default '',
+  nam text not null default '',
+  inam text not null default '',
+  dating text not null default ''
+);
+create index if not exists nvrem_caption on nvrem(caption);
 create table if not exists nvmeta (
   eid integer primary key,
   fid text not null default '',
@@ -138,6 +149,7 @@ const std::vector<TableDef> &AddedTables() {
         {"rsns", {"pid", "wid", "url", "txt"}},
         {"urlforms", {"uid", "enctype", "charset"}},
         {"nvmeta", {"eid", "fid", "label", "placeholder", "arialabel", "title"}},
+        {"nvrem", {"rid", "caption", "placeholder", "nam", "inam", "dating"}},
     };
     return tables;
 }

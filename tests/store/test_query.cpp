@@ -138,7 +138,7 @@ TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 13u);
+    EXPECT_EQ(tables.size(), 14u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -173,7 +173,8 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     const auto master = [&q] {
         std::vector<std::string> rows;
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
-                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta') "
+                    "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta','nvrem',"
+                    "'nvrem_caption') "
                     "and name not like 'sqlite_autoindex_rsns%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));

@@ -10,6 +10,8 @@ void TElidedLabel::setText(const QString &text) {
     if (text == text_)
         return;
     text_ = text;
+    // What is drawn is also what the desktop's accessibility interface reads, whole.
+    setAccessibleName(text);
     UpdateToolTip();
     updateGeometry();
     update();

@@ -19,9 +19,11 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "bind/remembered.h"
 #include "engine/upublic.h"
 #include "extract/formscan.h"
 #include "ui/common/usel.h"
+#include "ui/site/rememberedstore.h"
 #include "ui/site/uguess.h"
 #include "ui/site/ulearnform.h"
 #include "ui/site/uoffthread.h"
@@ -243,6 +245,7 @@ void TfrmSite::GetElement(TUrlItem *row) {
     for (const TGuess &g : guesses) {
         if (TElementItem *r = ElementRow(static_cast<int>(g.element))) {
             r->guess = g;
+            ShowElementNotes(r);
             ShowGuessTip(r);
         }
     }
@@ -270,5 +273,6 @@ std::vector<TGuess> TfrmSite::GuessFor(const TUrlItem *row, const PageForm &form
     const std::vector<TWAttribute> attributes = TempletAttributes(tid);
     if (attributes.empty())
         return {};
-    return GuessBindings(elements, FactsOf(form), attributes, open);
+    const RememberedBindings remembered = LoadRememberedBindings();
+    return GuessBindings(elements, FactsOf(form), attributes, open, &remembered);
 }

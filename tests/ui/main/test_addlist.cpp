@@ -359,7 +359,8 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
         const TElementRecord *e = Named(post, b.field);
         ASSERT_NE(e, nullptr) << b.field;
         EXPECT_EQ(e->iid, b.iid) << b.field;
-        EXPECT_EQ(e->flg & (kPre | kGuessed), b.iid ? kPre | kGuessed : 0) << b.field;
+        // "Create" is where the user saw the bindings: they are no guesses any more.
+        EXPECT_EQ(e->flg & (kPre | kGuessed), b.iid ? kPre : 0) << b.field;
     }
     EXPECT_EQ(Named(post, "token")->flg & kLive, kLive);
     EXPECT_EQ(Named(post, "token")->val, "abc");
@@ -377,7 +378,7 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
         Count("select iid from itms where tid=? and inam='Password'", {members});
     EXPECT_EQ(Named(login, "username")->iid, userName);
     EXPECT_EQ(Named(login, "pwd")->iid, password);
-    EXPECT_EQ(Named(login, "pwd")->flg & kGuessed, kGuessed);
+    EXPECT_EQ(Named(login, "pwd")->flg & (kPre | kGuessed), kPre);
     EXPECT_EQ(contact.urls[1].tag, FormSubmit);
     EXPECT_EQ(Named(contact.urls[1], "your-message")->iid, attrs[2]);
 

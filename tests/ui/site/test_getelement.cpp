@@ -772,29 +772,31 @@ TEST_F(GetElement, EditingWaitsForTheFetchAndARowChosenMeanwhileIsLeftAlone) {
 }
 
 // Get Element binds the fields that say what they mean to the templet's attributes and marks
-// them guessed; the token and the search box stay unbound, a weak proposal is only offered.
-// A guessed binding runs like any other; editing an element makes it the user's; Clear
-// removes the guesses, a re-fetch guesses again for the fields the user left, and Accept
-// keeps them.
-TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
+// them guessed; the token and the search box stay unbound, a weak proposal is only offered
+// and says so. No guess goes into a run unseen: Save Form asks whether to keep the guesses
+// (No leaves the fields as the page has them, Yes makes the bindings the user's), editing an
+// element makes its binding the user's, Accept Proposals binds the offered one, and a guess
+// stored without being seen fails the run before anything is sent.
+TEST_F(GetElement, GuessesAreKeptOrClearedBeforeTheyAreStored) {
     const long long title = Attribute(books, "Title");
     const long long text = Attribute(books, "Description");
     const long long price = Attribute(books, "Price");
     const long long email = Attribute(books, "Email");
-    Attribute(books, "Reciprocal URL");
+    const long long reciprocal = Attribute(books, "Reciprocal URL");
     const long long pid = AddProduct(books, "Bike");
     SetValue(pid, title, "Red bike");
     SetValue(pid, text, "Fast");
     SetValue(pid, price, "100");
     SetValue(pid, email, "me@x.org");
+    SetValue(pid, reciprocal, "http://back");
     const long long wid = AddSite(books, "ads");
     const long long uid = AddUrl(wid, FormSubmit, server.Url("/ad/new"), 0, 0);
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-    TUrlItem *row = dlg.SelectedUrl();
     EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
     EXPECT_FALSE(dlg.btnClearGuesses->isEnabled());
+    EXPECT_FALSE(dlg.btnAcceptProposals->isEnabled());
 
     NoDialog(&dlg);
     dlg.btnGetElement->click();
@@ -806,15 +808,14 @@ TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
                                                         "[Price]", "[Email]", "http://mine", ""}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Hidden, Live", "Text, Guessed", "Textarea, Guessed", "Custom, Guessed",
-                           "Text, Guessed", "Custom", "Text"}));
-    const QString offered = QString::fromUtf8("Reciprocal URL (54%)");
-    EXPECT_EQ(dlg.lblGuesses->text(),
-              "4 fields bound by guess (Guessed in Notes): accept or clear the guesses. "
-              "Proposed, not applied: homepage \u2192 " +
-                  offered + ".");
-    EXPECT_EQ(dlg.ElementRow(5)->toolTip(colElementName), "Proposed, not applied: " + offered);
+                           "Text, Guessed", "Custom, Unsure: Reciprocal URL?", "Text"}));
+    // Each proposal says how sure it is and which words led to it.
+    EXPECT_EQ(dlg.ElementRow(1)->toolTip(colElementName).left(36),
+              "Sure: Title, by the label \"Ad title\"");
+    EXPECT_TRUE(dlg.ElementRow(5)->toolTip(colElementName).startsWith("Unsure ("));
+    EXPECT_TRUE(dlg.ElementRow(5)->toolTip(colElementName).contains("Reciprocal URL?"));
     EXPECT_TRUE(dlg.btnAcceptGuesses->isEnabled());
-    EXPECT_TRUE(dlg.btnClearGuesses->isEnabled());
+    EXPECT_TRUE(dlg.btnAcceptProposals->isEnabled());
 
     // The user confirms the price's binding: it is no longer a guess.
     dlg.lvNvs->clearSelection();
@@ -823,64 +824,74 @@ TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
     dlg.lvNvsDblClick();
     EXPECT_EQ(dlg.ElementRow(3)->text(colValue), "[Price]");
     EXPECT_EQ(dlg.ElementRow(3)->text(colElementNotes), "Custom");
-    dlg.btnSaveForm->click();
-    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
-    const std::string guessed = std::to_string(4096 + 32);
-    EXPECT_EQ(Text("select group_concat(nam||'/'||iid||'/'||(flg & ~31), ' ') from "
-                   "(select * from nves where uid=? order by eid)",
-                   {uid}),
-              "token/0/128 f1/" + std::to_string(title) + "/" + guessed + " f2/" +
-                  std::to_string(text) + "/" + guessed + " price/" + std::to_string(price) +
-                  "/32 contact/" + std::to_string(email) + "/" + guessed + " homepage/0/0 q/0/0");
 
-    // A run sends the product's values for the guessed fields.
+    // Save Form asks about the three guesses; No clears them.
+    MsgBoxTesting::QueueAnswer(QMessageBox::No);
+    dlg.btnSaveForm->click();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "3 fields are bound by guess (f1, f2, contact). Keep the guesses?");
+    const auto stored = [&] {
+        return Text(
+            "select group_concat(nam||'/'||iid||'/'||(flg & ~31), ' ') from "
+            "(select * from nves where uid=? order by eid)",
+            {uid});
+    };
+    EXPECT_EQ(stored(), "token/0/128 f1/0/0 f2/0/0 price/" + std::to_string(price) +
+                            "/32 contact/0/0 homepage/0/0 q/0/0");
     TRunOutcome outcome;
+    const auto posts = [&] {
+        std::vector<std::string> bodies;
+        for (const auto &r : server.Requests())
+            if (r.method == "POST")
+                bodies.push_back(r.body);
+        return bodies;
+    };
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
-    std::vector<std::string> posts;
-    for (const auto &r : server.Requests())
-        if (r.method == "POST")
-            posts.push_back(r.body);
-    EXPECT_EQ(posts, std::vector<std::string>{"token=abc&f1=Red+bike&f2=Fast&price=100&contact=me%"
-                                              "40x.org&homepage=http%3A%2F%2Fmine&q="});
+    EXPECT_EQ(posts(), std::vector<std::string>{
+                           "token=abc&f1=&f2=&price=100&contact=&homepage=http%3A%2F%2Fmine&q="});
 
-    // Clear: the guessed fields send their own values again; the confirmed one stays bound.
-    dlg.btnClearGuesses->click();
-    EXPECT_EQ(Column(dlg.lvNvs, colValue),
-              QStringList({"abc", "", "", "[Price]", "", "http://mine", ""}));
-    EXPECT_EQ(
-        Column(dlg.lvNvs, colElementNotes),
-        QStringList({"Hidden, Live", "Text", "Textarea", "Custom", "Text", "Custom", "Text"}));
-    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
-    EXPECT_FALSE(dlg.btnClearGuesses->isEnabled());
-    EXPECT_TRUE(row->url.changed);
-    dlg.btnSaveForm->click();
-    MsgBoxTesting::TakeShown();
-    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
-
-    // Fetched again, the fields the user left are guessed again; Accept keeps the bindings.
+    // Fetched again, the fields the user left are guessed again; Yes keeps them as the
+    // user's own, and the run sends the product's values.
     MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
     dlg.btnGetElement->click();
     EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Hidden, Live", "Text, Guessed", "Textarea, Guessed", "Custom",
-                           "Text, Guessed", "Custom", "Text"}));
-    dlg.btnAcceptGuesses->click();
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"abc", "[Title]", "[Description]",
-                                                        "[Price]", "[Email]", "http://mine", ""}));
-    EXPECT_EQ(
-        Column(dlg.lvNvs, colElementNotes),
-        QStringList({"Hidden, Live", "Text", "Textarea", "Custom", "Text", "Custom", "Text"}));
-    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
-    EXPECT_EQ(dlg.lblGuesses->text(), "Proposed, not applied: homepage \u2192 " + offered + ".");
+                           "Text, Guessed", "Custom, Unsure: Reciprocal URL?", "Text"}));
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
     dlg.btnSaveForm->click();
-    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 2u);
     EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 32", {uid}), 4);
     EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
+    server.ClearRequests();
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    EXPECT_EQ(posts(),
+              std::vector<std::string>{"token=abc&f1=Red+bike&f2=Fast&price=100&contact=me%"
+                                       "40x.org&homepage=http%3A%2F%2Fmine&q="});
+
+    // Accept Proposals binds the offered one, as the user's own.
+    dlg.btnAcceptProposals->click();
+    EXPECT_EQ(dlg.ElementRow(5)->text(colValue), "[Reciprocal URL]");
+    EXPECT_EQ(dlg.ElementRow(5)->text(colElementNotes), "Custom");
+    EXPECT_FALSE(dlg.btnAcceptProposals->isEnabled());
+    dlg.btnSaveForm->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);  // nothing guessed to ask about
+    EXPECT_EQ(Count("select iid from nves where uid=? and nam='homepage'", {uid}), reciprocal);
+
+    // A guess stored without being seen (a file of an older version) sends nothing.
+    Insert("update nves set flg=flg|4096 where uid=? and nam='f1'", {uid});
+    server.ClearRequests();
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 2);
+    EXPECT_NE(outcome.reason.find("the field f1 is bound by guess"), std::string::npos)
+        << outcome.reason;
+    EXPECT_TRUE(posts().empty());
 }
 
 // A radio group that chooses nothing on the page and is bound by guess sends the attribute's
-// value; clearing the guess makes it send nothing again. The focus stays on the button
-// pressed, or goes to the elements when that button turns itself off, never to "Close".
+// value once the guess is kept; clearing the guess makes it send nothing again. The focus
+// stays on the button pressed, or goes to the elements when that button turns itself off,
+// never to "Close".
 TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWorks) {
     const long long title = Attribute(books, "Title");
     const long long condition = Attribute(books, "Condition");
@@ -903,8 +914,18 @@ TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWo
     EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"[Title]", "[Condition]"}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Text, Guessed", "Radio, 2 options, Guessed"}));
+
+    dlg.btnClearGuesses->setFocus();
+    dlg.btnClearGuesses->click();
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Radio, 2 options, None chosen"}));
+    EXPECT_EQ(QApplication::focusWidget(), dlg.lvNvs);
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // replace the elements
+    dlg.btnGetElement->click();
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // keep the guesses
     dlg.btnSaveForm->click();
-    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 3u);
     TRunOutcome outcome;
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
     std::vector<std::string> posts;
@@ -912,12 +933,6 @@ TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWo
         if (r.method == "POST")
             posts.push_back(r.body);
     EXPECT_EQ(posts, std::vector<std::string>{"title=Red+bike&condition=used"});
-
-    dlg.btnClearGuesses->setFocus();
-    dlg.btnClearGuesses->click();
-    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
-              QStringList({"Text", "Radio, 2 options, None chosen"}));
-    EXPECT_EQ(QApplication::focusWidget(), dlg.lvNvs);
 }
 
 // A login form binds to the user templet's attributes on a login or registration URL; on a

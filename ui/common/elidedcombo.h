@@ -8,6 +8,7 @@
 // and its whole text is the tool tip and the accessible name, so that a screen reader and
 // desktop automation read the choice whole.
 class ElidedComboBox : public QComboBox {
+    Q_OBJECT
   public:
     explicit ElidedComboBox(QWidget *parent = nullptr);
 

@@ -460,11 +460,15 @@ void TfrmSite::btnForgetBindingsClick() {
         MsgBox(this, "No binding made by hand is remembered.", "Note", QMessageBox::Information);
         return;
     }
-    if (MsgBox(this,
-               QString("Forget the %1 bindings you made by hand? Proposals on every website no "
-                       "longer follow them.")
-                   .arg(n),
-               "Confirm", QMessageBox::Question,
+    const QString question =
+        n == 1 ? QString(
+                     "Forget the binding you made by hand? Proposals on every website no "
+                     "longer follow it.")
+               : QString(
+                     "Forget the %1 bindings you made by hand? Proposals on every website "
+                     "no longer follow them.")
+                     .arg(n);
+    if (MsgBox(this, question, "Confirm", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     ClearRememberedBindings();

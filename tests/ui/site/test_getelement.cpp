@@ -102,6 +102,17 @@ constexpr const char *kListing = R"(<form method="post" action="/listing/post">
 <label><input type="radio" name="condition" value="used"> Used</label></p>
 <input type="submit" value="Publish"></form>)";
 
+// A profile page of a community application: its settings as the account has them.
+constexpr const char *kProfile = R"(<form id="your-profile" method="post" action="/profile/save">
+<input type="hidden" name="_nonce" value="n1">
+<label for="n">Nickname</label><input id="n" name="nickname" value="sam">
+<label for="f">First name</label><input id="f" name="first_name" value="Sam">
+<label for="e">Email</label><input id="e" type="email" name="email" value="sam@example.com">
+<label for="d">Biographical info</label><textarea id="d" name="description">Hi</textarea>
+<label for="p1">New password</label><input id="p1" type="password" name="pass1">
+<label for="p2">Repeat new password</label><input id="p2" type="password" name="pass2">
+<input type="submit" value="Update profile"></form>)";
+
 void Page(const char *html, const httplib::Request &, httplib::Response &res) {
     res.set_content(html, "text/html");
 }
@@ -156,6 +167,11 @@ class GetElement : public ::testing::Test {
         });
         server.Get("/signin",
                    [](const httplib::Request &q, httplib::Response &r) { Page(kSignIn, q, r); });
+        server.Get("/profile",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kProfile, q, r); });
+        server.Post("/profile/save", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("saved", "text/plain");
+        });
         server.Get("/big", [this](const httplib::Request &, httplib::Response &res) {
             res.set_content(bigPage, "text/html");
         });
@@ -933,6 +949,94 @@ TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWo
         if (r.method == "POST")
             posts.push_back(r.body);
     EXPECT_EQ(posts, std::vector<std::string>{"title=Red+bike&condition=used"});
+}
+
+// A profile page, as the user met it: the fields that change the account (the new password
+// and its repeat, the e-mail address beside them) are never bound by guess; the user binds
+// only the first name, saves, answers No to keeping the guesses, and the run sends every other
+// field as the page had it.
+TEST_F(GetElement, AProfilePageIsSentAsThePageHadItButForWhatTheUserBound) {
+    const long long first = Attribute(books, "First Name");
+    for (const char *name : {"Nickname", "Email", "Description", "Password"})
+        Attribute(books, name);
+    const long long pid = AddProduct(books, "Bike");
+    SetValue(pid, first, "Samuel");
+    const long long wid = AddSite(books, "community");
+    AddUrl(wid, FormSubmit, server.Url("/profile"), 0, 0);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName),
+              QStringList(
+                  {"_nonce", "nickname", "first_name", "email", "description", "pass1", "pass2"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue).mid(3, 4),
+              QStringList({"sam@example.com", "[Description]", "", ""}));
+    EXPECT_TRUE(
+        dlg.ElementRow(5)->toolTip(colElementName).startsWith("Never bound: changes the account"));
+
+    // The user binds the first name by hand.
+    dlg.lvNvs->clearSelection();
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(2));
+    OnNextDialog<TfrmInput>(&dlg, [first](TfrmInput &in) {
+        in.SetIsPredef(true);
+        in.SetIID(first);
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    EXPECT_EQ(dlg.ElementRow(2)->text(colValue), "[First Name]");
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::No);
+    dlg.btnSaveForm->click();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text,
+              "2 fields are bound by guess (nickname, description). Keep the guesses?");
+    TRunOutcome outcome;
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    std::vector<std::string> posts;
+    for (const auto &r : server.Requests())
+        if (r.method == "POST")
+            posts.push_back(r.body);
+    EXPECT_EQ(posts, std::vector<std::string>{
+                         "_nonce=n1&nickname=sam&first_name=Samuel&email=sam%40example.com&"
+                         "description=Hi&pass1=&pass2="});
+    // The binding the user made by hand is remembered.
+    EXPECT_EQ(Count("select count(*) from nvrem where caption='first name' and inam='First Name'"),
+              1);
+}
+
+// Bindings made by hand come first on another website, until the user forgets them.
+TEST_F(GetElement, RememberedBindingsComeFirstUntilTheyAreForgotten) {
+    const long long nick = Attribute(books, "Nickname");
+    const long long bio = Attribute(books, "Description");
+    const long long wid = AddSite(books, "first");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/profile"), 0, 0);
+    Insert(
+        "insert into nvrem (caption,placeholder,nam,inam) values "
+        "('biographical info','','description','Nickname')",
+        {});
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_EQ(dlg.ElementRow(4)->element.iid, nick);
+    EXPECT_TRUE(dlg.ElementRow(4)->toolTip(colElementName).contains("you bound a field"));
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnForgetBindings->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().at(0).text,
+              "Forget the binding you made by hand? Proposals on every website no longer "
+              "follow it.");
+    EXPECT_EQ(Count("select count(*) from nvrem"), 0);
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // replace the elements
+    dlg.btnGetElement->click();
+    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(dlg.ElementRow(4)->element.iid, bio);
+    EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), 0);  // nothing saved
 }
 
 // A login form binds to the user templet's attributes on a login or registration URL; on a

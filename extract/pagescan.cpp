@@ -565,8 +565,9 @@ void TreeScan::Boundary() {
     if (afterOf_ >= 0) {
         // What follows a radio button or check box up to the block's end are its words.
         ScanControl &c = out_.controls[static_cast<std::size_t>(afterOf_)];
-        if (c.after.empty() && (c.type == "radio" || c.type == "checkbox"))
-            c.after = HeadText(blockPieces_.data(), blockPieces_.size());
+        if ((c.type == "radio" || c.type == "checkbox") && !blockPieces_.empty() &&
+            out_.CaptionsOf(static_cast<const ScanControl &>(c)).after.empty())
+            out_.CaptionsOf(c).after = HeadText(blockPieces_.data(), blockPieces_.size());
         afterOf_ = -1;
         blockPieces_.clear();
         prevPieces_.clear();
@@ -590,8 +591,9 @@ void TreeScan::CaptionControl(int index) {
     if (afterOf_ >= 0) {
         ScanControl &prev = out_.controls[static_cast<std::size_t>(afterOf_)];
         previousToggle = prev.type == "radio" || prev.type == "checkbox";
-        if (previousToggle && prev.after.empty())
-            prev.after = HeadText(blockPieces_.data(), blockPieces_.size());
+        if (previousToggle && !blockPieces_.empty() &&
+            out_.CaptionsOf(static_cast<const ScanControl &>(prev)).after.empty())
+            out_.CaptionsOf(prev).after = HeadText(blockPieces_.data(), blockPieces_.size());
     }
     if (!previousToggle && !blockPieces_.empty())
         caption = TailText(blockPieces_.data(), blockPieces_.size());
@@ -623,7 +625,8 @@ void TreeScan::CaptionControl(int index) {
     } else if (caption.empty() && afterOf_ < 0 && sincePrev_ <= 4 && !prevPieces_.empty()) {
         caption = TailText(prevPieces_.data(), prevPieces_.size());
     }
-    c.caption = std::move(caption);
+    if (!caption.empty())
+        out_.CaptionsOf(c).caption = std::move(caption);
     blockPieces_.clear();
     prevPieces_.clear();
     afterOf_ = index;
@@ -1245,12 +1248,16 @@ void TreeScan::Finish() {
         return text;
     };
     for (ScanControl &c : out_.controls) {
-        if (c.fieldset >= 0)
-            c.legend = SpanText(fieldsets_[static_cast<std::size_t>(c.fieldset)].legendSpan);
+        if (c.fieldset >= 0) {
+            std::string legend =
+                SpanText(fieldsets_[static_cast<std::size_t>(c.fieldset)].legendSpan);
+            if (!legend.empty())
+                out_.CaptionsOf(c).legend = std::move(legend);
+        }
         if (const std::string_view *by = out_.Get(c, ControlAttr::AriaLabelledBy))
-            c.labelledBy = named(*by);
+            out_.CaptionsOf(c).labelledBy = named(*by);
         if (const std::string_view *by = out_.Get(c, ControlAttr::AriaDescribedBy))
-            c.describedBy = named(*by);
+            out_.CaptionsOf(c).describedBy = named(*by);
     }
 }
 

@@ -91,14 +91,20 @@ struct ScanControl {
     std::vector<ScanOption> options;  // a select's
     std::string text;                 // a textarea's default text; a button's text
     std::string label;                // the text of its first label
-    // What a person sees beside it (each at most kScanTextMax bytes): the caption before
-    // it, the text after it up to the next control or block (a radio button's or check
-    // box's own words), its fieldset's legend, and the texts of the elements its
-    // aria-labelledby and aria-describedby attributes name.
-    std::string caption, after, legend, labelledBy, describedBy;
     Concealment concealed = Concealment::None;
     int fieldset = -1;  // the nearest fieldset around it (an index of the scan's own)
+    // Its words beside it, in RawScan::captions; kNoCaptions when it has none.
+    std::uint32_t captions = 0xFFFFFFFFu;
 };
+
+// What a person sees beside a control (each at most kScanTextMax bytes): the caption before
+// it, the text after it up to the next control or block (a radio button's or check box's
+// own words), its fieldset's legend, and the texts of the elements its aria-labelledby and
+// aria-describedby attributes name. Kept apart, for the controls that have any.
+struct ScanCaptions {
+    std::string caption, after, legend, labelledBy, describedBy;
+};
+inline constexpr std::uint32_t kNoCaptions = 0xFFFFFFFFu;
 
 struct ScanForm {
     std::size_t pos = 0;
@@ -122,6 +128,21 @@ struct RawScan {
     // outlive the scan.
     std::vector<std::pair<ControlAttr, std::string_view>> attrs;
     std::deque<std::string> texts;
+    std::vector<ScanCaptions> captions;
+
+    // A control's words beside it: made for it when it has none yet.
+    ScanCaptions &CaptionsOf(ScanControl &c) {
+        if (c.captions == kNoCaptions) {
+            c.captions = static_cast<std::uint32_t>(captions.size());
+            captions.emplace_back();
+        }
+        return captions[c.captions];
+    }
+    // A control's words beside it; empty ones when it has none.
+    const ScanCaptions &CaptionsOf(const ScanControl &c) const {
+        static const ScanCaptions kNone;
+        return c.captions == kNoCaptions ? kNone : captions[c.captions];
+    }
 
     // A control's attribute; nullptr when it has none.
     const std::string_view *Get(const ScanControl &c, ControlAttr a) const {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +52,18 @@ QString BadLinesText(const std::vector<TBadLine> &bad) {
         lines << QString("Line %1: %2").arg(b.line).arg(DecodeText(b.reason));
     return lines.join("\n");
 }
+
+// Counts and problems keep their start when cut short; addresses are cut in the middle.
+class ElideRightDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideRight;
+    }
+};
 
 QTableWidgetItem *Cell(const QString &text) {
     auto *item = new QTableWidgetItem(text);
@@ -129,8 +142,11 @@ void TfrmAddList::BuildLayout() {
     twRows->setColumnWidth(colName, 140);
     twRows->setColumnWidth(colAddress, 200);
     twRows->setColumnWidth(colForm, 220);
-    twRows->setColumnWidth(colFields, 200);
-    twRows->setColumnWidth(colUnsure, 170);
+    twRows->setColumnWidth(colFields, 230);
+    twRows->setColumnWidth(colUnsure, 200);
+    auto *elideRight = new ElideRightDelegate(twRows);
+    for (const int column : {colName, colFields, colUnsure, colProblems})
+        twRows->setItemDelegateForColumn(column, elideRight);
     twRows->setMinimumSize(1040, 220);
     twRows->installEventFilter(this);
 

@@ -946,7 +946,7 @@ constexpr Translation kTranslations[] = {
     {"cellulare", "mobile"},
     {"telefone", "phone"},
     {"telemovel", "mobile"},
-    {"whatsapp", "mobile"},
+
     {"telefoon", "phone"},
     {"telefoonnummer", "phone number"},
     {"mobiel", "mobile"},

@@ -86,7 +86,6 @@ bool IsHidingClass(std::string_view name) {
                                                   "hidden-field",
                                                   "offscreen",
                                                   "off-screen",
-                                                  "gform_validation_container",
                                                   "hide-if-js",
                                                   "nodisplay",
                                                   "no-display"};

@@ -32,7 +32,10 @@ bool Meaningful(const std::string &key) {
 }  // namespace
 
 const std::string &RememberedBinding::Shown() const {
-    return !caption.empty() ? caption : !placeholder.empty() ? placeholder : name;
+    return !caption.empty()       ? caption
+           : !placeholder.empty() ? placeholder
+           : !name.empty()        ? name
+                                  : id;
 }
 
 RememberedBinding KeysOf(const FieldFacts &f) {
@@ -40,11 +43,13 @@ RememberedBinding KeysOf(const FieldFacts &f) {
     keys.caption = WordsKey(ShownName(f), TextKind::Prose);
     keys.placeholder = WordsKey(f.placeholder, TextKind::Prose);
     keys.name = WordsKey(f.name, TextKind::Identifier);
+    keys.id = WordsKey(f.id, TextKind::Identifier);
     return keys;
 }
 
 bool CanRemember(const RememberedBinding &keys) {
-    return !keys.caption.empty() || !keys.placeholder.empty() || Meaningful(keys.name);
+    return !keys.caption.empty() || !keys.placeholder.empty() || Meaningful(keys.name) ||
+           Meaningful(keys.id);
 }
 
 RememberedBindings::RememberedBindings(std::vector<RememberedBinding> bindings)
@@ -57,6 +62,8 @@ RememberedBindings::RememberedBindings(std::vector<RememberedBinding> bindings)
             byPlaceholder_[b.placeholder] = i;
         else if (Meaningful(b.name))
             byName_[b.name] = i;
+        else if (Meaningful(b.id))
+            byId_[b.id] = i;
     }
 }
 
@@ -65,7 +72,7 @@ const RememberedBinding *RememberedBindings::Find(const FieldFacts &field) const
         return nullptr;
     const RememberedBinding keys = KeysOf(field);
     // What a person reads decides; a field without it is known by its placeholder, then by
-    // a name that means something.
+    // a name or an id that means something.
     if (!keys.caption.empty()) {
         const auto it = byCaption_.find(keys.caption);
         return it == byCaption_.end() ? nullptr : &bindings_[it->second];
@@ -76,7 +83,13 @@ const RememberedBinding *RememberedBindings::Find(const FieldFacts &field) const
     }
     if (Meaningful(keys.name)) {
         const auto it = byName_.find(keys.name);
-        return it == byName_.end() ? nullptr : &bindings_[it->second];
+        if (it != byName_.end())
+            return &bindings_[it->second];
+    }
+    if (Meaningful(keys.id)) {
+        const auto it = byId_.find(keys.id);
+        if (it != byId_.end())
+            return &bindings_[it->second];
     }
     return nullptr;
 }

@@ -88,7 +88,7 @@ create index logs_wid on logs(wid);
 // "text/plain") and in which charset ("" UTF-8); an element's meta row what its page says
 // it means (its id, label, placeholder, aria-label and title). A remembered binding holds the
 // words of a field the user bound or cleared by hand (what a person reads as its name, its
-// placeholder, its name) and the attribute's name, "" for a cleared one.
+// placeholder, its name, its id) and the attribute's name, "" for a cleared one.
 constexpr const char *kAddedSql = R"sql(
 create table if not exists urlchecks (
   uid integer primary key,
@@ -113,6 +113,7 @@ create table if not exists nvrem (
   caption text not null default '',
   placeholder text not null default '',
   nam text not null default '',
+  fid text not null default '',
   inam text not null default '',
   dating text not null default ''
 );
@@ -149,7 +150,7 @@ const std::vector<TableDef> &AddedTables() {
         {"rsns", {"pid", "wid", "url", "txt"}},
         {"urlforms", {"uid", "enctype", "charset"}},
         {"nvmeta", {"eid", "fid", "label", "placeholder", "arialabel", "title"}},
-        {"nvrem", {"rid", "caption", "placeholder", "nam", "inam", "dating"}},
+        {"nvrem", {"rid", "caption", "placeholder", "nam", "fid", "inam", "dating"}},
     };
     return tables;
 }

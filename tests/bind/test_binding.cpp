@@ -188,6 +188,18 @@ TEST(BindingProposal, TheUsersEarlierBindingsComeFirst) {
     EXPECT_EQ(a.caption, "name");
     EXPECT_TRUE(CanRemember(a));
     EXPECT_FALSE(CanRemember(b));  // "field 7" says nothing
+    FieldFacts byId = builder;
+    byId.id = "seller-phone";
+    EXPECT_TRUE(CanRemember(KeysOf(byId)));
+    RememberedBinding d = KeysOf(byId);
+    d.attribute = "Name";
+    const RememberedBindings ids({d});
+    FieldFacts elsewhere;
+    elsewhere.name = "input_3";
+    elsewhere.id = "sellerPhone";
+    elsewhere.kind = KindText;
+    ASSERT_NE(ids.Find(elsewhere), nullptr);
+    EXPECT_EQ(ids.Find(elsewhere)->attribute, "Name");
     a.attribute = "Contact Name";
     c.attribute = "";  // cleared
     const RememberedBindings remembered({a, c});

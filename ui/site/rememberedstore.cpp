@@ -6,9 +6,9 @@
 RememberedBindings LoadRememberedBindings() {
     std::vector<RememberedBinding> rows;
     Query &q = dm->qryM;
-    for (q.Open("select caption,placeholder,nam,inam from nvrem order by rid", {}); !q.Eof();
+    for (q.Open("select caption,placeholder,nam,fid,inam from nvrem order by rid", {}); !q.Eof();
          q.Next())
-        rows.push_back({q.Str(0), q.Str(1), q.Str(2), q.Str(3)});
+        rows.push_back({q.Str(0), q.Str(1), q.Str(2), q.Str(3), q.Str(4)});
     q.Close();
     return RememberedBindings(std::move(rows));
 }

@@ -4,6 +4,11 @@
 // for a field that must stay unbound):
 //
 //   <!--
+//   lang: de                (optional: the page's language, "en" when not given)
+//   set: held-out           (optional: a page written after the proposer was last tuned,
+//                            counted on a line of its own as well)
+//   purpose: registration   (optional: "submit" when not given, else "login" or
+//                            "registration": the kind of URL the form is learned for)
 //   templet: Classified Ads
 //   form: 2
 //   choose: no            (optional: the page's form is not one the chooser picks)
@@ -15,9 +20,15 @@
 // Counted are the fields a person fills in (hidden fields and buttons only when a proposal
 // binds them, as wrong). A field is bound right when the applied proposal is the expected
 // attribute, or nothing is applied where "-" is expected; bound wrong when an attribute is
-// applied that is not the expected one. Pages with several forms also check the form chooser.
-// "-v" lists every field that was not bound right. Prints the totals, then:
+// applied that is not the expected one. Pages with several forms also check the form chooser
+// of their purpose (the submit form, the login form, the registration form). "-v" lists
+// every field that was not bound right. Prints the totals, then:
 //   binding: P% of fields bound right, Q% bound wrong, forms chosen right: F%
+// then a line per language:
+//   binding de: P% right, Q% wrong (N fields)
+// and the time the proposals for a form of 200 fields take (the corpus's own fields).
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +72,9 @@ std::string ReadFile(const fs::path &path) {
 
 struct Page {
     std::string file;
+    std::string lang = "en";
+    std::string purpose = "submit";
+    bool heldOut = false;
     std::string templet;
     int form = 0;
     bool choose = true;
@@ -100,6 +114,12 @@ Page ReadPage(const fs::path &path) {
         const std::string value = colon == std::string::npos ? "" : Trim(line.substr(colon + 1));
         if (key == "templet")
             page.templet = value;
+        else if (key == "lang")
+            page.lang = value;
+        else if (key == "purpose")
+            page.purpose = value;
+        else if (key == "set")
+            page.heldOut = value == "held-out";
         else if (key == "form")
             page.form = std::atoi(value.c_str());
         else if (key == "choose")
@@ -111,6 +131,8 @@ Page ReadPage(const fs::path &path) {
     }
     if (page.templet.empty() || page.form < 1 || page.expect.empty())
         CorpusError(page.file, "templet, form and expect are needed");
+    if (page.purpose != "submit" && page.purpose != "login" && page.purpose != "registration")
+        CorpusError(page.file, "unknown purpose " + page.purpose);
     return page;
 }
 
@@ -129,6 +151,23 @@ struct Totals {
 
 double Percent(int part, int whole) {
     return whole == 0 ? 100.0 : 100.0 * part / whole;
+}
+
+// The form the chooser of the page's purpose picks.
+int Chosen(const Page &page, const std::vector<PageForm> &forms,
+           const std::vector<std::string> &attrs) {
+    if (page.purpose == "login")
+        return ChooseLoginForm(forms);
+    if (page.purpose == "registration")
+        return ChooseRegistrationForm(forms);
+    return ChooseForm(forms, attrs);
+}
+
+// Processor time of this thread, in milliseconds.
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -160,6 +199,11 @@ int main(int argc, char **argv) {
         CorpusError(corpus.string(), "no pages");
 
     Totals t;
+    std::map<std::string, Totals> byLang;
+    Totals heldOut;
+    int heldOutPages = 0;
+    std::vector<FieldFacts> manyFields;  // the corpus's fields, for the time of 200 of them
+    std::vector<std::string> manyAttrs;
     for (const fs::path &path : files) {
         const Page page = ReadPage(path);
         const auto templet = templets.find(page.templet);
@@ -171,10 +215,17 @@ int main(int argc, char **argv) {
             CorpusError(page.file, "the page has no form " + std::to_string(page.form));
         const PageForm &form = scan.forms[static_cast<std::size_t>(page.form - 1)];
 
-        std::vector<FieldFacts> facts;
-        for (const FormElement &e : form.elements)
-            facts.push_back(FactsOf(e));
+        const std::vector<FieldFacts> facts = FactsOf(form);
         const std::vector<BindingProposal> proposals = ProposeBindings(facts, attrs);
+        Totals &lang = byLang[page.lang];
+        Totals scratch;
+        Totals &held = page.heldOut ? heldOut : scratch;
+        heldOutPages += page.heldOut ? 1 : 0;
+        if (manyAttrs.empty() && page.templet == "Market Ads")
+            manyAttrs = attrs;
+        for (const FieldFacts &f : facts)
+            if (manyFields.size() < 200 && !NeverBoundKind(f.kind, f.type))
+                manyFields.push_back(f);
 
         std::map<std::string, std::string> unseen = page.expect;
         for (std::size_t i = 0; i < form.elements.size(); ++i) {
@@ -189,6 +240,10 @@ int main(int argc, char **argv) {
                 if (got != "-") {
                     ++t.fields;
                     ++t.wrong;
+                    ++lang.fields;
+                    ++lang.wrong;
+                    ++held.fields;
+                    ++held.wrong;
                     std::printf("  %s: %s bound to %s (a field never bound)\n", page.file.c_str(),
                                 e.name.c_str(), got.c_str());
                 }
@@ -199,14 +254,20 @@ int main(int argc, char **argv) {
             if (want != "-" && std::find(attrs.begin(), attrs.end(), want) == attrs.end())
                 CorpusError(page.file, "the templet has no attribute " + want);
             ++t.fields;
+            ++lang.fields;
+            ++held.fields;
             if (want != "-")
                 ++t.toBind;
             if (got == want) {
                 ++t.right;
+                ++lang.right;
+                ++held.right;
                 if (want != "-")
                     ++t.boundRight;
             } else if (got != "-") {
                 ++t.wrong;
+                ++lang.wrong;
+                ++held.wrong;
                 std::printf("  %s: %s bound to %s, expected %s (%.2f)\n", page.file.c_str(),
                             e.name.c_str(), got.c_str(), want.c_str(), p.confidence);
             } else if (verbose) {
@@ -222,7 +283,7 @@ int main(int argc, char **argv) {
 
         if (scan.forms.size() > 1 && page.choose) {
             ++t.choices;
-            const int chosen = ChooseForm(scan.forms, attrs);
+            const int chosen = Chosen(page, scan.forms, attrs);
             if (chosen == page.form - 1)
                 ++t.chosenRight;
             else
@@ -241,5 +302,28 @@ int main(int argc, char **argv) {
         "binding: %.0f%% of fields bound right, %.0f%% bound wrong, forms chosen right: "
         "%.0f%%\n",
         Percent(t.right, t.fields), Percent(t.wrong, t.fields), Percent(t.chosenRight, t.choices));
+    for (const auto &[lang, l] : byLang)
+        std::printf("binding %s: %.0f%% right, %.0f%% wrong (%d fields)\n", lang.c_str(),
+                    Percent(l.right, l.fields), Percent(l.wrong, l.fields), l.fields);
+
+    if (heldOutPages > 0)
+        std::printf("binding held-out (%d pages): %.0f%% right, %.0f%% wrong (%d fields)\n",
+                    heldOutPages, Percent(heldOut.right, heldOut.fields),
+                    Percent(heldOut.wrong, heldOut.fields), heldOut.fields);
+
+    // The proposals for one form of 200 fields: the best of a few rounds.
+    while (!manyFields.empty() && manyFields.size() < 200)
+        manyFields.push_back(manyFields[manyFields.size() % 50]);
+    double best = 1e300;
+    std::size_t applied = 0;
+    for (int round = 0; round < 7; ++round) {
+        const double t0 = ThreadMs();
+        const std::vector<BindingProposal> p = ProposeBindings(manyFields, manyAttrs);
+        best = std::min(best, ThreadMs() - t0);
+        applied = static_cast<std::size_t>(std::count_if(
+            p.begin(), p.end(), [](const BindingProposal &b) { return b.Applied(); }));
+    }
+    std::printf("proposals for a form of %zu fields: %.2f ms (%zu applied)\n", manyFields.size(),
+                best, applied);
     return 0;
 }

@@ -1,24 +1,78 @@
 #include "bind/bindingproposal.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bind/fieldmeaning.h"
 #include "bind/fieldwords.h"
+#include "bind/lexicon.h"
+#include "bind/remembered.h"
+#include "extract/ascii.h"
 #include "extract/formscan.h"
 
 namespace {
 
+// Where a field's words stand; the order is the order the tool tip names them in.
+enum class SourceKind {
+    Label,
+    LabelledBy,
+    AriaLabel,
+    Caption,
+    Placeholder,
+    Title,
+    Name,
+    Id,
+    DescribedBy,
+    Legend,
+    Value,
+    Options
+};
+
+const char *WhereText(SourceKind k) {
+    switch (k) {
+        case SourceKind::Label:
+            return "the label";
+        case SourceKind::LabelledBy:
+            return "the text it is labelled by";
+        case SourceKind::AriaLabel:
+            return "the aria-label";
+        case SourceKind::Caption:
+            return "the caption";
+        case SourceKind::Placeholder:
+            return "the placeholder";
+        case SourceKind::Title:
+            return "the title";
+        case SourceKind::Name:
+            return "the name";
+        case SourceKind::Id:
+            return "the id";
+        case SourceKind::DescribedBy:
+            return "the description";
+        case SourceKind::Legend:
+            return "the legend";
+        case SourceKind::Value:
+            return "the value";
+        case SourceKind::Options:
+            return "the options";
+    }
+    return "";
+}
+
 // One thing the page says about a field, with how much it is trusted.
 struct Source {
-    std::vector<std::string> core;
+    std::vector<std::string> words, core;
     Meaning meaning = Meaning::None;
+    Meaning alternative = Meaning::None;  // of the other of two alternatives
     double weight = 0;
     bool prose = false;  // text for people, not an identifier
+    SourceKind kind = SourceKind::Name;
+    std::string text;  // as the page has it, for the tool tip
 };
 
 struct Attr {
     std::vector<std::string> core;
     Meaning meaning = Meaning::None;
+    std::string lowered;  // the name as written, in lower case
 };
 
 bool Contains(const std::vector<std::string> &words, const std::string &w) {
@@ -41,12 +95,7 @@ bool SameWords(const std::vector<std::string> &a, const std::vector<std::string>
     return (Subset(a, b) && Subset(b, a)) || Joined(a) == Joined(b);
 }
 
-std::vector<std::string> WordsOf(const std::string &text, TextKind kind) {
-    std::vector<std::string> words = MeaningWords(text, kind);
-    return kind == TextKind::Identifier ? SplitCompounds(words) : words;
-}
-
-// A placeholder that shows an example address says what the field holds.
+// A placeholder or value that shows an example address says what the field holds.
 std::vector<std::string> ExampleWords(const std::string &text) {
     if (text.find(' ') != std::string::npos)
         return {};
@@ -59,34 +108,99 @@ std::vector<std::string> ExampleWords(const std::string &text) {
     return {};
 }
 
+bool IsTextKind(int kind) {
+    return kind == KindCustom || kind == KindText || kind == KindTextarea || kind == KindPassword;
+}
+
+bool OffersChoices(const FieldFacts &f) {
+    return (f.kind == KindSelect || f.kind == KindRadio) && !f.options.empty();
+}
+
+// Whether most options of a list name the condition of a thing: new, used, as new.
+bool ConditionList(const std::vector<std::string> &options) {
+    static constexpr std::string_view kWords[] = {
+        "new",      "used",  "refurbished", "neu",   "gebraucht", "neuwertig", "defekt", "neuf",
+        "occasion", "usage", "nuevo",       "usado", "seminuevo", "nuovo",     "usato",  "novo",
+        "seminovo", "nieuw", "gebruikt",    "nowy",  "uzywany",   "damaged",   "broken", "parts"};
+    std::size_t hits = 0;
+    for (const std::string &o : options)
+        for (const std::string &w : PlainWords(o))
+            if (std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords)) {
+                ++hits;
+                break;
+            }
+    return options.size() >= 2 && hits * 2 >= options.size();
+}
+
 std::vector<Source> SourcesOf(const FieldFacts &f) {
     std::vector<Source> sources;
-    auto add = [&](const std::string &text, TextKind kind, double weight) {
+    auto add = [&](const std::string &text, TextKind kind, double weight, SourceKind where) {
+        if (text.empty())
+            return;
         std::vector<std::string> words = ExampleWords(text);
-        if (words.empty())
-            words = WordsOf(text, kind);
+        ParsedText parsed;
+        if (words.empty()) {
+            if (where == SourceKind::Value)
+                return;
+            parsed = ParseText(text, kind);
+            words = std::move(parsed.words);
+        }
         if (words.empty())
             return;
         Source s;
         s.meaning = MeaningOf(words);
+        s.alternative = parsed.alternative.empty() ? Meaning::None : MeaningOf(parsed.alternative);
         s.core = CoreWords(words);
         if (s.core.empty())
             return;
+        // What another source says already counts once.
+        for (Source &other : sources) {
+            if (other.core == s.core && other.meaning == s.meaning) {
+                other.weight = std::max(other.weight, weight);
+                return;
+            }
+        }
+        s.words = std::move(words);
         s.weight = weight;
         s.prose = kind == TextKind::Prose;
+        s.kind = where;
+        s.text = text;
         sources.push_back(std::move(s));
     };
-    add(f.label, TextKind::Prose, 1.0);
-    add(f.ariaLabel, TextKind::Prose, 1.0);
-    add(f.name, TextKind::Identifier, 0.9);
-    add(f.placeholder, TextKind::Prose, 0.9);
-    add(f.title, TextKind::Prose, 0.8);
+    add(f.label, TextKind::Prose, 1.0, SourceKind::Label);
+    add(f.labelledBy, TextKind::Prose, 1.0, SourceKind::LabelledBy);
+    add(f.ariaLabel, TextKind::Prose, 1.0, SourceKind::AriaLabel);
+    // A caption of a few words names the field; a sentence before it mostly explains.
+    add(f.caption, TextKind::Prose, PlainWords(f.caption).size() > 7 ? 0.4 : 0.95,
+        SourceKind::Caption);
+    add(f.name, TextKind::Identifier, 0.9, SourceKind::Name);
+    add(f.placeholder, TextKind::Prose, 0.9, SourceKind::Placeholder);
+    add(f.title, TextKind::Prose, 0.8, SourceKind::Title);
+    add(f.describedBy, TextKind::Prose, 0.45, SourceKind::DescribedBy);
+    // A fieldset's legend names a part of the form ("Personal details"); it says what a
+    // field means only when nothing else near the field does (a radio group's question).
+    if (sources.empty() ||
+        std::none_of(sources.begin(), sources.end(), [](const Source &s) { return s.prose; }))
+        add(f.legend, TextKind::Prose, 0.6, SourceKind::Legend);
+    if (IsTextKind(f.kind))
+        add(f.value, TextKind::Prose, 0.5, SourceKind::Value);
+    // A list of conditions says what it asks whatever it is called.
+    if (OffersChoices(f) && ConditionList(f.options)) {
+        Source s;
+        s.words = s.core = {"condition"};
+        s.meaning = Meaning::Condition;
+        s.weight = 0.8;
+        s.prose = true;
+        s.kind = SourceKind::Options;
+        s.text = f.options.front() + ", " + f.options.back();
+        sources.push_back(std::move(s));
+    }
     // An id mostly repeats the name, or the name with a prefix; it counts only when it says
     // something else.
-    const std::vector<std::string> nameCore = CoreWords(WordsOf(f.name, TextKind::Identifier));
-    const std::vector<std::string> idCore = CoreWords(WordsOf(f.id, TextKind::Identifier));
+    const std::vector<std::string> nameCore = CoreWords(MeaningWords(f.name, TextKind::Identifier));
+    const std::vector<std::string> idCore = CoreWords(MeaningWords(f.id, TextKind::Identifier));
     if (!Subset(nameCore, idCore) && !Subset(idCore, nameCore))
-        add(f.id, TextKind::Identifier, 0.7);
+        add(f.id, TextKind::Identifier, 0.7, SourceKind::Id);
     return sources;
 }
 
@@ -94,10 +208,12 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
 // or the person the form asks about ("seller name" and "contact name").
 bool IsNeutral(const std::string &w) {
     static const char *const kWords[] = {
-        "ad",     "post",       "listing",    "item",     "product", "entry", "contact",
-        "e",      "your",       "classified", "offer",    "advert",  "main",  "short",
-        "brief",  "seller",     "owner",      "customer", "client",  "buyer", "requester",
-        "sender", "advertiser", "applicant",  "reviewer", "poster",  "member"};
+        "ad",          "post",      "listing",   "item",       "product",    "entry",
+        "contact",     "e",         "your",      "classified", "offer",      "advert",
+        "main",        "short",     "brief",     "seller",     "owner",      "customer",
+        "client",      "buyer",     "requester", "sender",     "advertiser", "applicant",
+        "reviewer",    "poster",    "member",    "purchase",   "sale",       "property",
+        "application", "organiser", "organizer", "person",     "public",     "visible"};
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char *n) { return w == n; });
 }
 
@@ -109,13 +225,43 @@ bool HasOwnExtra(const std::vector<std::string> &a, const std::vector<std::strin
     });
 }
 
+// Whether a names something of its own that b names too ("reciprocal" of "Reciprocal URL").
+bool SharesOwn(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+    bool own = false;
+    for (const std::string &w : a) {
+        if (IsNeutral(w) || IsMeaningWord(w))
+            continue;
+        if (!Contains(b, w))
+            return false;
+        own = true;
+    }
+    return own;
+}
+
+// Meanings that a field of the one may take an attribute of the other for: a location is
+// mostly a town, a town the place of the thing.
+bool Compatible(Meaning a, Meaning b) {
+    return (a == Meaning::Location && b == Meaning::City) ||
+           (a == Meaning::City && b == Meaning::Location);
+}
+
+// A plain "Name" over the fields "First" and "Last" names them both.
+bool PartOfName(const Source &s, Meaning attr) {
+    return s.meaning == Meaning::Name && s.core == std::vector<std::string>{"name"} &&
+           (attr == Meaning::FirstName || attr == Meaning::LastName);
+}
+
 // How well one source names the attribute: 1 the same words, less for words that contain
 // the other's or for the same meaning; 0 for none, and for another meaning.
 double Match(const Source &s, const Attr &a) {
     if (SameWords(s.core, a.core))
         return 1.0;
-    if (s.meaning != Meaning::None && a.meaning != Meaning::None && s.meaning != a.meaning)
+    const bool compatible = Compatible(s.meaning, a.meaning);
+    if (PartOfName(s, a.meaning))
         return 0;
+    if (s.meaning != Meaning::None && a.meaning != Meaning::None && s.meaning != a.meaning &&
+        !compatible)
+        return s.alternative == a.meaning ? 0.75 : 0;
     // An attribute that says more than the field ("Reciprocal URL" for "URL") may be
     // another one of its kind.
     const bool attrSaysMore = HasOwnExtra(a.core, s.core);
@@ -130,11 +276,16 @@ double Match(const Source &s, const Attr &a) {
         // "pet name" and "name".
         const bool fieldSaysMore = HasOwnExtra(s.core, a.core);
         const bool general = a.meaning == Meaning::Name || a.meaning == Meaning::Address;
-        const double same = attrSaysMore               ? (fieldSaysMore ? 0.5 : 0.6)
-                            : fieldSaysMore && general ? 0.5
-                                                       : 0.85;
+        double same = attrSaysMore               ? (fieldSaysMore ? 0.5 : 0.6)
+                      : fieldSaysMore && general ? 0.5
+                                                 : 0.85;
+        // The attribute's own word in the field too: "URL of the reciprocal link".
+        if (SharesOwn(a.core, s.core))
+            same = std::max(same, 0.95);
         m = std::max(m, same);
     }
+    if (compatible)
+        m = std::max(m, 0.8);
     return m;
 }
 
@@ -158,17 +309,25 @@ TypeHint HintOf(const FieldFacts &f) {
         return {Meaning::Phone, 0.6, false};
     if (f.type == "url")
         return {Meaning::Url, 0.6, true};
+    if (f.type == "date")
+        return {Meaning::Date, 0.5, false};
     return {};
+}
+
+std::vector<const std::string *> ProseOf(const FieldFacts &f) {
+    return {&f.label,   &f.placeholder, &f.ariaLabel,  &f.title,
+            &f.caption, &f.labelledBy,  &f.describedBy};
 }
 
 // Whether the text a person reads asks for what an image shows: "The characters on the
 // image", "Type the letters in the picture". Filler removal drops "characters" (it mostly
 // says how long a value may be), so the words are read here as written.
 bool AsksForImageCharacters(const FieldFacts &f) {
-    for (const std::string *text : {&f.label, &f.placeholder, &f.ariaLabel, &f.title}) {
+    for (const std::string *text : ProseOf(f)) {
         bool image = false, characters = false;
         for (const std::string &w : PlainWords(*text)) {
-            image = image || w == "image" || w == "picture";
+            image = image || w == "image" || w == "picture" || w == "bild" || w == "imagen" ||
+                    w == "immagine" || w == "imagem" || w == "afbeelding" || w == "obrazek";
             characters =
                 characters || w == "character" || w == "letter" || w == "digit" || w == "code";
         }
@@ -178,42 +337,81 @@ bool AsksForImageCharacters(const FieldFacts &f) {
     return false;
 }
 
-bool IsNeverBound(const FieldFacts &f, const std::vector<Source> &sources) {
+bool TrapOf(const FieldFacts &f) {
+    if (f.concealed != Concealment::None && IsTextKind(f.kind))
+        return true;
+    for (const std::string *text : ProseOf(f))
+        if (SaysLeaveAlone(PlainWords(*text)))
+            return true;
+    return SaysLeaveAlone(PlainWords(f.name)) || SaysLeaveAlone(PlainWords(f.id));
+}
+
+bool QuestionOf(const FieldFacts &f, const std::vector<Source> &sources) {
+    for (const std::string *text : ProseOf(f))
+        if (AsksSum(*text))
+            return true;
+    return std::any_of(sources.begin(), sources.end(),
+                       [](const Source &s) { return s.meaning == Meaning::Question; });
+}
+
+NeverReason NeverOf(const FieldFacts &f, const std::vector<Source> &sources) {
     if (NeverBoundKind(f.kind, f.type))
-        return true;
-    if (AsksForImageCharacters(f))
-        return true;
-    if (f.name == "q" || f.name == "s")
-        return true;
-    return std::any_of(sources.begin(), sources.end(), [](const Source &s) {
-        return s.meaning == Meaning::Captcha || s.meaning == Meaning::Search;
-    });
+        return NeverReason::Kind;
+    if (TrapOf(f))
+        return NeverReason::Trap;
+    if (QuestionOf(f, sources))
+        return NeverReason::Question;
+    if (AsksForImageCharacters(f) ||
+        std::any_of(sources.begin(), sources.end(),
+                    [](const Source &s) { return s.meaning == Meaning::Captcha; }))
+        return NeverReason::Image;
+    if (f.name == "q" || f.name == "s" ||
+        std::any_of(sources.begin(), sources.end(),
+                    [](const Source &s) { return s.meaning == Meaning::Search; }))
+        return NeverReason::Search;
+    return NeverReason::None;
 }
 
 // The confidence of one attribute for the field: the support of its sources and type,
 // lessened by sources that say the field means something else.
 double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const TypeHint &hint,
-                  const Attr &a) {
+                  const Attr &a, const Source **best) {
+    // A list of options holds no free text: "link type: free / featured" is no address.
+    if (OffersChoices(f) && IsFreeText(a.meaning))
+        return 0;
     // Each supporting source is a chance that the attribute is right; sources that mean
     // something else weigh against it, less so when the text a person reads names the
     // attribute exactly.
-    double support = 0, against = 0, missed = 1;
-    bool exact = false, exactProse = false;
+    double support = 0, against = 0, missed = 1, strongest = 0;
+    bool exact = false, exactProse = false, proseSupport = false;
     for (const Source &s : sources) {
-        if (Match(s, a) >= 1.0) {
+        const double m = Match(s, a);
+        if (m >= 1.0) {
             exact = true;
             exactProse = exactProse || s.prose;
         }
+        proseSupport = proseSupport || (s.prose && m >= 0.8 && s.weight >= 0.85);
     }
     for (const Source &s : sources) {
         const double m = Match(s, a);
         if (m > 0) {
             support += s.weight * m;
             missed *= 1 - s.weight * m;
-        } else if (s.meaning != Meaning::None && s.meaning != a.meaning) {
-            against += s.weight * (exactProse && !s.prose ? 0.3 : 1.0);
+            if (s.weight * m > strongest) {
+                strongest = s.weight * m;
+                *best = &s;
+            }
+        } else if (s.meaning != Meaning::None && s.meaning != a.meaning &&
+                   !Compatible(s.meaning, a.meaning) && !PartOfName(s, a.meaning)) {
+            // The text a person reads outweighs a programmer's name ("biz_short").
+            const bool outweighed = !s.prose && (exactProse || proseSupport);
+            against += s.weight * (outweighed ? 0.3 : 1.0);
         }
     }
+    // Of a list, only the words of the field's own name count as exact: an attribute of no
+    // known meaning takes a list by its words alone.
+    if (OffersChoices(f) && a.meaning == Meaning::None && !exact)
+        return 0;
     if (hint.meaning != Meaning::None) {
         if (hint.meaning == a.meaning) {
             support += hint.weight;
@@ -231,6 +429,77 @@ double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const
     if (support <= 0)
         return 0;
     return (1 - missed) * support / (support + against);
+}
+
+bool Means(const std::vector<Source> &sources, Meaning m) {
+    return std::any_of(sources.begin(), sources.end(),
+                       [m](const Source &s) { return s.meaning == m; });
+}
+
+// Whether the field changes the account it belongs to: a new or the current password, an
+// e-mail address to change to, closing the account.
+bool ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
+    std::vector<std::string> words;
+    for (const Source &s : sources)
+        words.insert(words.end(), s.words.begin(), s.words.end());
+    // A legend such as "Change your password" speaks for the fields under it.
+    for (const std::string *text : {&f.legend, &f.describedBy}) {
+        const std::vector<std::string> more = MeaningWords(*text, TextKind::Prose);
+        words.insert(words.end(), more.begin(), more.end());
+    }
+    auto has = [&words](std::string_view w) {
+        return std::find(words.begin(), words.end(), w) != words.end();
+    };
+    const bool secret = f.kind == KindPassword || Means(sources, Meaning::Password);
+    const bool mail = Means(sources, Meaning::Email) || f.type == "email";
+    if ((secret || mail) &&
+        (has("new") || has("change") || (secret && (has("current") || has("old")))))
+        return true;
+    return has("delete") && has("account");
+}
+
+std::string Quoted(const std::string &text) {
+    constexpr std::size_t kMax = 60;
+    std::string t = text.size() > kMax ? text.substr(0, kMax) + "..." : text;
+    return "\"" + t + "\"";
+}
+
+std::string Percent(double confidence) {
+    return std::to_string(std::lround(confidence * 100)) + "%";
+}
+
+const char *NeverText(NeverReason r) {
+    switch (r) {
+        case NeverReason::None:
+        case NeverReason::Kind:
+            return "";
+        case NeverReason::Trap:
+            return "hidden from people: a trap for robots, sent as the page has it";
+        case NeverReason::Image:
+            return "takes the characters of a validation image";
+        case NeverReason::Question:
+            return "a question that proves the sender a person: answer it in the element "
+                   "dialog";
+        case NeverReason::Search:
+            return "searches the site";
+        case NeverReason::AccountChange:
+            return "changes the account (a new password or e-mail address, closing it): "
+                   "never bound by guess; bind it by hand if you mean to";
+    }
+    return "";
+}
+
+// The attribute the user chose before, by its name: the same name, else the same words.
+int FindAttribute(const std::vector<Attr> &attrs, const std::string &wanted) {
+    const std::string lowered = AsciiLowered(wanted);
+    for (std::size_t i = 0; i < attrs.size(); ++i)
+        if (attrs[i].lowered == lowered)
+            return static_cast<int>(i);
+    const std::vector<std::string> core = CoreWords(MeaningWords(wanted, TextKind::Prose));
+    for (std::size_t i = 0; i < attrs.size(); ++i)
+        if (!core.empty() && SameWords(attrs[i].core, core))
+            return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace
@@ -257,45 +526,133 @@ FieldFacts FactsOf(const FormElement &e) {
     f.placeholder = e.placeholder;
     f.ariaLabel = e.ariaLabel;
     f.title = e.title;
+    f.caption = e.caption;
+    f.legend = e.legend;
+    f.labelledBy = e.labelledBy;
+    f.describedBy = e.describedBy;
     f.kind = e.flg & 31;
     f.type = e.type;
+    f.concealed = e.concealed;
+    if (IsTextKind(f.kind))
+        f.value = e.value;
+    f.options.reserve(e.options.size());
+    for (const ElementOption &o : e.options)
+        f.options.push_back(o.onam);
     return f;
 }
 
 std::vector<FieldFacts> FactsOf(const PageForm &form) {
     std::vector<FieldFacts> facts;
     facts.reserve(form.elements.size());
-    for (const FormElement &e : form.elements)
+    for (const FormElement &e : form.elements) {
         facts.push_back(FactsOf(e));
+        // Where labels follow their fields ("[ ] First [ ] Last"), the text before a field is
+        // the label of the one before it.
+        FieldFacts &f = facts.back();
+        if (facts.size() > 1 && !f.caption.empty() && f.caption == facts[facts.size() - 2].label)
+            f.caption.clear();
+    }
     return facts;
 }
 
+const std::string &ShownName(const FieldFacts &f) {
+    for (const std::string *text : {&f.label, &f.labelledBy, &f.ariaLabel, &f.caption})
+        if (!text->empty())
+            return *text;
+    return f.label;
+}
+
 std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fields,
-                                             const std::vector<std::string> &attributes) {
+                                             const std::vector<std::string> &attributes,
+                                             const RememberedBindings *remembered) {
     std::vector<Attr> attrs;
     attrs.reserve(attributes.size());
     for (const std::string &name : attributes) {
-        const std::vector<std::string> words = WordsOf(name, TextKind::Prose);
-        attrs.push_back({CoreWords(words), MeaningOf(words)});
+        const std::vector<std::string> words = MeaningWords(name, TextKind::Prose);
+        attrs.push_back({CoreWords(words), MeaningOf(words), AsciiLowered(name)});
     }
+    std::vector<std::vector<Source>> sources;
+    sources.reserve(fields.size());
+    for (const FieldFacts &f : fields)
+        sources.push_back(SourcesOf(f));
+
+    // Of a form that asks a first name and a name, the name is the last one, and the other
+    // way round ("Prénom" and "Nom", "Nombre" and "Apellidos").
+    bool first = false, last = false;
+    for (const std::vector<Source> &s : sources) {
+        first = first || Means(s, Meaning::FirstName);
+        last = last || Means(s, Meaning::LastName);
+    }
+    if (first != last) {
+        for (std::vector<Source> &list : sources) {
+            for (Source &s : list) {
+                if (s.meaning != Meaning::Name || s.core != std::vector<std::string>{"name"})
+                    continue;
+                s.meaning = first ? Meaning::LastName : Meaning::FirstName;
+                s.core = {first ? "last" : "first", "name"};
+            }
+        }
+    }
+
+    // A form that changes a password changes the account: its e-mail address too.
+    std::vector<bool> changes(fields.size(), false);
+    bool accountForm = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        changes[i] = ChangesAccount(fields[i], sources[i]);
+        accountForm = accountForm || (changes[i] && (fields[i].kind == KindPassword ||
+                                                     Means(sources[i], Meaning::Password)));
+    }
+    if (accountForm) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].kind == KindPassword || fields[i].type == "email" ||
+                Means(sources[i], Meaning::Email) || Means(sources[i], Meaning::Password))
+                changes[i] = true;
+    }
+
     std::vector<BindingProposal> proposals;
     proposals.reserve(fields.size());
-    for (const FieldFacts &f : fields) {
+    for (std::size_t fi = 0; fi < fields.size(); ++fi) {
+        const FieldFacts &f = fields[fi];
+        const std::vector<Source> &src = sources[fi];
         BindingProposal p;
-        const std::vector<Source> sources = SourcesOf(f);
-        if (IsNeverBound(f, sources)) {
+        const NeverReason never = NeverOf(f, src);
+        if (never != NeverReason::None || changes[fi]) {
             p.neverBound = true;
-            proposals.push_back(p);
+            p.never = never != NeverReason::None ? never : NeverReason::AccountChange;
+            p.why = NeverText(p.never);
+            proposals.push_back(std::move(p));
             continue;
+        }
+        if (remembered) {
+            if (const RememberedBinding *r = remembered->Find(f)) {
+                if (r->attribute.empty()) {
+                    p.remembered = true;
+                    p.why = "you cleared the binding of a field " + Quoted(r->Shown()) + " before";
+                    proposals.push_back(std::move(p));
+                    continue;
+                }
+                const int k = FindAttribute(attrs, r->attribute);
+                if (k >= 0) {
+                    p.attribute = k;
+                    p.confidence = 1.0;
+                    p.remembered = true;
+                    p.why = "you bound a field " + Quoted(r->Shown()) + " to it before";
+                    proposals.push_back(std::move(p));
+                    continue;
+                }
+            }
         }
         const TypeHint hint = HintOf(f);
         double best = 0, second = 0;
+        const Source *bestSource = nullptr;
         for (std::size_t i = 0; i < attrs.size(); ++i) {
-            const double c = Confidence(f, sources, hint, attrs[i]);
+            const Source *why = nullptr;
+            const double c = Confidence(f, src, hint, attrs[i], &why);
             if (c > best) {
                 second = best;
                 best = c;
                 p.attribute = static_cast<int>(i);
+                bestSource = why;
             } else if (c > second) {
                 second = c;
             }
@@ -303,9 +660,21 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
         // Two attributes that fit nearly as well: the choice is the user's.
         const double margin = best - second;
         p.confidence = margin < 0.1 ? best - (0.1 - margin) * 1.5 : best;
-        if (p.confidence <= 0)
+        if (p.confidence <= 0) {
             p = {};
-        proposals.push_back(p);
+        } else if (bestSource) {
+            p.why = std::string(WhereText(bestSource->kind)) + " " + Quoted(bestSource->text);
+            // The next source that says the same, for a fuller reason.
+            for (const Source &s : src) {
+                if (&s == bestSource || Match(s, attrs[static_cast<std::size_t>(p.attribute)]) <= 0)
+                    continue;
+                p.why += std::string(" and ") + WhereText(s.kind) + " " + Quoted(s.text);
+                break;
+            }
+        } else if (hint.meaning != Meaning::None) {
+            p.why = "the field's type";
+        }
+        proposals.push_back(std::move(p));
     }
     // A value goes into one field of a form; only an e-mail address and a password are
     // typed twice (the second time to confirm them). Another field that fits the same
@@ -321,8 +690,13 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
             BindingProposal &other = proposals[j];
             if (other.attribute != p.attribute || !other.Applied())
                 continue;
-            BindingProposal &loser = other.confidence > p.confidence ? proposals[i] : other;
+            // What the user bound before wins over a guess.
+            const bool otherWins = other.remembered != proposals[i].remembered
+                                       ? other.remembered
+                                       : other.confidence > p.confidence;
+            BindingProposal &loser = otherWins ? proposals[i] : other;
             loser.confidence = std::min(loser.confidence, kApplyThreshold - 0.05);
+            loser.remembered = false;
             if (&loser == &proposals[i])
                 break;
         }
@@ -331,15 +705,29 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
 }
 
 bool NeverBound(const FieldFacts &field) {
-    return IsNeverBound(field, SourcesOf(field));
+    return NeverOf(field, SourcesOf(field)) != NeverReason::None;
 }
 
 bool IsValidationCode(const FieldFacts &field) {
-    if (NeverBoundKind(field.kind, field.type))
-        return false;
-    if (AsksForImageCharacters(field))
-        return true;
-    const std::vector<Source> sources = SourcesOf(field);
-    return std::any_of(sources.begin(), sources.end(),
-                       [](const Source &s) { return s.meaning == Meaning::Captcha; });
+    return NeverOf(field, SourcesOf(field)) == NeverReason::Image;
+}
+
+bool IsTrap(const FieldFacts &field) {
+    return !NeverBoundKind(field.kind, field.type) && TrapOf(field);
+}
+
+bool IsPersonQuestion(const FieldFacts &field) {
+    return NeverOf(field, SourcesOf(field)) == NeverReason::Question;
+}
+
+std::string ProposalTip(const BindingProposal &p, const std::string &attribute) {
+    if (p.neverBound)
+        return p.why.empty() ? std::string() : "Never bound: " + p.why;
+    if (p.attribute < 0)
+        return p.remembered ? "Not bound: " + p.why : std::string();
+    std::string tip = p.Applied() ? "Sure: " + attribute
+                                  : "Unsure (" + Percent(p.confidence) + "): " + attribute + "?";
+    if (!p.why.empty())
+        tip += ", by " + p.why;
+    return tip;
 }

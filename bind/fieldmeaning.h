@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// The common meanings of form fields, in English, and which one a text's words express.
+// The common meanings of form fields, and which one a text's English words express (see
+// fieldwords.h for how the words of other languages become English).
 
 enum class Meaning : unsigned char {
     None,
@@ -36,8 +37,10 @@ enum class Meaning : unsigned char {
     Image,
     Birthday,
     Gender,
+    Condition,  // new, used, as good as new
     // Fields that are never filled from a templet.
-    Captcha,
+    Captcha,   // the characters of a validation image
+    Question,  // a question that proves the sender a person ("What is 3 + 4?")
     Search,
 };
 
@@ -51,9 +54,12 @@ Meaning MeaningOf(const std::vector<std::string> &words);
 // Whether the table knows the word.
 bool IsMeaningWord(std::string_view word);
 
-// Words run together in an identifier ("emailconfirm", "sitetitle") split in two where both
-// halves are known words; filler halves ("youremail") are dropped.
-std::vector<std::string> SplitCompounds(const std::vector<std::string> &words);
+// Whether a phrase of the table starts before words[at] and goes on past it.
+bool PhraseSpans(const std::vector<std::string> &words, std::size_t at);
+
+// Meanings whose values are free text, which no list of options holds (an e-mail address,
+// a title, a price); a select or a radio group is never bound to them.
+bool IsFreeText(Meaning m);
 
 // The meaning's name, for messages and tests.
 std::string_view MeaningName(Meaning m);

@@ -1,44 +1,120 @@
 #include "bind/fieldwords.h"
 
 #include <algorithm>
-#include <array>
 
+#include "bind/fieldmeaning.h"
+#include "bind/lexicon.h"
 #include "extract/ascii.h"
 
 namespace {
 
-// Letters of any script count: a byte outside ASCII is part of a word.
-bool IsWordByte(char c) {
-    return IsAsciiUpper(c) || IsAsciiLower(c) || IsAsciiDigit(c) ||
-           static_cast<unsigned char>(c) >= 0x80;
+// The ASCII letters of the Latin letters U+00C0 to U+017F ("" for the two signs among them).
+constexpr const char *kFolded[] = {
+    "a", "a", "a",  "a",  "a", "a", "ae", "c",  "e",  "e", "e", "e", "i",  "i",  "i", "i", "d", "n",
+    "o", "o", "o",  "o",  "o", "",  "o",  "u",  "u",  "u", "u", "y", "th", "ss", "a", "a", "a", "a",
+    "a", "a", "ae", "c",  "e", "e", "e",  "e",  "i",  "i", "i", "i", "d",  "n",  "o", "o", "o", "o",
+    "o", "",  "o",  "u",  "u", "u", "u",  "y",  "th", "y", "a", "a", "a",  "a",  "a", "a", "c", "c",
+    "c", "c", "c",  "c",  "c", "c", "d",  "d",  "d",  "d", "e", "e", "e",  "e",  "e", "e", "e", "e",
+    "e", "e", "g",  "g",  "g", "g", "g",  "g",  "g",  "g", "h", "h", "h",  "h",  "i", "i", "i", "i",
+    "i", "i", "i",  "i",  "i", "i", "ij", "ij", "j",  "j", "k", "k", "k",  "l",  "l", "l", "l", "l",
+    "l", "l", "l",  "l",  "l", "n", "n",  "n",  "n",  "n", "n", "n", "n",  "n",  "o", "o", "o", "o",
+    "o", "o", "oe", "oe", "r", "r", "r",  "r",  "r",  "r", "s", "s", "s",  "s",  "s", "s", "s", "s",
+    "t", "t", "t",  "t",  "t", "t", "u",  "u",  "u",  "u", "u", "u", "u",  "u",  "u", "u", "u", "u",
+    "w", "w", "y",  "y",  "y", "z", "z",  "z",  "z",  "z", "z", "s",
+};
+static_assert(std::size(kFolded) == 0x180 - 0xC0);
+
+// The character at text[i] in UTF-8: its code point and length; a byte that starts no
+// character of UTF-8 is read as one letter of its own (the page's own encoding).
+struct CodePoint {
+    unsigned cp = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+CodePoint At(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    CodePoint c;
+    if (b < 0x80)
+        return {b, 1, true};
+    std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (n == 0 || i + n > text.size())
+        return c;
+    unsigned cp = b & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto cont = static_cast<unsigned char>(text[i + k]);
+        if ((cont & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    return {cp, n, true};
 }
 
-// A slash between words offers alternatives ("Town / City", "email/URL"): it reads as "or".
+enum class CharClass { Upper, Lower, Digit, Letter, Other };
+
+// Letters of other scripts stay inside their words as they are; punctuation, symbols and
+// spaces of any script end a word.
+CharClass ClassOf(const CodePoint &c) {
+    if (!c.valid)
+        return CharClass::Letter;
+    const unsigned cp = c.cp;
+    if (cp < 0x80) {
+        const char a = static_cast<char>(cp);
+        return IsAsciiUpper(a)   ? CharClass::Upper
+               : IsAsciiLower(a) ? CharClass::Lower
+               : IsAsciiDigit(a) ? CharClass::Digit
+                                 : CharClass::Other;
+    }
+    if (cp >= 0xC0 && cp < 0x180 && cp != 0xD7 && cp != 0xF7)
+        return cp < 0xDF ? CharClass::Upper : CharClass::Lower;
+    if ((cp >= 0x180 && cp < 0x2000) || cp >= 0x3000)
+        return CharClass::Letter;
+    return CharClass::Other;  // U+0080 to U+00BF and U+2000 to U+2FFF: signs and spaces
+}
+
+bool IsNumber(const std::string &w) {
+    return std::all_of(w.begin(), w.end(), IsAsciiDigit);
+}
+
+// The words of a text, lower case and without accents. A slash between words offers
+// alternatives ("Town / City", "email/URL"): it reads as "or".
 std::vector<std::string> Split(std::string_view text, bool slashIsOr) {
     std::vector<std::string> words;
     std::string word;
+    CharClass prev = CharClass::Other;
     auto flush = [&] {
         if (!word.empty())
             words.push_back(std::move(word));
         word.clear();
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!IsWordByte(c)) {
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint c = At(text, i);
+        const CharClass k = ClassOf(c);
+        if (k == CharClass::Other) {
             flush();
-            if (c == '/' && slashIsOr && !words.empty() && words.back() != "or")
+            if (text[i] == '/' && slashIsOr && !words.empty() && words.back() != "or")
                 words.push_back("or");
+            prev = k;
+            i += c.length;
             continue;
         }
         if (!word.empty()) {
-            const char prev = text[i - 1];
-            const bool next_lower = i + 1 < text.size() && IsAsciiLower(text[i + 1]);
-            if ((IsAsciiLower(prev) && IsAsciiUpper(c)) ||
-                (IsAsciiUpper(prev) && IsAsciiUpper(c) && next_lower) ||
-                (IsAsciiDigit(prev) != IsAsciiDigit(c)))
+            CharClass next = CharClass::Other;
+            if (i + c.length < text.size())
+                next = ClassOf(At(text, i + c.length));
+            if ((prev == CharClass::Lower && k == CharClass::Upper) ||
+                (prev == CharClass::Upper && k == CharClass::Upper && next == CharClass::Lower) ||
+                ((prev == CharClass::Digit) != (k == CharClass::Digit)))
                 flush();
         }
-        word += IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+        if (c.valid && c.cp >= 0xC0 && c.cp < 0x180)
+            word += kFolded[c.cp - 0xC0];
+        else if (c.length == 1 && k == CharClass::Upper)
+            word += static_cast<char>(text[i] - 'A' + 'a');
+        else
+            word.append(text.substr(i, c.length));
+        prev = k;
+        i += c.length;
     }
     flush();
     return words;
@@ -61,27 +137,8 @@ std::string Singular(std::string w) {
     return w;
 }
 
-bool IsNumber(const std::string &w) {
-    return std::all_of(w.begin(), w.end(), IsAsciiDigit);
-}
-
 bool OneOf(std::string_view word, std::initializer_list<std::string_view> list) {
     return std::find(list.begin(), list.end(), word) != list.end();
-}
-
-// Words that say nothing about what a field holds.
-bool IsFiller(std::string_view w) {
-    return OneOf(w, {"the",    "a",      "an",    "your",      "you",      "my",      "our",
-                     "their",  "of",     "for",   "to",        "in",       "on",      "at",
-                     "and",    "by",     "with",  "from",      "please",   "enter",   "type",
-                     "here",   "field",  "input", "required",  "optional", "this",    "will",
-                     "be",     "is",     "are",   "not",       "no",       "shown",   "publicly",
-                     "public", "never",  "we",    "it",        "eg",       "ex",      "example",
-                     "etc",    "max",    "min",   "character", "char",     "chars",   "word",
-                     "choose", "select", "pick",  "one",       "only",     "include", "insert",
-                     "fill",   "write",  "give",  "provide",   "add",      "what",    "which",
-                     "who",    "should", "can",   "may",       "us",       "me",      "i",
-                     "if",     "any",    "all",   "that",      "value",    "val",     "full"});
 }
 
 // Prefixes that frameworks and control types put before an identifier's words
@@ -92,6 +149,231 @@ bool IsIdentifierPrefix(std::string_view w) {
                      "id",  "f",   "ctl", "ctrl", "ui",  "form", "input", "field"});
 }
 
+// A word known as written, or as the singular of a known word; filler words ("les", "your")
+// make no part of a compound's end.
+bool Known(const std::string &w) {
+    if (IsFillerWord(w))
+        return false;
+    return IsKnownWord(w) || (w.size() > 3 && IsKnownWord(Singular(w)));
+}
+
+std::string KnownForm(std::string w) {
+    return IsKnownWord(w) ? w : Singular(std::move(w));
+}
+
+// The end of a compound's first part: "s", "n", "en" or "es" join German and Dutch words
+// ("sicherheitscode", "bedrijfsnaam").
+bool KnownHead(std::string_view head, std::string &known) {
+    if (head.size() < 3)
+        return false;
+    if (IsKnownWord(head)) {
+        known = head;
+        return true;
+    }
+    for (std::string_view link : {"s", "n", "en", "es", "e"}) {
+        if (head.size() > link.size() + 2 && head.substr(head.size() - link.size()) == link &&
+            IsKnownWord(head.substr(0, head.size() - link.size()))) {
+            known = head.substr(0, head.size() - link.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A word written together of known words, split into them: two parts, or three where the
+// second splits again; nothing when it is no such compound.
+bool SplitCompound(const std::string &w, std::vector<std::string> &parts, int depth = 0) {
+    if (w.size() < 6 || w.size() > 28)
+        return false;
+    std::string head;
+    for (std::size_t cut = 3; cut + 3 <= w.size(); ++cut) {
+        const std::string tail = w.substr(cut);
+        if (Known(tail) && KnownHead(std::string_view(w).substr(0, cut), head)) {
+            parts.push_back(head);
+            parts.push_back(KnownForm(tail));
+            return true;
+        }
+    }
+    if (depth > 0 || w.size() > 20)
+        return false;
+    for (std::size_t cut = 3; cut + 6 <= w.size(); ++cut) {
+        if (!KnownHead(std::string_view(w).substr(0, cut), head))
+            continue;
+        std::vector<std::string> rest;
+        if (SplitCompound(w.substr(cut), rest, depth + 1)) {
+            parts.push_back(head);
+            parts.insert(parts.end(), rest.begin(), rest.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+// One alternative of a text: its words, and where the part it belongs to starts (the words
+// after "de" in "titre de l'annonce"); npos when nothing follows a head.
+struct Alternative {
+    std::vector<std::string> words;
+    std::size_t tail = std::string::npos;
+};
+
+// Known words as they are, compounds split, plurals singular, then the English words.
+Alternative Canonical(const Alternative &raw) {
+    std::vector<std::string> known;
+    std::size_t tail = std::string::npos;
+    for (std::size_t i = 0; i < raw.words.size(); ++i) {
+        if (i == raw.tail)
+            tail = known.size();
+        const std::string &w = raw.words[i];
+        if (IsKnownWord(w)) {
+            known.push_back(w);
+            continue;
+        }
+        std::vector<std::string> parts;
+        if (SplitCompound(w, parts)) {
+            for (std::string &part : parts)
+                if (!IsFillerWord(part))  // "youremail"
+                    known.push_back(std::move(part));
+            continue;
+        }
+        known.push_back(KnownForm(w));
+    }
+    Alternative out;
+    for (std::size_t i = 0; i < known.size();) {
+        if (i == tail && out.tail == std::string::npos)
+            out.tail = out.words.size();
+        bool genitive = false;
+        const std::size_t before = out.words.size();
+        std::size_t used = TranslateAt(known, i, out.words, genitive);
+        if (used == 0) {
+            out.words.push_back(known[i]);
+            used = 1;
+        }
+        // A phrase that takes the joining word in ("mot de passe") is one thing.
+        if (tail > i && tail < i + used)
+            tail = std::string::npos;
+        if (genitive && before > 0 && out.tail == std::string::npos)
+            out.tail = before;
+        i += used;
+    }
+    if (out.tail == 0 || out.tail >= out.words.size())
+        out.tail = std::string::npos;
+    return out;
+}
+
+// The words with the head last, as an English compound has it: "title site" of "titre du
+// site" is "site title". Words that make one phrase across the join stay as they are
+// ("date of birth").
+std::vector<std::string> HeadLast(Alternative a) {
+    if (a.tail == std::string::npos || PhraseSpans(a.words, a.tail))
+        return std::move(a.words);
+    std::vector<std::string> words(a.words.begin() + static_cast<std::ptrdiff_t>(a.tail),
+                                   a.words.end());
+    words.insert(words.end(), a.words.begin(),
+                 a.words.begin() + static_cast<std::ptrdiff_t>(a.tail));
+    return words;
+}
+
+// A compound cut short by a hyphen takes the end of the next compound: "Vor- und Nachname"
+// reads "Vorname und Nachname", "Voor- en achternaam" "voornaam en achternaam".
+void CompleteTruncated(std::string_view text, std::vector<std::string> &words) {
+    std::size_t from = 0, word = 0;
+    for (;;) {
+        const std::size_t dash = text.find("- ", from);
+        if (dash == std::string_view::npos || dash == 0)
+            return;
+        from = dash + 2;
+        const char before = text[dash - 1];
+        if (!IsAsciiAlpha(before))
+            continue;
+        // The word the hyphen ends: the last word split from the text before it.
+        const std::vector<std::string> head = Split(text.substr(0, dash), false);
+        if (head.empty())
+            continue;
+        word = head.size() - 1;
+        if (word + 2 >= words.size() || words[word] != head.back())
+            continue;
+        // The next word that is a compound of a known end.
+        for (std::size_t k = word + 1; k < words.size() && k <= word + 2; ++k) {
+            const std::string &next = words[k];
+            for (std::size_t cut = 1; cut + 3 <= next.size(); ++cut) {
+                const std::string tail = next.substr(cut);
+                if (Known(tail)) {
+                    words[word] += tail;
+                    k = words.size();
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::vector<Alternative> RawAlternatives(std::string_view text, TextKind kind) {
+    std::vector<Alternative> alternatives(1);
+    std::vector<std::string> split = Split(text, kind == TextKind::Prose);
+    if (kind == TextKind::Prose)
+        CompleteTruncated(text, split);
+    // The "e" of "e-mail" is no word of its own ("e" is "and" in Spanish and Italian).
+    for (std::size_t i = 0; i + 1 < split.size(); ++i) {
+        if (split[i] == "e" && split[i + 1].rfind("mail", 0) == 0) {
+            split[i + 1].insert(0, "e");
+            split[i].clear();
+        }
+    }
+    for (std::string &w : split) {
+        if (w.empty() || IsNumber(w))
+            continue;
+        Alternative &current = alternatives.back();
+        if (w == "or" || (kind == TextKind::Prose && IsAlternativeWord(w))) {
+            if (!current.words.empty())
+                alternatives.emplace_back();
+            continue;
+        }
+        if (IsConnectorWord(w)) {
+            if (kind == TextKind::Prose && !current.words.empty() &&
+                current.tail == std::string::npos)
+                current.tail = current.words.size();
+            continue;
+        }
+        // The s of a possessive ("Owner's name").
+        if (IsFillerWord(w) || (kind == TextKind::Prose && w == "s"))
+            continue;
+        current.words.push_back(std::move(w));
+    }
+    if (alternatives.back().words.empty() && alternatives.size() > 1)
+        alternatives.pop_back();
+    if (kind == TextKind::Identifier) {
+        for (Alternative &a : alternatives) {
+            while (a.words.size() > 1 && IsIdentifierPrefix(a.words.front()))
+                a.words.erase(a.words.begin());
+        }
+    }
+    return alternatives;
+}
+
+ParsedText Parse(std::string_view text, TextKind kind) {
+    const std::vector<Alternative> raw = RawAlternatives(text, kind);
+    std::vector<std::vector<std::string>> alternatives;
+    for (const Alternative &a : raw) {
+        std::vector<std::string> words = HeadLast(Canonical(a));
+        if (!words.empty())
+            alternatives.push_back(std::move(words));
+    }
+    ParsedText out;
+    if (alternatives.empty())
+        return out;
+    std::size_t chosen = 0;
+    // "Username or e-mail": where both would do, the user name is the one asked for.
+    if (alternatives.size() > 1 && MeaningOf(alternatives[0]) == Meaning::Email) {
+        for (std::size_t i = 1; i < alternatives.size(); ++i)
+            if (MeaningOf(alternatives[i]) == Meaning::UserName)
+                chosen = i;
+    }
+    out.words = std::move(alternatives[chosen]);
+    if (alternatives.size() > 1)
+        out.alternative = std::move(alternatives[chosen == 0 ? 1 : 0]);
+    return out;
+}
+
 }  // namespace
 
 bool IsQualifierWord(std::string_view w) {
@@ -99,34 +381,9 @@ bool IsQualifierWord(std::string_view w) {
                      "reenter", "new", "current", "old"});
 }
 
-namespace {
-
-std::vector<std::string> Words(std::string_view text, TextKind kind) {
-    std::vector<std::string> words;
-    for (std::string &w : Split(text, kind == TextKind::Prose)) {
-        if (IsNumber(w))
-            continue;
-        w = Singular(std::move(w));
-        // The first of alternatives stands for the field.
-        if (w == "or" && !words.empty())
-            break;
-        // The s of a possessive ("Owner's name").
-        if (w == "or" || IsFiller(w) || (kind == TextKind::Prose && w == "s"))
-            continue;
-        words.push_back(std::move(w));
-    }
-    if (kind == TextKind::Identifier) {
-        while (words.size() > 1 && IsIdentifierPrefix(words.front()))
-            words.erase(words.begin());
-    }
-    return words;
-}
-
-}  // namespace
-
-std::vector<std::string> MeaningWords(std::string_view text, TextKind kind) {
+ParsedText ParseText(std::string_view text, TextKind kind) {
     if (kind == TextKind::Prose)
-        return Words(text, kind);
+        return Parse(text, kind);
     // Only the last part of a control path names the field ("page$Main$txtTitle",
     // "form:title").
     const std::size_t cut = text.find_last_of("$:");
@@ -141,12 +398,16 @@ std::vector<std::string> MeaningWords(std::string_view text, TextKind kind) {
         std::string_view part = text.substr(open + 1);
         if (!part.empty() && part.back() == ']')
             part.remove_suffix(1);
-        std::vector<std::string> words = Words(part, kind);
-        if (!words.empty())
-            return words;
+        ParsedText parsed = Parse(part, kind);
+        if (!parsed.words.empty())
+            return parsed;
         text = text.substr(0, open);
     }
-    return Words(text, kind);
+    return Parse(text, kind);
+}
+
+std::vector<std::string> MeaningWords(std::string_view text, TextKind kind) {
+    return ParseText(text, kind).words;
 }
 
 std::vector<std::string> PlainWords(std::string_view text) {
@@ -156,14 +417,22 @@ std::vector<std::string> PlainWords(std::string_view text) {
     return words;
 }
 
-bool IsFillerWord(std::string_view word) {
-    return IsFiller(word);
-}
-
 std::vector<std::string> CoreWords(const std::vector<std::string> &words) {
     std::vector<std::string> core;
     for (const std::string &w : words)
         if (!IsQualifierWord(w))
             core.push_back(w);
     return core;
+}
+
+std::string WordsKey(std::string_view text, TextKind kind) {
+    std::string key;
+    for (const std::string &w : Split(text, kind == TextKind::Prose)) {
+        if (IsNumber(w) || IsFillerWord(w) || w == "or")
+            continue;
+        if (!key.empty())
+            key += ' ';
+        key += w;
+    }
+    return key;
 }

@@ -23,6 +23,17 @@ bool BindsToUserTemplet(int actType, const PageForm &form);
 // once).
 int BoundAttributeCount(const PageForm &form, const std::vector<std::string> &attributes);
 
+// The form of a login page to learn: the first form that logs in, else the first with a
+// password field; -1 when there is none.
+int ChooseLoginForm(const std::vector<PageForm> &forms);
+
+// A form that creates an account: a password to choose and fields a login never has, or
+// words that say so.
+bool IsRegistrationForm(const PageForm &form);
+
+// The registration form of a page; -1 when there is none.
+int ChooseRegistrationForm(const std::vector<PageForm> &forms);
+
 // The form that binds the most of the attributes, passing over search and login forms;
 // among equals the one with more fields to fill, then the first. -1 when every form is a
 // search or login form, or there is none.

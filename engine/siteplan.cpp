@@ -36,6 +36,11 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure,
         {pid, u.uid});
     for (; !q.Eof(); q.Next()) {
         StoredElement e{q.Str(0), q.Str(1), q.Int(3)};
+        // A binding the program guessed goes out only once the user has seen it.
+        if (GetBit(e.flg, kFlagPreDefined) && GetBit(e.flg, kFlagGuessed) && failure &&
+            failure->empty())
+            *failure = "the field " + e.name +
+                       " is bound by guess; accept or clear the guesses in the website dialog";
         if (GetBit(e.flg, kFlagPreDefined)) {
             if (q.Int(5) == 0 && failure && failure->empty())
                 *failure = "the field " + e.name +

@@ -74,12 +74,24 @@ ElementOption MakeOption(const ScanOption &o) {
     return option;
 }
 
-void TakeMeaning(FormElement &e, const RawScan &raw, ScanControl &c) {
+void TakeMeaning(FormElement &e, RawScan &raw, ScanControl &c) {
     e.id = raw.Str(c, ControlAttr::Id);
     e.label = std::move(c.label);
     e.placeholder = raw.Str(c, ControlAttr::Placeholder);
     e.ariaLabel = raw.Str(c, ControlAttr::AriaLabel);
     e.title = raw.Str(c, ControlAttr::Title);
+    // A button's words are its own text.
+    if (c.tag == ScanControl::Tag::Button)
+        e.caption = std::move(c.text);
+    if (c.captions != kNoCaptions) {
+        ScanCaptions &words = raw.captions[c.captions];
+        if (c.tag != ScanControl::Tag::Button)
+            e.caption = std::move(words.caption);
+        e.legend = std::move(words.legend);
+        e.labelledBy = std::move(words.labelledBy);
+        e.describedBy = std::move(words.describedBy);
+    }
+    e.concealed = c.concealed;
     if (c.tag == ScanControl::Tag::Input)
         e.type = c.type;
 }
@@ -183,7 +195,9 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
         ElementOption option;
         option.oval =
             raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value)) : "on";
-        option.onam = CutText(c.label.empty() ? option.oval : c.label, kOptionMax);
+        // A button without a label is named by the words after it ("( ) Free").
+        const std::string &words = !c.label.empty() ? c.label : raw_.CaptionsOf(c).after;
+        option.onam = CutText(words.empty() ? option.oval : words, kOptionMax);
         option.selected = r == group.checked;
         if (option.selected) {
             sends = true;
@@ -199,6 +213,12 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
     }
     TakeMeaning(e, raw_, anchor);
     e.label.clear();  // a radio button's label names its option, not the group
+    // The group's caption is what stands before its first button.
+    const int first = group.enabled.empty() ? index : group.enabled.front();
+    if (first != index)
+        e.caption = static_cast<const RawScan &>(raw_)
+                        .CaptionsOf(raw_.controls[static_cast<std::size_t>(first)])
+                        .caption;
     out_.push_back(std::move(e));
 }
 

@@ -51,6 +51,7 @@ PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_
         form.name = sf.name.value;
         form.method = sf.method.value;
         form.action = sf.action.value;
+        form.heading = sf.heading;
 
         // The button a browser presses: the first enabled submit button.
         int pressed = -1;

@@ -56,6 +56,12 @@ struct FormElement {
     std::vector<ElementOption> options;  // a select's or a radio group's, in page order
     // What the page says the field means.
     std::string id, label, placeholder, ariaLabel, title;
+    // What a person sees beside it (see pagescan.h): the caption before it (a button's own
+    // text), its fieldset's legend, the texts its aria-labelledby and aria-describedby name.
+    std::string caption, legend, labelledBy, describedBy;
+    // How it is hidden from people inside its form: a trap for robots when it is a field to
+    // fill in.
+    Concealment concealed = Concealment::None;
     // An input's type keyword in lower case ("text" for a missing or unknown type, "email",
     // "tel"...); "" for selects, textareas and buttons.
     std::string type;
@@ -83,6 +89,7 @@ struct PageForm {
     std::string charset;  // the encoding it is sent in: "" for UTF-8, else its name
     std::vector<FormElement> elements;  // the fields it sends, in page order
     std::vector<FormImage> images;      // the images inside it, in page order
+    std::string heading;                // the last heading before its first field
 
     // The form's line in the list the user picks from: its id or name, method, address
     // and first field names.

@@ -1,49 +1,71 @@
 #include "extract/htmltokenizer.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "extract/ascii.h"
 
 HtmlAttr AttrOfName(std::string_view name) {
-    // By length first, so that most names are passed over after one comparison.
+    // By length, so that a name is compared with the few of its own length.
     static constexpr std::pair<std::string_view, HtmlAttr> kNames[] = {
-        {"accept-charset", HtmlAttr::AcceptCharset},
-        {"action", HtmlAttr::Action},
-        {"alt", HtmlAttr::Alt},
-        {"class", HtmlAttr::Class},
-        {"aria-label", HtmlAttr::AriaLabel},
-        {"checked", HtmlAttr::Checked},
-        {"dir", HtmlAttr::Dir},
-        {"dirname", HtmlAttr::Dirname},
-        {"disabled", HtmlAttr::Disabled},
-        {"enctype", HtmlAttr::Enctype},
-        {"for", HtmlAttr::For},
-        {"form", HtmlAttr::Form},
-        {"formaction", HtmlAttr::FormAction},
-        {"formenctype", HtmlAttr::FormEnctype},
-        {"formmethod", HtmlAttr::FormMethod},
-        {"href", HtmlAttr::Href},
         {"id", HtmlAttr::Id},
-        {"label", HtmlAttr::Label},
+        {"alt", HtmlAttr::Alt},
+        {"dir", HtmlAttr::Dir},
+        {"for", HtmlAttr::For},
         {"max", HtmlAttr::Max},
-        {"method", HtmlAttr::Method},
         {"min", HtmlAttr::Min},
-        {"multiple", HtmlAttr::Multiple},
-        {"name", HtmlAttr::Name},
-        {"placeholder", HtmlAttr::Placeholder},
-        {"selected", HtmlAttr::Selected},
-        {"size", HtmlAttr::Size},
         {"src", HtmlAttr::Src},
+        {"form", HtmlAttr::Form},
+        {"href", HtmlAttr::Href},
+        {"name", HtmlAttr::Name},
+        {"size", HtmlAttr::Size},
         {"step", HtmlAttr::Step},
-        {"title", HtmlAttr::Title},
         {"type", HtmlAttr::Type},
+        {"class", HtmlAttr::Class},
+        {"label", HtmlAttr::Label},
+        {"style", HtmlAttr::Style},
+        {"title", HtmlAttr::Title},
         {"value", HtmlAttr::Value},
+        {"action", HtmlAttr::Action},
+        {"hidden", HtmlAttr::Hidden},
+        {"method", HtmlAttr::Method},
+        {"checked", HtmlAttr::Checked},
+        {"colspan", HtmlAttr::Colspan},
+        {"dirname", HtmlAttr::Dirname},
+        {"enctype", HtmlAttr::Enctype},
+        {"disabled", HtmlAttr::Disabled},
+        {"multiple", HtmlAttr::Multiple},
+        {"selected", HtmlAttr::Selected},
+        {"tabindex", HtmlAttr::TabIndex},
+        {"aria-label", HtmlAttr::AriaLabel},
+        {"formaction", HtmlAttr::FormAction},
+        {"formmethod", HtmlAttr::FormMethod},
+        {"aria-hidden", HtmlAttr::AriaHidden},
+        {"formenctype", HtmlAttr::FormEnctype},
+        {"placeholder", HtmlAttr::Placeholder},
+        {"accept-charset", HtmlAttr::AcceptCharset},
+        {"aria-labelledby", HtmlAttr::AriaLabelledBy},
+        {"aria-describedby", HtmlAttr::AriaDescribedBy},
     };
-    if (name.size() < 2 || name.size() > 14)
+    constexpr std::size_t kLongest = 16;
+    struct ByLength {
+        unsigned char first[kLongest + 2] = {};
+        constexpr ByLength() {
+            std::size_t k = 0;
+            for (std::size_t len = 0; len <= kLongest + 1; ++len) {
+                while (k < std::size(kNames) && kNames[k].first.size() < len)
+                    ++k;
+                first[len] = static_cast<unsigned char>(k);
+            }
+        }
+    };
+    static constexpr ByLength kByLength;
+    if (name.size() < 2 || name.size() > kLongest)
         return HtmlAttr::Count;
-    for (const auto &[n, a] : kNames)
-        if (n.size() == name.size() && EqualNoCase(name, n))
-            return a;
+    const char lead = AsciiLower(name[0]);
+    for (std::size_t k = kByLength.first[name.size()]; k < kByLength.first[name.size() + 1]; ++k)
+        if (kNames[k].first[0] == lead && EqualNoCase(name, kNames[k].first))
+            return kNames[k].second;
     return HtmlAttr::Count;
 }
 
@@ -202,7 +224,7 @@ void HtmlTokenizer::Next(HtmlToken &token) {
             }
             if (!end) {
                 const HtmlAttr a = AttrOfName(attrName);
-                const auto bit = std::uint32_t{1} << static_cast<unsigned>(a);
+                const auto bit = std::uint64_t{1} << static_cast<unsigned>(a);
                 if (a != HtmlAttr::Count && !(token.present_ & bit)) {
                     token.present_ |= bit;
                     token.values_[static_cast<std::size_t>(a)] = attrValue;

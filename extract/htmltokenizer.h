@@ -20,9 +20,13 @@ enum class HtmlAttr : unsigned char {
     AcceptCharset,
     Action,
     Alt,
+    AriaDescribedBy,
+    AriaHidden,
     AriaLabel,
+    AriaLabelledBy,
     Checked,
     Class,
+    Colspan,
     Dir,
     Dirname,
     Disabled,
@@ -32,6 +36,7 @@ enum class HtmlAttr : unsigned char {
     FormAction,
     FormEnctype,
     FormMethod,
+    Hidden,
     Href,
     Id,
     Label,
@@ -45,6 +50,8 @@ enum class HtmlAttr : unsigned char {
     Size,
     Src,
     Step,
+    Style,
+    TabIndex,
     Title,
     Type,
     Value,
@@ -72,7 +79,7 @@ struct HtmlToken {
 
   private:
     friend class HtmlTokenizer;
-    std::uint32_t present_ = 0;
+    std::uint64_t present_ = 0;
     std::string_view values_[static_cast<std::size_t>(HtmlAttr::Count)];
 };
 

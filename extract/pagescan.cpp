@@ -7,6 +7,7 @@
 
 #include "extract/ascii.h"
 #include "extract/charref.h"
+#include "extract/hiding.h"
 #include "extract/htmltokenizer.h"
 #include "extract/idtable.h"
 #include "extract/options.h"
@@ -52,10 +53,11 @@ ScanAttr Attr(const HtmlToken &token, HtmlAttr name) {
 // Appends text with white space stripped at both ends and runs of it made one space, as
 // it comes piece by piece: space carries a pending run from one piece to the next. False
 // once out holds kScanTextMax bytes.
-bool AppendCollapsed(std::string &out, bool &space, std::string_view text) {
+bool AppendCollapsed(std::string &out, bool &space, std::string_view text,
+                     std::size_t max = kScanTextMax) {
     for (const char c : text) {
         // The limit is looked at between characters, never inside one.
-        if (out.size() >= kScanTextMax && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        if (out.size() >= max && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
             return false;
         if (IsAsciiWhite(c)) {
             space = !out.empty();
@@ -64,7 +66,7 @@ bool AppendCollapsed(std::string &out, bool &space, std::string_view text) {
         if (space) {
             out.push_back(' ');
             space = false;
-            if (out.size() >= kScanTextMax)
+            if (out.size() >= max)
                 return false;
         }
         out.push_back(c);
@@ -77,20 +79,126 @@ std::string DecodedText(std::string_view raw) {
                                                    : DecodeCharRefs(raw, RefContext::Text);
 }
 
+// AppendCollapsed of a text token's text, its references decoded.
+bool AppendText(std::string &out, bool &space, std::string_view raw,
+                std::size_t max = kScanTextMax) {
+    if (raw.find('&') == std::string_view::npos)
+        return AppendCollapsed(out, space, raw, max);
+    return AppendCollapsed(out, space, DecodeCharRefs(raw, RefContext::Text), max);
+}
+
+constexpr std::string_view kBlank = " ";
+
+bool IsBlank(std::string_view text) {
+    for (const char c : text)
+        if (!IsAsciiWhite(c))
+            return false;
+    return true;
+}
+
+// The text of pieces of the page as a person reads it: references decoded, white space
+// collapsed, at most kScanTextMax bytes from the start.
+std::string HeadText(const std::string_view *pieces, std::size_t count) {
+    std::string text;
+    bool space = false;
+    std::size_t raw = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        raw += pieces[k].size();
+        if (!AppendText(text, space, pieces[k]) || raw > 2 * kScanTextMax)
+            break;
+    }
+    return text;
+}
+
+// The same of the end of the pieces: the words just before a field are what name it.
+std::string TailText(const std::string_view *pieces, std::size_t count) {
+    std::size_t from = count, raw = 0;
+    while (from > 0 && raw <= 2 * kScanTextMax)
+        raw += pieces[--from].size();
+    std::string text;
+    bool space = false;
+    for (std::size_t k = from; k < count; ++k) {
+        std::string_view piece = pieces[k];
+        if (piece.size() > 2 * kScanTextMax)
+            piece.remove_prefix(piece.size() - 2 * kScanTextMax);
+        AppendText(text, space, piece, 8 * kScanTextMax);
+    }
+    if (text.size() > kScanTextMax) {
+        std::size_t cut = text.size() - kScanTextMax;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            ++cut;
+        text.erase(0, cut);
+        if (!text.empty() && text.front() == ' ')
+            text.erase(0, 1);
+    }
+    return text;
+}
+
+// Elements whose start and end end a block of text: what was written before them does not
+// run on into what comes after.
+bool IsBlockBoundary(int id, unsigned flags) {
+    if (flags & kClosesP)
+        return true;
+    switch (id) {
+        case kTd:
+        case kTh:
+        case kTr:
+        case kLi:
+        case kDd:
+        case kDt:
+        case kBr:
+        case kLegend:
+        case kCaption:
+        case kTbody:
+        case kThead:
+        case kTfoot:
+        case kTable:
+        case kOption:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A label: the text tokens it holds, and whom it names.
 struct ScanLabel {
     ScanAttr forId;
     std::size_t firstText = 0, endText = SIZE_MAX;
 };
 
+// Marks of a stack entry.
+enum EntryMark : unsigned char {
+    kHides = 1,  // it hides what it holds from people (inside the open form)
+    kCell = 2,   // a cell of the innermost table's current row
+};
+
 struct Entry {
-    int id;     // interned tag name
-    int extra;  // label, fieldset or control index; option group disabled; -1 otherwise
+    int id;         // interned tag name
+    int extra;      // label, fieldset, control or table index; option group disabled; -1 otherwise
+    int span = -1;  // the text it holds, an index into the spans; -1 when not kept
+    unsigned char marks = 0;
 };
 
 struct FieldsetState {
     bool disabled = false;
     bool hadLegend = false;
+    int legendSpan = -1;
+};
+
+// The text tokens an element holds: [first, end) of the text log.
+struct TextSpan {
+    std::size_t first = 0, end = SIZE_MAX;
+};
+
+// A table whose cells may caption the fields of the cells after them or below them.
+struct TableState {
+    long cellStart = 0;             // the boundary count when the open cell started
+    std::vector<int> cells;         // the current row's cells, as text spans (a wide cell
+                                    // once per column it spans)
+    std::vector<bool> cellControl;  // per cell: a control stands in it
+    std::vector<int> above;         // the row before it when that row held no control
+    bool rowControl = false;
+    int cell = -1;  // the open cell of the current row; -1 none
 };
 
 class TreeScan {
@@ -104,6 +212,13 @@ class TreeScan {
         infos_.resize(kKnownCount);
         for (int k = kOther + 1; k < kKnownCount; ++k)
             infos_[static_cast<std::size_t>(k)] = FlagsOf(k);
+        // The six headings take six names in a row.
+        for (const char *h : {"h1", "h2", "h3", "h4", "h5", "h6"}) {
+            unsigned f = 0;
+            const int id = Intern(h, f);
+            if (headingFirst_ < 0)
+                headingFirst_ = id;
+        }
     }
 
     RawScan Run();
@@ -148,6 +263,20 @@ class TreeScan {
     void Control(const HtmlToken &t, ScanControl::Tag tag);
     void Content(int id, ScanControl *textarea = nullptr);
     void NoteId(const HtmlToken &t, IdTarget target);
+    // The id target of an element that is no control: the text it holds, once it is kept.
+    IdTarget OtherTarget() const { return {IdTarget::Other, pending_.span}; }
+    // What the element about to be pushed keeps: its text, whether it hides.
+    void Prepare(const HtmlToken &t, int id, unsigned flags);
+    void DropPending();
+    int NewSpan();
+    void CloseSpan(int span);
+    std::string SpanText(int span) const;
+    // The text before a control has ended a block: it may caption what follows.
+    void Boundary();
+    void CaptionControl(int index);
+    Concealment ConcealmentOf(const HtmlToken &t, bool control) const;
+    void ReadHidingRules(std::string_view css);
+    bool IsHeading(int id) const { return id >= headingFirst_ && id < headingFirst_ + 6; }
     // An attribute value as the element holds it: the page's own bytes when they need no
     // decoding, else the decoded text kept in the scan.
     std::string_view AttrView(std::string_view raw) {
@@ -164,7 +293,13 @@ class TreeScan {
     ScanStats *stats_;
     RawScan out_;
 
-    std::unordered_map<std::string, int> names_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> names_;
     std::vector<unsigned> infos_;
     std::vector<Entry> stack_;
     std::vector<std::vector<std::size_t>> positions_;  // per name: where it is open
@@ -179,17 +314,52 @@ class TreeScan {
     std::vector<ScanLabel> labels_;
     std::vector<int> pendingLabels_;  // open labels without "for" still waiting for a control
     int openLabels_ = 0;
-    std::vector<std::string_view> labelTexts_;  // text tokens seen while a label was open
-    std::vector<int> controlLabel_;             // per control: its first label, INT_MAX none
+    // Text tokens seen while a label or an element whose text is kept was open.
+    std::vector<std::string_view> textLog_;
+    std::vector<TextSpan> spans_;
+    int openSpans_ = 0;
+    std::vector<int> controlLabel_;  // per control: its first label, INT_MAX none
     std::vector<FieldsetState> fieldsets_;
     int disabledFieldsets_ = 0;
+
+    struct Pending {
+        int span = -1;
+        unsigned char marks = 0;
+    } pending_;
+    // The text of the block being read, and of the block before it, for the caption of the
+    // next control; blocks passed since that one ended.
+    std::vector<std::string_view> blockPieces_, prevPieces_;
+    int sincePrev_ = 0;
+    long boundaries_ = 0;  // blocks ended so far
+    long prevEnded_ = 0;   // the boundary count when the block of prevPieces_ ended
+    int afterOf_ = -1;     // the last control of the block being read
+    std::vector<TableState> tables_;
+    // Formatting elements with an id (never on the stack): their name and text span.
+    std::vector<std::pair<int, int>> formatting_;
+    int hiddenDepth_ = 0;                                 // open elements that hide what they hold
+    std::vector<int> formHiddenAt_;                       // per form: hiddenDepth_ at its start tag
+    std::vector<bool> formControls_;                      // per form: a control of it came
+    std::vector<std::string> hidingClasses_, hidingIds_;  // hidden by the page's styles
+    std::string lastHeading_;
+    int headingFirst_ = -1;
 
     IdTable ids_;
     std::vector<std::pair<int, std::string>> formAttrs_;  // control, the form it names
 };
 
 int TreeScan::Intern(std::string_view rawName, unsigned &flags) {
-    std::string name = AsciiLowered(rawName);
+    // Names are short: lowered in place, without an allocation for the known ones.
+    char buffer[24];
+    std::string lowered;
+    std::string_view name;
+    if (rawName.size() <= sizeof buffer) {
+        for (std::size_t i = 0; i < rawName.size(); ++i)
+            buffer[i] = AsciiLower(rawName[i]);
+        name = std::string_view(buffer, rawName.size());
+    } else {
+        lowered = AsciiLowered(rawName);
+        name = lowered;
+    }
     const TagInfo *info = LookupTag(name);
     if (info && info->known != kOther) {
         flags = info->flags;
@@ -204,13 +374,16 @@ int TreeScan::Intern(std::string_view rawName, unsigned &flags) {
     flags = info ? info->flags : 0;
     positions_.emplace_back();
     infos_.push_back(flags);
-    names_.emplace(std::move(name), id);
+    names_.emplace(std::string(name), id);
     return id;
 }
 
 void TreeScan::Push(int id, unsigned flags, int extra) {
     const std::size_t at = stack_.size();
-    stack_.push_back({id, extra});
+    stack_.push_back({id, extra, pending_.span, pending_.marks});
+    if (pending_.marks & kHides)
+        ++hiddenDepth_;
+    pending_ = {};
     positions_[static_cast<std::size_t>(id)].push_back(at);
     if (flags & kSpecial)
         special_.push_back(at);
@@ -239,10 +412,29 @@ void TreeScan::PopTo(long index) {
 }
 
 void TreeScan::OnPop(const Entry &e) {
+    if (e.span >= 0)
+        CloseSpan(e.span);
+    if (e.marks & kHides)
+        --hiddenDepth_;
+    if ((e.marks & kCell) && !tables_.empty())
+        tables_.back().cell = -1;
+    if (IsHeading(e.id) && e.span >= 0) {
+        lastHeading_ = SpanText(e.span);
+        if (formPointer_ >= 0 && !formControls_[static_cast<std::size_t>(formPointer_)])
+            out_.forms[static_cast<std::size_t>(formPointer_)].heading = lastHeading_;
+    }
     switch (e.id) {
+        case kTable:
+            if (e.extra >= 0 && !tables_.empty())
+                tables_.pop_back();
+            break;
+        case kButton:
+            if (e.span >= 0 && e.extra >= 0)
+                out_.controls[static_cast<std::size_t>(e.extra)].text = SpanText(e.span);
+            break;
         case kLabel:
             if (e.extra >= 0) {
-                labels_[static_cast<std::size_t>(e.extra)].endText = labelTexts_.size();
+                labels_[static_cast<std::size_t>(e.extra)].endText = textLog_.size();
                 if (!pendingLabels_.empty() && pendingLabels_.back() == e.extra)
                     pendingLabels_.pop_back();
                 --openLabels_;
@@ -272,6 +464,172 @@ void TreeScan::OnPop(const Entry &e) {
 void TreeScan::NoteId(const HtmlToken &t, IdTarget target) {
     if (const std::string_view *a = t.Attribute(HtmlAttr::Id))
         ids_.Insert(AttrView(*a), target);
+}
+
+int TreeScan::NewSpan() {
+    spans_.push_back({textLog_.size(), SIZE_MAX});
+    ++openSpans_;
+    return static_cast<int>(spans_.size()) - 1;
+}
+
+void TreeScan::CloseSpan(int span) {
+    TextSpan &s = spans_[static_cast<std::size_t>(span)];
+    if (s.end != SIZE_MAX)
+        return;
+    s.end = textLog_.size();
+    --openSpans_;
+}
+
+std::string TreeScan::SpanText(int span) const {
+    if (span < 0)
+        return {};
+    const TextSpan &s = spans_[static_cast<std::size_t>(span)];
+    const std::size_t end = std::min(s.end, textLog_.size());
+    return s.first < end ? HeadText(textLog_.data() + s.first, end - s.first) : std::string();
+}
+
+void TreeScan::DropPending() {
+    // An element that was prepared but never pushed keeps no text.
+    if (pending_.span >= 0)
+        CloseSpan(pending_.span);
+    pending_ = {};
+}
+
+Concealment TreeScan::ConcealmentOf(const HtmlToken &t, bool control) const {
+    if (t.Has(HtmlAttr::Hidden))
+        return Concealment::Attribute;
+    if (const std::string_view *a = t.Attribute(HtmlAttr::AriaHidden);
+        a && EqualNoCase(TrimAsciiWhite(*a), "true"))
+        return Concealment::AriaHidden;
+    if (const std::string_view *style = t.Attribute(HtmlAttr::Style); style && StyleHides(*style))
+        return Concealment::Style;
+    if (const std::string_view *cls = t.Attribute(HtmlAttr::Class)) {
+        std::string_view rest = *cls;
+        while (!rest.empty()) {
+            std::size_t i = 0;
+            while (i < rest.size() && IsAsciiWhite(rest[i]))
+                ++i;
+            std::size_t j = i;
+            while (j < rest.size() && !IsAsciiWhite(rest[j]))
+                ++j;
+            if (j > i) {
+                const std::string_view name = rest.substr(i, j - i);
+                if (IsHidingClass(name) ||
+                    std::any_of(hidingClasses_.begin(), hidingClasses_.end(),
+                                [name](const std::string &h) { return EqualNoCase(h, name); }))
+                    return Concealment::Class;
+            }
+            rest.remove_prefix(j);
+        }
+    }
+    if (!hidingIds_.empty()) {
+        if (const std::string_view *id = t.Attribute(HtmlAttr::Id);
+            id && std::find(hidingIds_.begin(), hidingIds_.end(), *id) != hidingIds_.end())
+            return Concealment::Class;
+    }
+    if (control) {
+        if (const std::string_view *tab = t.Attribute(HtmlAttr::TabIndex);
+            tab && TrimAsciiWhite(*tab) == "-1")
+            return Concealment::NoTab;
+    }
+    return Concealment::None;
+}
+
+void TreeScan::ReadHidingRules(std::string_view css) {
+    ReadHidingRuleNames(css, hidingClasses_, hidingIds_);
+}
+
+void TreeScan::Prepare(const HtmlToken &t, int id, unsigned flags) {
+    DropPending();
+    // Only what is kept on the stack holds text, and formatting elements that an id names.
+    if (flags & kNotKept) {
+        if (!(flags & kSpecial) && t.Has(HtmlAttr::Id))
+            pending_.span = NewSpan();
+        return;
+    }
+    if (flags & kVoid)
+        return;
+    if ((id == kSvg || id == kMath) && t.selfClosing)
+        return;
+    if (t.Has(HtmlAttr::Id) || IsHeading(id) || id == kTd || id == kTh || id == kLegend ||
+        id == kButton)
+        pending_.span = NewSpan();
+    // What hides a field counts inside its form: a form in a dialog that is shown later is
+    // no trap.
+    if (formPointer_ >= 0 && ConcealmentOf(t, false) != Concealment::None)
+        pending_.marks |= kHides;
+}
+
+void TreeScan::Boundary() {
+    ++boundaries_;
+    if (afterOf_ >= 0) {
+        // What follows a radio button or check box up to the block's end are its words.
+        ScanControl &c = out_.controls[static_cast<std::size_t>(afterOf_)];
+        if ((c.type == "radio" || c.type == "checkbox") && !blockPieces_.empty() &&
+            out_.CaptionsOf(static_cast<const ScanControl &>(c)).after.empty())
+            out_.CaptionsOf(c).after = HeadText(blockPieces_.data(), blockPieces_.size());
+        afterOf_ = -1;
+        blockPieces_.clear();
+        prevPieces_.clear();
+        sincePrev_ = 0;
+        return;
+    }
+    if (!blockPieces_.empty()) {
+        prevPieces_.swap(blockPieces_);
+        blockPieces_.clear();
+        sincePrev_ = 0;
+        prevEnded_ = boundaries_;
+    } else {
+        ++sincePrev_;
+    }
+}
+
+void TreeScan::CaptionControl(int index) {
+    ScanControl &c = out_.controls[static_cast<std::size_t>(index)];
+    std::string caption;
+    bool previousToggle = false;
+    if (afterOf_ >= 0) {
+        ScanControl &prev = out_.controls[static_cast<std::size_t>(afterOf_)];
+        previousToggle = prev.type == "radio" || prev.type == "checkbox";
+        if (previousToggle && !blockPieces_.empty() &&
+            out_.CaptionsOf(static_cast<const ScanControl &>(prev)).after.empty())
+            out_.CaptionsOf(prev).after = HeadText(blockPieces_.data(), blockPieces_.size());
+    }
+    if (!previousToggle && !blockPieces_.empty())
+        caption = TailText(blockPieces_.data(), blockPieces_.size());
+    TableState *table = tables_.empty() ? nullptr : &tables_.back();
+    if (table && table->cell >= 0) {
+        // A table of captions: the cell before it in the row, else the cell above it when
+        // the row above is one of captions.
+        const auto cell = static_cast<std::size_t>(table->cell);
+        // Text before a line break in the same cell ("Email:<br><input>").
+        if (caption.empty() && afterOf_ < 0 && !prevPieces_.empty() &&
+            prevEnded_ > table->cellStart && sincePrev_ <= 2)
+            caption = TailText(prevPieces_.data(), prevPieces_.size());
+        if (caption.empty() && !previousToggle && !table->cellControl[cell]) {
+            for (std::size_t k = cell; k-- > 0 && caption.empty();) {
+                if (table->cells[k] == table->cells[cell])
+                    continue;
+                if (table->cellControl[k])
+                    break;
+                caption = SpanText(table->cells[k]);
+            }
+            if (caption.empty() && cell < table->above.size())
+                caption = SpanText(table->above[cell]);
+        }
+        table->cellControl[cell] = true;
+        for (std::size_t k = cell + 1;
+             k < table->cells.size() && table->cells[k] == table->cells[cell]; ++k)
+            table->cellControl[k] = true;
+        table->rowControl = true;
+    } else if (caption.empty() && afterOf_ < 0 && sincePrev_ <= 4 && !prevPieces_.empty()) {
+        caption = TailText(prevPieces_.data(), prevPieces_.size());
+    }
+    if (!caption.empty())
+        out_.CaptionsOf(c).caption = std::move(caption);
+    blockPieces_.clear();
+    prevPieces_.clear();
+    afterOf_ = index;
 }
 
 // The input types of the HTML standard; any other type attribute makes a text input.
@@ -304,6 +662,8 @@ constexpr std::pair<HtmlAttr, ControlAttr> kControlAttrs[] = {
     {HtmlAttr::Max, ControlAttr::Max},
     {HtmlAttr::Step, ControlAttr::Step},
     {HtmlAttr::Size, ControlAttr::Size},
+    {HtmlAttr::AriaLabelledBy, ControlAttr::AriaLabelledBy},
+    {HtmlAttr::AriaDescribedBy, ControlAttr::AriaDescribedBy},
 };
 
 void TreeScan::Control(const HtmlToken &t, ScanControl::Tag tag) {
@@ -336,8 +696,20 @@ void TreeScan::Control(const HtmlToken &t, ScanControl::Tag tag) {
         pendingLabels_.clear();
     }
     if (const std::string_view *id = t.Attribute(HtmlAttr::Id))
-        ids_.Insert(AttrView(*id),
-                    IdTarget{labelable ? IdTarget::Control : IdTarget::Other, index});
+        ids_.Insert(AttrView(*id), labelable ? IdTarget{IdTarget::Control, index} : IdTarget{});
+    // What a person sees of it; a hidden input is seen by nobody and captions nothing.
+    if (!labelable)
+        return;
+    if (const long fs = Nearest(kFieldset); fs >= 0)
+        c.fieldset = stack_[static_cast<std::size_t>(fs)].extra;
+    const Concealment own = ConcealmentOf(t, true);
+    const bool wrapped =
+        hiddenDepth_ >
+        (formPointer_ >= 0 ? formHiddenAt_[static_cast<std::size_t>(formPointer_)] : 0);
+    c.concealed = own != Concealment::None ? own : wrapped ? Concealment::Wrapper : own;
+    if (formPointer_ >= 0)
+        formControls_[static_cast<std::size_t>(formPointer_)] = true;
+    CaptionControl(index);
 }
 
 void TreeScan::Content(int id, ScanControl *textarea) {
@@ -382,6 +754,8 @@ void TreeScan::Content(int id, ScanControl *textarea) {
             return;
     }
     const std::string_view content = tok_.ReadContent(kind, name);
+    if (id == kStyle)
+        ReadHidingRules(content);
     if (textarea) {
         std::string text = NormalizeNewlines(DecodedText(content));
         // A line break right after the start tag is not part of the text.
@@ -480,9 +854,15 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
         f.action = Attr(t, HtmlAttr::Action);
         f.enctype = Attr(t, HtmlAttr::Enctype);
         f.acceptCharset = Attr(t, HtmlAttr::AcceptCharset);
+        f.heading = lastHeading_;
+        formHiddenAt_.push_back(hiddenDepth_);
+        formControls_.push_back(false);
         NoteId(t, {IdTarget::Form, formPointer_});
+        Boundary();
         return;
     }
+    if (!inTemplate && IsBlockBoundary(id, flags))
+        Boundary();
     if (flags & kClosesP) {
         if (InButtonScope(kP))
             PopTo(Nearest(kP));
@@ -531,6 +911,7 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
     }
 
     if (!inTemplate) {
+        Prepare(t, id, flags);
         switch (id) {
             case kInput:
                 Control(t, ScanControl::Tag::Input);
@@ -558,15 +939,15 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
                     out_.images.push_back({formPointer_, Attr(t, HtmlAttr::Src),
                                            Attr(t, HtmlAttr::Alt), Attr(t, HtmlAttr::Id),
                                            Attr(t, HtmlAttr::Class)});
-                NoteId(t, {});
+                NoteId(t, OtherTarget());
                 break;
             case kLabel: {
                 const int index = static_cast<int>(labels_.size());
-                labels_.push_back({Attr(t, HtmlAttr::For), labelTexts_.size(), SIZE_MAX});
+                labels_.push_back({Attr(t, HtmlAttr::For), textLog_.size(), SIZE_MAX});
                 if (!labels_.back().forId.present)
                     pendingLabels_.push_back(index);
                 ++openLabels_;
-                NoteId(t, {});
+                NoteId(t, OtherTarget());
                 Push(kLabel, flags, index);
                 return;
             }
@@ -575,7 +956,7 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
                 fieldsets_.push_back({t.Attribute(HtmlAttr::Disabled) != nullptr, false});
                 if (fieldsets_.back().disabled)
                     ++disabledFieldsets_;
-                NoteId(t, {});
+                NoteId(t, OtherTarget());
                 Push(kFieldset, flags, index);
                 return;
             }
@@ -585,18 +966,19 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
                     FieldsetState &f = fieldsets_[static_cast<std::size_t>(stack_.back().extra)];
                     if (!f.hadLegend) {
                         f.hadLegend = true;
+                        f.legendSpan = pending_.span;
                         if (f.disabled) {
                             --disabledFieldsets_;
                             shields = stack_.back().extra;
                         }
                     }
                 }
-                NoteId(t, {});
+                NoteId(t, OtherTarget());
                 Push(kLegend, flags, shields);
                 return;
             }
             default:
-                NoteId(t, {});
+                NoteId(t, OtherTarget());
                 break;
         }
     } else if (id == kTextarea) {
@@ -608,6 +990,11 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
     }
 
     if (flags & kNotKept) {
+        if (pending_.span >= 0) {
+            // A formatting element never stands on the stack: its end tag closes its text.
+            formatting_.emplace_back(id, pending_.span);
+            pending_ = {};
+        }
         Content(id);
         return;
     }
@@ -616,9 +1003,56 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
     if ((id == kSvg || id == kMath) && t.selfClosing)
         return;
     Push(id, flags);
+    if (inTemplate)
+        return;
+    switch (id) {
+        case kTable:
+            stack_.back().extra = static_cast<int>(tables_.size());
+            tables_.emplace_back();
+            break;
+        case kTr:
+            if (!tables_.empty()) {
+                TableState &table = tables_.back();
+                if (!table.cells.empty()) {
+                    if (table.rowControl)
+                        table.above.clear();
+                    else
+                        table.above = table.cells;
+                }
+                table.cells.clear();
+                table.cellControl.clear();
+                table.rowControl = false;
+                table.cell = -1;
+            }
+            break;
+        case kTd:
+        case kTh:
+            if (!tables_.empty() && stack_.back().span >= 0) {
+                TableState &table = tables_.back();
+                long span = 1;
+                if (const std::string_view *cs = t.Attribute(HtmlAttr::Colspan)) {
+                    const std::string_view v = TrimAsciiWhite(*cs);
+                    span = 0;
+                    for (std::size_t i = 0; i < v.size() && IsAsciiDigit(v[i]) && span < 100; ++i)
+                        span = span * 10 + (v[i] - '0');
+                    span = std::clamp(span, 1L, 20L);
+                }
+                table.cell = static_cast<int>(table.cells.size());
+                table.cellStart = boundaries_;
+                for (long k = 0; k < span; ++k) {
+                    table.cells.push_back(stack_.back().span);
+                    table.cellControl.push_back(false);
+                }
+                stack_.back().marks |= kCell;
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void TreeScan::StartTag(const HtmlToken &t) {
+    DropPending();
     unsigned flags = 0;
     const int id = Intern(t.name, flags);
     if (InSelect())
@@ -628,9 +1062,22 @@ void TreeScan::StartTag(const HtmlToken &t) {
 }
 
 void TreeScan::EndTag(const HtmlToken &t) {
+    DropPending();
     unsigned flags = 0;
     const int id = Intern(t.name, flags);
     const long top = static_cast<long>(stack_.size()) - 1;
+    if (!InSelect() && !InTemplate() && IsBlockBoundary(id, flags))
+        Boundary();
+    if ((flags & kNotKept) && !formatting_.empty()) {
+        // The nearest open one of that name, among the last few.
+        for (std::size_t k = formatting_.size(), seen = 0; k-- > 0 && seen < 8; ++seen) {
+            if (formatting_[k].first == id) {
+                CloseSpan(formatting_[k].second);
+                formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+        }
+    }
     if (InSelect()) {
         switch (id) {
             case kCaption:
@@ -728,15 +1175,22 @@ void TreeScan::Text(std::string_view raw) {
         if (option_ >= 0 && TopId() == kOption && !optionFull_) {
             ScanOption &o = out_.controls[static_cast<std::size_t>(select_)]
                                 .options[static_cast<std::size_t>(option_)];
-            optionFull_ = !AppendCollapsed(o.text, optionSpace_, DecodedText(raw));
+            optionFull_ = !AppendText(o.text, optionSpace_, raw);
         }
         return;
     }
-    if (openLabels_ > 0 && !InTemplate())
-        labelTexts_.push_back(raw);
+    if (InTemplate())
+        return;
+    if (openLabels_ > 0 || openSpans_ > 0)
+        textLog_.push_back(raw);
+    if (!IsBlank(raw))
+        blockPieces_.push_back(raw);
+    else if (!blockPieces_.empty() && blockPieces_.back().data() != kBlank.data())
+        blockPieces_.push_back(kBlank);  // white space between two texts is one blank
 }
 
 void TreeScan::Finish() {
+    Boundary();
     // Close what is still open, so that labels know where their text ends.
     PopTo(0);
     for (const auto &[control, formId] : formAttrs_) {
@@ -762,13 +1216,48 @@ void TreeScan::Finish() {
         std::string text;
         bool space = false;
         std::size_t raw = 0;
-        for (std::size_t k = l.firstText; k < std::min(l.endText, labelTexts_.size()); ++k) {
-            raw += labelTexts_[k].size();
-            if (!AppendCollapsed(text, space, DecodedText(labelTexts_[k])) ||
-                raw > 2 * kScanTextMax)
+        for (std::size_t k = l.firstText; k < std::min(l.endText, textLog_.size()); ++k) {
+            raw += textLog_[k].size();
+            if (!AppendText(text, space, textLog_[k]) || raw > 2 * kScanTextMax)
                 break;
         }
         out_.controls[c].label = std::move(text);
+    }
+    // The texts that ids name, for aria-labelledby and aria-describedby (several ids each).
+    auto named = [this](std::string_view ids) {
+        std::string text;
+        while (!ids.empty()) {
+            std::size_t i = 0;
+            while (i < ids.size() && IsAsciiWhite(ids[i]))
+                ++i;
+            std::size_t j = i;
+            while (j < ids.size() && !IsAsciiWhite(ids[j]))
+                ++j;
+            if (j > i) {
+                const IdTarget *target = ids_.Find(ids.substr(i, j - i));
+                std::string part;
+                if (target && target->kind == IdTarget::Other)
+                    part = SpanText(target->index);
+                else if (target && target->kind == IdTarget::Control)
+                    part = out_.controls[static_cast<std::size_t>(target->index)].label;
+                if (!part.empty() && text.size() < kScanTextMax)
+                    text += (text.empty() ? "" : " ") + part;
+            }
+            ids.remove_prefix(j);
+        }
+        return text;
+    };
+    for (ScanControl &c : out_.controls) {
+        if (c.fieldset >= 0) {
+            std::string legend =
+                SpanText(fieldsets_[static_cast<std::size_t>(c.fieldset)].legendSpan);
+            if (!legend.empty())
+                out_.CaptionsOf(c).legend = std::move(legend);
+        }
+        if (const std::string_view *by = out_.Get(c, ControlAttr::AriaLabelledBy))
+            out_.CaptionsOf(c).labelledBy = named(*by);
+        if (const std::string_view *by = out_.Get(c, ControlAttr::AriaDescribedBy))
+            out_.CaptionsOf(c).describedBy = named(*by);
     }
 }
 

@@ -14,6 +14,15 @@
 // own attribute or a disabled fieldset), inside a datalist, or labelled, the options of
 // each select, a textarea's text, and the page's first <base href>. Nothing inside
 // comments, scripts, styles, templates or other raw text is read.
+//
+// Beside what a browser sends, it keeps what a person sees of each control: the caption a
+// page puts next to it where it has no label (the text before it in its block, or in a
+// table the cell before it or the cell above it in a caption row), its fieldset's legend,
+// the texts its aria-labelledby and aria-describedby name, a button's text, the heading
+// before a form, and whether the control is hidden from people inside its form (by its
+// own or an enclosing element's style, class, hidden or aria-hidden attribute, or taken
+// out of the keyboard order): such a field is a trap for robots. Style sheets in the page
+// count where a rule hides a class or an id outright.
 
 // Work done, for checks that the scan stays linear.
 struct ScanStats {
@@ -51,7 +60,20 @@ enum class ControlAttr : unsigned char {
     Min,
     Max,
     Step,
-    Size
+    Size,
+    AriaLabelledBy,
+    AriaDescribedBy
+};
+
+// How a control is hidden from the people who fill in its form.
+enum class Concealment : unsigned char {
+    None,
+    Style,       // its style hides it or puts it off the screen
+    Class,       // a class that hides it (its name, or a rule of the page's style sheets)
+    Attribute,   // the hidden attribute
+    AriaHidden,  // aria-hidden="true"
+    NoTab,       // tabindex="-1": the keyboard never reaches it
+    Wrapper,     // an element around it inside the form is hidden
 };
 
 struct ScanControl {
@@ -67,13 +89,27 @@ struct ScanControl {
     std::uint32_t attrFirst = 0;
     std::uint32_t attrCount = 0;
     std::vector<ScanOption> options;  // a select's
-    std::string text;                 // a textarea's default text
+    std::string text;                 // a textarea's default text; a button's text
     std::string label;                // the text of its first label
+    Concealment concealed = Concealment::None;
+    int fieldset = -1;  // the nearest fieldset around it (an index of the scan's own)
+    // Its words beside it, in RawScan::captions; kNoCaptions when it has none.
+    std::uint32_t captions = 0xFFFFFFFFu;
 };
+
+// What a person sees beside a control (each at most kScanTextMax bytes): the caption before
+// it, the text after it up to the next control or block (a radio button's or check box's
+// own words), its fieldset's legend, and the texts of the elements its aria-labelledby and
+// aria-describedby attributes name. Kept apart, for the controls that have any.
+struct ScanCaptions {
+    std::string caption, after, legend, labelledBy, describedBy;
+};
+inline constexpr std::uint32_t kNoCaptions = 0xFFFFFFFFu;
 
 struct ScanForm {
     std::size_t pos = 0;
     ScanAttr id, name, method, action, enctype, acceptCharset;
+    std::string heading;  // the last heading before its first control
 };
 
 // An image inside a form: a validation image is one.
@@ -92,6 +128,21 @@ struct RawScan {
     // outlive the scan.
     std::vector<std::pair<ControlAttr, std::string_view>> attrs;
     std::deque<std::string> texts;
+    std::vector<ScanCaptions> captions;
+
+    // A control's words beside it: made for it when it has none yet.
+    ScanCaptions &CaptionsOf(ScanControl &c) {
+        if (c.captions == kNoCaptions) {
+            c.captions = static_cast<std::uint32_t>(captions.size());
+            captions.emplace_back();
+        }
+        return captions[c.captions];
+    }
+    // A control's words beside it; empty ones when it has none.
+    const ScanCaptions &CaptionsOf(const ScanControl &c) const {
+        static const ScanCaptions kNone;
+        return c.captions == kNoCaptions ? kNone : captions[c.captions];
+    }
 
     // A control's attribute; nullptr when it has none.
     const std::string_view *Get(const ScanControl &c, ControlAttr a) const {

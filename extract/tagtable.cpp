@@ -118,13 +118,33 @@ constexpr TagInfo kTags[] = {
     {"xmp", kXmp, S | N | P},
 };
 
+// Where the names of each first letter begin in the sorted table, so that a look-up
+// compares a few names of its own length.
+struct LetterIndex {
+    unsigned char first[27] = {};
+    constexpr LetterIndex() {
+        std::size_t k = 0;
+        for (int letter = 0; letter < 26; ++letter) {
+            while (k < std::size(kTags) && kTags[k].name[0] - 'a' < letter)
+                ++k;
+            first[letter] = static_cast<unsigned char>(k);
+        }
+        first[26] = static_cast<unsigned char>(std::size(kTags));
+    }
+};
+constexpr LetterIndex kLetters;
+static_assert(std::size(kTags) < 256);
+
 }  // namespace
 
 const TagInfo *LookupTag(std::string_view lowerName) {
-    const auto it =
-        std::lower_bound(std::begin(kTags), std::end(kTags), lowerName,
-                         [](const TagInfo &t, std::string_view n) { return t.name < n; });
-    return it != std::end(kTags) && it->name == lowerName ? &*it : nullptr;
+    if (lowerName.empty() || lowerName[0] < 'a' || lowerName[0] > 'z')
+        return nullptr;
+    const int letter = lowerName[0] - 'a';
+    for (std::size_t k = kLetters.first[letter]; k < kLetters.first[letter + 1]; ++k)
+        if (kTags[k].name == lowerName)
+            return &kTags[k];
+    return nullptr;
 }
 
 unsigned FlagsOf(int known) {

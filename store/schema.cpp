@@ -87,7 +87,10 @@ create index logs_wid on logs(wid);
 // form row holds how its form is encoded ("" urlencoded, "multipart/form-data" or
 // "text/plain") and in which charset ("" UTF-8); an element's meta row what its page says
 // it means (its id, label, placeholder, aria-label and title); a website's engine row how its
-// pages are read and sent (0 plain HTTP, 1 a browser; no row is plain HTTP).
+// pages are read and sent (0 plain HTTP, 1 a browser; no row is plain HTTP). A remembered
+// binding holds the words of a field the user bound or cleared by hand (what a person reads
+// as its name, its placeholder, its name, its id) and the attribute's name, "" for a cleared
+// one.
 constexpr const char *kAddedSql = R"sql(
 create table if not exists urlchecks (
   uid integer primary key,
@@ -107,6 +110,16 @@ create table if not exists urlforms (
   enctype text not null default '',
   charset text not null default ''
 );
+create table if not exists nvrem (
+  rid integer primary key autoincrement,
+  caption text not null default '',
+  placeholder text not null default '',
+  nam text not null default '',
+  fid text not null default '',
+  inam text not null default '',
+  dating text not null default ''
+);
+create index if not exists nvrem_caption on nvrem(caption);
 create table if not exists nvmeta (
   eid integer primary key,
   fid text not null default '',
@@ -148,6 +161,7 @@ const std::vector<TableDef> &AddedTables() {
         {"urlforms", {"uid", "enctype", "charset"}},
         {"nvmeta", {"eid", "fid", "label", "placeholder", "arialabel", "title"}},
         {"wsengine", {"wid", "engine"}},
+        {"nvrem", {"rid", "caption", "placeholder", "nam", "fid", "inam", "dating"}},
     };
     return tables;
 }

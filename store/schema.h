@@ -15,8 +15,9 @@ const std::vector<TableDef> &SchemaTables();
 // Creates the tables and their indexes on an empty database.
 void CreateSchema(Connection &conn);
 
-// The tables added beside the nine: the success checks of URLs and the outcome text of the
-// last submission per product and website.
+// The tables added beside the nine: the success checks of URLs, the outcome text of the
+// last submission per product and website, the forms' encodings, the elements' meanings and
+// the bindings the user made by hand.
 const std::vector<TableDef> &AddedTables();
 
 // Creates the added tables that are missing; the nine tables and any data stay untouched,

@@ -7,6 +7,7 @@
 #include "bind/fieldmeaning.h"
 #include "bind/fieldwords.h"
 #include "bind/formchoice.h"
+#include "bind/remembered.h"
 #include "bind/validationimage.h"
 #include "extract/formscan.h"
 
@@ -65,9 +66,182 @@ TEST(FieldMeaning, SpellingsOfOneMeaningMeet) {
         {"input_4", TextKind::Identifier, Meaning::None},
     };
     for (const Case &c : cases) {
-        const std::vector<std::string> words = SplitCompounds(MeaningWords(c.text, c.kind));
+        const std::vector<std::string> words = MeaningWords(c.text, c.kind);
         EXPECT_EQ(MeaningName(MeaningOf(words)), MeaningName(c.meaning)) << c.text;
     }
+}
+
+// The words of the eight languages meet in English meanings: accents, compounds, plurals,
+// heads before "de", "of" and genitives, names cut short by a hyphen, alternatives.
+TEST(FieldMeaning, CaptionsOfOtherLanguagesMeanTheirEnglishWords) {
+    struct Case {
+        const char *text;
+        Meaning meaning;
+    };
+    const Case cases[] = {
+        {"Anzeigentitel *", Meaning::Title},
+        {"Telefonnummer (optional)", Meaning::Phone},
+        {"Stra\xc3\x9f"
+         "e / Hausnr.",
+         Meaning::Address},
+        {"Vor- und Nachname", Meaning::Name},
+        {"Benutzername oder E-Mail-Adresse", Meaning::UserName},
+        {"Titre de l'annonce", Meaning::Title},
+        {"Adresse du site (URL)", Meaning::Url},
+        {"Nom de l'entreprise", Meaning::Company},
+        {"Num\xc3\xa9ro de t\xc3\xa9l\xc3\xa9phone", Meaning::Phone},
+        {"Mot de passe", Meaning::Password},
+        {"Mots-cl\xc3\xa9s", Meaning::Keywords},
+        {"C\xc3\xb3"
+         "digo postal",
+         Meaning::Zip},
+        {"Fecha de nacimiento", Meaning::Birthday},
+        {"Citt\xc3\xa0", Meaning::City},
+        {"Codice di sicurezza", Meaning::Captcha},
+        {"Palavra-passe", Meaning::Password},
+        {"Voor- en achternaam", Meaning::Name},
+        {"Bedrijfsnaam", Meaning::Company},
+        {"E-mailadres", Meaning::Email},
+        {"Tytu\xc5\x82 strony", Meaning::Title},
+        {"Miejscowo\xc5\x9b\xc4\x87", Meaning::City},
+        {"Neighbourhood / City", Meaning::Location},
+        {"What are you selling?", Meaning::Title},
+        {"Company profile", Meaning::Description},
+        {"Date of birth", Meaning::Birthday},
+        {"Pregunta anti-spam", Meaning::Question},
+        {"Datos personales", Meaning::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MeaningName(MeaningOf(MeaningWords(c.text, TextKind::Prose))),
+                  MeaningName(c.meaning))
+            << c.text;
+    // An attribute named in the user's language meets a field of another one.
+    const std::vector<std::string> attrs = {"Titel", "Preis", "Ort", "Imi\xc4\x99 i nazwisko"};
+    std::vector<FieldFacts> fields(4);
+    fields[0].label = "Titre de l'annonce";
+    fields[1].caption = "Precio (\xe2\x82\xac):";
+    fields[2].placeholder = "Ville";
+    fields[3].label = "Your full name";
+    for (FieldFacts &f : fields)
+        f.kind = KindText;
+    const std::vector<BindingProposal> p = ProposeBindings(fields, attrs);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(p[static_cast<std::size_t>(i)].Applied()) << i;
+        EXPECT_EQ(p[static_cast<std::size_t>(i)].attribute, i);
+    }
+}
+
+// Fields no proposal is applied to, whatever their words: traps for robots, questions, fields
+// that change an account; lists that cannot hold the attribute; and a name beside a first
+// name is the last one.
+TEST(BindingProposal, WhatIsNeverBoundAndWhatFitsAList) {
+    const std::vector<PageForm> forms = Forms(R"(
+<form method="post" action="/p">
+ <style>.hp{display:none}</style>
+ <label>Prénom <input name="a"></label>
+ <label>Nom <input name="b"></label>
+ <p class="hp"><label>Comments <textarea name="c"></textarea></label></p>
+ <label>Website <input name="d" tabindex="-1"></label>
+ <label>Leave this field blank <input name="e"></label>
+ <label>What is 3 + 4? <input name="f"></label>
+ <p>Link type: <input type="radio" name="g" value="free"> Free
+    <input type="radio" name="g" value="featured"> Featured</p>
+ <label>Condition <select name="h"><option>New</option><option>Used</option></select></label>
+ <label>Title <select name="i"><option>Mr</option><option>Mrs</option></select></label>
+ <label>New password <input type="password" name="j"></label>
+ <label>Repeat new password <input type="password" name="k"></label>
+ <label>E-mail <input type="email" name="l"></label>
+</form>)");
+    ASSERT_EQ(forms.size(), 1u);
+    const std::vector<std::string> attrs = {"First Name", "Last Name", "Description", "Website",
+                                            "Condition",  "Title",     "Password",    "Email"};
+    const Bindings expected = {
+        {"a", "First Name"}, {"b", "Last Name"}, {"c", "-"}, {"d", "-"}, {"e", "-"}, {"f", "-"},
+        {"g", "-"},          {"h", "Condition"}, {"i", "-"}, {"j", "-"}, {"k", "-"}, {"l", "-"}};
+    EXPECT_EQ(Bound(forms[0], attrs), expected);
+    const std::vector<FieldFacts> facts = FactsOf(forms[0]);
+    const std::vector<BindingProposal> p = ProposeBindings(facts, attrs);
+    EXPECT_EQ(p[2].never, NeverReason::Trap);
+    EXPECT_EQ(p[3].never, NeverReason::Trap);
+    EXPECT_EQ(p[4].never, NeverReason::Trap);
+    EXPECT_EQ(p[5].never, NeverReason::Question);
+    EXPECT_EQ(p[9].never, NeverReason::AccountChange);
+    EXPECT_EQ(p[11].never, NeverReason::AccountChange);  // beside a new password
+    // A trap is no validation image, and a hidden field is counted as no field to fill.
+    EXPECT_FALSE(IsValidationCode(facts[4]));
+    EXPECT_TRUE(IsTrap(facts[2]));
+    // Every proposal says why.
+    EXPECT_EQ(ProposalTip(p[0], attrs[0]), "Sure: First Name, by the label \"Prénom\"");
+}
+
+// What the user bound or cleared by hand comes first on any website, by the words a person
+// reads, else the placeholder, else a name that means something.
+TEST(BindingProposal, TheUsersEarlierBindingsComeFirst) {
+    FieldFacts shown, builder, named;
+    shown.label = "Ihr Name:";
+    shown.name = "f1";
+    builder.name = "field_7";
+    named.name = "nickname";
+    for (FieldFacts *f : {&shown, &builder, &named})
+        f->kind = KindText;
+    RememberedBinding a = KeysOf(shown), b = KeysOf(builder), c = KeysOf(named);
+    EXPECT_EQ(a.caption, "name");
+    EXPECT_TRUE(CanRemember(a));
+    EXPECT_FALSE(CanRemember(b));  // "field 7" says nothing
+    FieldFacts byId = builder;
+    byId.id = "seller-phone";
+    EXPECT_TRUE(CanRemember(KeysOf(byId)));
+    RememberedBinding d = KeysOf(byId);
+    d.attribute = "Name";
+    const RememberedBindings ids({d});
+    FieldFacts elsewhere;
+    elsewhere.name = "input_3";
+    elsewhere.id = "sellerPhone";
+    elsewhere.kind = KindText;
+    ASSERT_NE(ids.Find(elsewhere), nullptr);
+    EXPECT_EQ(ids.Find(elsewhere)->attribute, "Name");
+    a.attribute = "Contact Name";
+    c.attribute = "";  // cleared
+    const RememberedBindings remembered({a, c});
+    const std::vector<std::string> attrs = {"Name", "Contact Name", "User Name"};
+    // On another website, in other words of the same kind: "IHR  NAME" and another name.
+    FieldFacts again = shown;
+    again.label = "IHR  NAME";
+    again.name = "entry.42";
+    const std::vector<BindingProposal> p = ProposeBindings({again, named}, attrs, &remembered);
+    EXPECT_EQ(p[0].attribute, 1);
+    EXPECT_TRUE(p[0].Applied());
+    EXPECT_TRUE(p[0].remembered);
+    EXPECT_NE(p[0].why.find("you bound"), std::string::npos);
+    EXPECT_EQ(p[1].attribute, -1);  // the user cleared "nickname" before
+    const std::vector<BindingProposal> without = ProposeBindings({again, named}, attrs);
+    EXPECT_EQ(without[1].attribute, 2);
+}
+
+// A short registration form is no login form: its words and its fields tell them apart.
+TEST(FormChoice, RegistrationFormsAreToldFromLoginForms) {
+    const std::vector<PageForm> forms = Forms(R"(
+<form action="/search"><input name="q"></form>
+<form action="/login" method="post"><input name="user" placeholder="Username or e-mail">
+ <input type="password" name="pw"><button>Sign in</button></form>
+<form action="/register" method="post"><input name="user" placeholder="Username">
+ <input type="email" name="mail" placeholder="E-mail"><input type="password" name="pw">
+ <button>Create account</button></form>
+<form action="/konto" method="post"><h3>Konto erstellen</h3><input type="email" name="mail">
+ <input type="password" name="pw"></form>
+<form action="/profile" method="post"><input name="nick"><input type="password" name="old" placeholder="Current password">
+ <input type="password" name="new" placeholder="New password"></form>)");
+    ASSERT_EQ(forms.size(), 5u);
+    const bool login[] = {false, true, false, false, false};
+    const bool registers[] = {false, false, true, true, false};
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        EXPECT_EQ(IsLoginForm(forms[i]), login[i]) << i;
+        EXPECT_EQ(IsRegistrationForm(forms[i]), registers[i]) << i;
+    }
+    EXPECT_EQ(ChooseLoginForm(forms), 1);
+    EXPECT_EQ(ChooseRegistrationForm(forms), 2);
+    // Only the profile form is left to take a product.
+    EXPECT_EQ(ChooseForm(forms, kUserAttributes), 4);
 }
 
 // A classified ad form of the usual kind: labels, names in a framework's style, a hidden

@@ -251,6 +251,113 @@ TEST(FormScan, LabelsOfEveryKind) {
     EXPECT_EQ(e.title, "We never share it");
 }
 
+// What a person sees beside a field where the page gives it no label.
+TEST(FormScan, CaptionsWherePagesPutThem) {
+    struct Case {
+        const char *what;
+        std::string page;  // the field is named "f"
+        std::string caption, legend = {}, labelledBy = {}, describedBy = {};
+    };
+    const std::vector<Case> cases = {
+        {"text before it in its block", "<p>Ihr&nbsp;Name: <b>*</b> <input name=f></p>",
+         "Ihr\xC2\xA0Name: *"},
+        {"a block of its own before it",
+         "<div class=row><div class=lbl>Titel</div><div class=in><input name=f></div></div>",
+         "Titel"},
+        {"a hidden input between does not take it",
+         "<div>E-Mail</div><input type=hidden name=h value=1><input name=f>", "E-Mail"},
+        {"the text after another field is not its caption",
+         "<div><input name=a> <small>never shown</small></div><div><input name=f></div>", ""},
+        {"a caption cell before it",
+         "<table><tr><td>Nom&nbsp;:</td><td><input name=f></td></tr></table>", "Nom\xC2\xA0:"},
+        {"the cell above it in a row of captions",
+         "<table><tr><th>Titre</th><th>Prix</th></tr>"
+         "<tr><td><input name=a></td><td><input name=f></td></tr></table>",
+         "Prix"},
+        {"a wide caption cell above it",
+         "<table><tr><td colspan=2>Opis</td></tr><tr><td></td><td><textarea name=f></textarea>"
+         "</td></tr></table>",
+         "Opis"},
+        {"no caption from a row of fields above",
+         "<table><tr><td>Name</td><td><input name=a></td></tr>"
+         "<tr><td></td><td><input name=f></td></tr></table>",
+         ""},
+        {"a legend, aria-labelledby of two ids, aria-describedby",
+         "<fieldset><legend>Contact</legend><span id=l1>Phone</span> <small id=h>Mobile "
+         "only</small><input name=f aria-labelledby=\"l1 l2\" aria-describedby=h>"
+         "<b id=l2>number</b></fieldset>",
+         "Phone Mobile only", "Contact", "Phone number", "Mobile only"},
+    };
+    for (const Case &c : cases) {
+        const auto forms = ListForms("<form>" + c.page + "</form>", kPage);
+        ASSERT_EQ(forms.size(), 1u) << c.what;
+        const FormElement *f = nullptr;
+        for (const FormElement &e : forms[0].elements)
+            if (e.name == "f")
+                f = &e;
+        ASSERT_NE(f, nullptr) << c.what;
+        EXPECT_EQ(f->caption, c.caption) << c.what;
+        EXPECT_EQ(f->legend, c.legend) << c.what;
+        EXPECT_EQ(f->labelledBy, c.labelledBy) << c.what;
+        EXPECT_EQ(f->describedBy, c.describedBy) << c.what;
+    }
+
+    // A radio group is captioned by what stands before its first button, its options by the
+    // words after each; a button by its own text; a form by the heading before it.
+    const auto forms = ListForms(
+        "<h2>Create your account</h2><form><p>Link type: <input type=radio name=r value=1> "
+        "Free <input type=radio name=r value=2 checked> Featured</p>"
+        "<button name=go>Sign <b>up</b></button></form>",
+        kPage);
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].heading, "Create your account");
+    ASSERT_EQ(forms[0].elements.size(), 2u);
+    EXPECT_EQ(Text(forms[0].elements[0]),
+              "r=2/" + std::to_string(KindRadio | kToggle | kOn) + " (Free=1) (Featured=2*)");
+    EXPECT_EQ(forms[0].elements[0].caption, "Link type:");
+    EXPECT_EQ(forms[0].elements[1].caption, "Sign up");
+}
+
+// Fields hidden from people inside their form are traps for robots; a form hidden as a
+// whole (a dialog shown later) is not.
+TEST(FormScan, FieldsHiddenFromPeopleAreMarked) {
+    struct Case {
+        std::string page;  // the field is named "f"
+        Concealment concealed;
+    };
+    const Case cases[] = {
+        {"<input name=f>", Concealment::None},
+        {"<input name=f style=\"display: none\">", Concealment::Style},
+        {"<div style='position:absolute;left:-9999px'><input name=f></div>", Concealment::Wrapper},
+        {"<p style=\"height:0;overflow:hidden\"><input name=f></p>", Concealment::Wrapper},
+        {"<input name=f style=\"opacity:0.5\">", Concealment::None},
+        {"<input name=f class=\"form-control d-none\">", Concealment::Class},
+        {"<style>.hp-wrap { display:none !important }</style><div class=hp-wrap><label>Leave "
+         "blank<input name=f></label></div>",
+         Concealment::Wrapper},
+        {"<style>@media (max-width:600px){.narrow{display:none}}</style>"
+         "<input class=narrow name=f>",
+         Concealment::None},
+        {"<style>#trap{visibility:hidden}</style><input id=trap name=f>", Concealment::Class},
+        {"<input name=f hidden>", Concealment::Attribute},
+        {"<span aria-hidden=\"true\"><input name=f></span>", Concealment::Wrapper},
+        {"<input name=f tabindex=\"-1\" autocomplete=off>", Concealment::NoTab},
+        {"<div tabindex=-1><input name=f></div>", Concealment::None},
+        {"<div class=hidden></div><input name=f>", Concealment::None},
+    };
+    for (const Case &c : cases) {
+        const auto forms = ListForms("<form>" + c.page + "</form>", kPage);
+        ASSERT_EQ(forms.size(), 1u) << c.page;
+        ASSERT_EQ(forms[0].elements.size(), 1u) << c.page;
+        EXPECT_EQ(static_cast<int>(forms[0].elements[0].concealed), static_cast<int>(c.concealed))
+            << c.page;
+    }
+    const auto hiddenForm =
+        ListForms("<div style=\"display:none\"><form><input name=f></form></div>", kPage);
+    ASSERT_EQ(hiddenForm.size(), 1u);
+    EXPECT_EQ(hiddenForm[0].elements.at(0).concealed, Concealment::None);
+}
+
 TEST(FormScan, InputValuesAsTheirTypesKeepThem) {
     struct Case {
         const char *type;

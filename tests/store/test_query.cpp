@@ -138,7 +138,7 @@ TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 14u);
+    EXPECT_EQ(tables.size(), 15u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -174,7 +174,7 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
         std::vector<std::string> rows;
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
                     "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta',"
-                    "'wsengine','nvds_one') "
+                    "'wsengine','nvds_one','nvrem','nvrem_caption') "
                     "and name not like 'sqlite_autoindex_rsns%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));

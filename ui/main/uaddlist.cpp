@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,9 +24,12 @@
 #include "browser/liveform.h"
 #include "files/inputfile.h"
 #include "ui/common/filechooser.h"
+#include "ui/common/elidedcombo.h"
+#include "ui/common/uwindowsize.h"
 #include "ui/main/ulistfetch.h"
 #include "ui/main/uliststore.h"
 #include "ui/main/usitelist.h"
+#include "ui/site/rememberedstore.h"
 #include "ui/site/usite.h"
 
 namespace {
@@ -50,6 +55,18 @@ QString BadLinesText(const std::vector<TBadLine> &bad) {
         lines << QString("Line %1: %2").arg(b.line).arg(DecodeText(b.reason));
     return lines.join("\n");
 }
+
+// Counts and problems keep their start when cut short; addresses are cut in the middle.
+class ElideRightDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideRight;
+    }
+};
 
 QTableWidgetItem *Cell(const QString &text) {
     auto *item = new QTableWidgetItem(text);
@@ -112,18 +129,28 @@ void TfrmAddList::BuildLayout() {
     btnStop->setToolTip("Stop loading: the pages that came are kept");
     btnStop->setEnabled(false);
 
-    twRows = new QTableWidget(0, 5, this);
+    twRows = new QTableWidget(0, 6, this);
     twRows->setObjectName("twRows");
-    twRows->setHorizontalHeaderLabels({"Name", "Address", "Form", "Fields", "Problems"});
+    twRows->setHorizontalHeaderLabels({"Name", "Address", "Form", "Fields", "Unsure", "Problems"});
     twRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     twRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Addresses of one site differ at their end: a long one keeps its start and its end.
+    twRows->setTextElideMode(Qt::ElideMiddle);
     twRows->verticalHeader()->setVisible(false);
+    // Rows as high as the form's drop-down list, so that as many show as fit.
+    twRows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    twRows->verticalHeader()->setDefaultSectionSize(ElidedComboBox().sizeHint().height() + 2);
     twRows->horizontalHeader()->setStretchLastSection(true);
     twRows->setColumnWidth(colName, 140);
     twRows->setColumnWidth(colAddress, 200);
-    twRows->setColumnWidth(colForm, 200);
-    twRows->setColumnWidth(colFields, 240);
+    twRows->setColumnWidth(colForm, 220);
+    twRows->setColumnWidth(colFields, 230);
+    twRows->setColumnWidth(colUnsure, 200);
+    auto *elideRight = new ElideRightDelegate(twRows);
+    for (const int column : {colName, colFields, colUnsure, colProblems})
+        twRows->setItemDelegateForColumn(column, elideRight);
     twRows->setMinimumSize(1040, 220);
+    twRows->installEventFilter(this);
 
     btnOpen = new QPushButton("&Open in Website Dialog...", this);
     btnOpen->setObjectName("btnOpen");
@@ -132,6 +159,11 @@ void TfrmAddList::BuildLayout() {
         "opens it in the website dialog");
     btnDrop = new QPushButton("&Drop Rows", this);
     btnDrop->setObjectName("btnDrop");
+    btnAcceptUnsure = new QPushButton("Accept All &Unsure", this);
+    btnAcceptUnsure->setObjectName("btnAcceptUnsure");
+    btnAcceptUnsure->setToolTip(
+        "Bind every proposal the program is unsure of, in every row (the Unsure column "
+        "ticks them one row at a time)");
     btnCreate = new QPushButton("&Create", this);
     btnCreate->setObjectName("btnCreate");
     btnCreate->setToolTip("Store the ticked websites under the product templet");
@@ -152,6 +184,7 @@ void TfrmAddList::BuildLayout() {
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnOpen);
     buttons->addWidget(btnDrop);
+    buttons->addWidget(btnAcceptUnsure);
     buttons->addStretch();
     buttons->addWidget(btnCreate);
     buttons->addWidget(btnClose);
@@ -165,19 +198,52 @@ void TfrmAddList::BuildLayout() {
     layout->addWidget(twRows, 1);
     layout->addLayout(buttons);
 
+    setSizeGripEnabled(true);
+    ResizeToScreen(this, WantedSize());
     AddHelpKey(this, [] { ShowHelpTopic("addlist.html"); });
     connect(btnLoad, &QPushButton::clicked, this, &TfrmAddList::btnLoadClick);
     connect(btnFetch, &QPushButton::clicked, this, &TfrmAddList::btnFetchClick);
     connect(btnStop, &QPushButton::clicked, this, &TfrmAddList::btnStopClick);
     connect(btnOpen, &QPushButton::clicked, this, &TfrmAddList::btnOpenClick);
     connect(btnDrop, &QPushButton::clicked, this, &TfrmAddList::btnDropClick);
+    connect(btnAcceptUnsure, &QPushButton::clicked, this, &TfrmAddList::btnAcceptUnsureClick);
     connect(btnCreate, &QPushButton::clicked, this, &TfrmAddList::btnCreateClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmAddList::reject);
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic("addlist.html"); });
     connect(twRows, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!FShowing && item->column() == colName)
+        if (FShowing)
+            return;
+        if (item->column() == colName)
             RowChecked(item->row(), item->checkState() == Qt::Checked);
+        else if (item->column() == colUnsure)
+            AcceptRowUnsure(item->row(), item->checkState() == Qt::Checked);
     });
+}
+
+QSize TfrmAddList::WantedSize() {
+    return QSize(1400, 920);
+}
+
+bool TfrmAddList::eventFilter(QObject *watched, QEvent *event) {
+    // The form's drop-down list of the current row opens from the keyboard, as a list in a
+    // table cell does: F2, F4, Alt+Down, Space or Enter on its cell.
+    if (watched == twRows && event->type() == QEvent::KeyPress &&
+        twRows->currentColumn() == colForm) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool opens = key->key() == Qt::Key_F2 || key->key() == Qt::Key_F4 ||
+                           key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                           key->key() == Qt::Key_Enter ||
+                           (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+        if (opens) {
+            if (auto *combo =
+                    qobject_cast<QComboBox *>(twRows->cellWidget(twRows->currentRow(), colForm))) {
+                combo->setFocus(Qt::TabFocusReason);
+                combo->showPopup();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TfrmAddList::Loading() const {
@@ -457,6 +523,7 @@ void TfrmAddList::AddTableRow(const TListRow &row) {
     twRows->setItem(pos, colAddress, address);
     twRows->setItem(pos, colForm, Cell({}));
     twRows->setItem(pos, colFields, Cell({}));
+    twRows->setItem(pos, colUnsure, Cell({}));
     twRows->setItem(pos, colProblems, Cell({}));
 }
 
@@ -481,10 +548,11 @@ void TfrmAddList::ShowRow(int pos) {
             ->setText(
                 learned ? DecodeText(row.page.forms[static_cast<std::size_t>(row.form)].ListText())
                         : QString());
+        twRows->item(pos, colForm)->setToolTip(twRows->item(pos, colForm)->text());
     } else {
         auto *combo = qobject_cast<QComboBox *>(twRows->cellWidget(pos, colForm));
         if (!combo) {
-            combo = new QComboBox;
+            combo = new ElidedComboBox;
             combo->setObjectName("cbForm");
             combo->addItem("(no form)");
             for (const PageForm &f : row.page.forms)
@@ -495,14 +563,29 @@ void TfrmAddList::ShowRow(int pos) {
                     [this, target](int index) { ChooseRowForm(RowOf(target), index - 1); });
         }
         combo->setCurrentIndex(row.form + 1);
-        twRows->item(pos, colForm)->setText({});
+        // The cell under it reads the same, for whoever reads the table.
+        twRows->item(pos, colForm)->setText(combo->currentText());
+        twRows->item(pos, colForm)->setToolTip(combo->currentText());
     }
 
     QTableWidgetItem *fields = twRows->item(pos, colFields);
     fields->setText(QString::fromStdString(FieldsText(row)));
-    const std::string unbound = UnboundText(row);
-    fields->setToolTip(unbound.empty() ? QString()
-                                       : "Fields that no attribute took:\n" + DecodeText(unbound));
+    fields->setToolTip(DecodeText(FieldsTip(row)));
+
+    // The proposals the program is unsure of: one tick binds them all.
+    QTableWidgetItem *unsure = twRows->item(pos, colUnsure);
+    const bool offers = row.wid == 0 && UnsureCount(row) > 0;
+    unsure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                     (offers ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    if (offers) {
+        unsure->setCheckState(row.acceptUnsure ? Qt::Checked : Qt::Unchecked);
+        unsure->setText(DecodeText(UnsureText(row)));
+        unsure->setToolTip("Tick to bind these proposals as your own: " + unsure->text());
+    } else {
+        unsure->setData(Qt::CheckStateRole, QVariant());
+        unsure->setText({});
+        unsure->setToolTip({});
+    }
 
     QString problems;
     if (row.wid != 0) {
@@ -527,6 +610,25 @@ void TfrmAddList::RowChecked(int pos, bool on) {
     row.acceptedByUser = true;
     if (!Loading())
         ShowSummary();
+}
+
+void TfrmAddList::AcceptRowUnsure(int pos, bool on) {
+    if (pos < 0 || pos >= RowCount())
+        return;
+    TListRow &row = *FRows[static_cast<std::size_t>(pos)];
+    if (row.wid != 0 || row.acceptUnsure == on)
+        return;
+    row.acceptUnsure = on;
+    LearnRow(row, FTemplet);
+    ShowRow(pos);
+}
+
+void TfrmAddList::btnAcceptUnsureClick() {
+    for (int i = 0; i < RowCount(); ++i) {
+        const TListRow &row = Row(i);
+        if (row.wid == 0 && row.Settled() && UnsureCount(row) > 0)
+            AcceptRowUnsure(i, true);
+    }
 }
 
 void TfrmAddList::ChooseRowForm(int pos, int k) {
@@ -568,6 +670,9 @@ void TfrmAddList::StoreRows(const std::vector<int> &positions) {
         } else {
             row.wid = result.added[added].wid;
             FCreated.push_back(result.added[added++]);
+            // The proposals the user accepted are bindings made by hand: remembered.
+            for (const TLearnedField &f : AcceptedFields(row))
+                RememberBinding(f.keys, f.attribute);
         }
         ShowRow(positions[i]);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <functional>
 #include <deque>
 #include <map>
@@ -45,7 +46,11 @@ class TfrmAddList : public QDialog {
     // Asks for a list file to read; empty when the user cancelled. Tests replace it.
     std::function<QString()> askListFile;
 
-    enum Column { colName = 0, colAddress, colForm, colFields, colProblems };
+    enum Column { colName = 0, colAddress, colForm, colFields, colUnsure, colProblems };
+
+    // The size the dialog asks for: room for 15 rows and more of the table on a screen of
+    // 1600 by 1000 (it opens at most at 90% of its screen).
+    static QSize WantedSize();
 
     QLabel *lblNote;
     QPlainTextEdit *edtList;
@@ -57,6 +62,7 @@ class TfrmAddList : public QDialog {
     QTableWidget *twRows;
     QPushButton *btnOpen;
     QPushButton *btnDrop;
+    QPushButton *btnAcceptUnsure;
     QPushButton *btnCreate;
     QPushButton *btnClose;
     QPushButton *btnHelp;
@@ -66,11 +72,18 @@ class TfrmAddList : public QDialog {
     void btnStopClick();
     void btnOpenClick();
     void btnDropClick();
+    // Binds the proposals too unsure to apply of every row that is not stored yet.
+    void btnAcceptUnsureClick();
     void btnCreateClick();
+    // Binds (on) or unbinds the proposals too unsure to apply of row pos, as its Unsure box.
+    void AcceptRowUnsure(int pos, bool on);
     // Chooses form k of the page of row pos (-1: none), as the row's combo does.
     void ChooseRowForm(int pos, int k);
     // Closing while pages load ends them; nothing more is stored.
     void reject() override;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void BuildLayout();

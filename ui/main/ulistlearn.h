@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/remembered.h"
 #include "ui/main/usiterecord.h"
 #include "ui/site/urecords.h"
 
@@ -19,24 +20,48 @@ struct PageForm;
 struct TListTemplet {
     long long tid = 0;
     std::vector<TWAttribute> product, user;
+    RememberedBindings remembered;  // the bindings the user made by hand before
+};
+
+// What became of one field to fill, for the review's tool tips.
+struct TLearnedField {
+    enum class State { Bound, Unsure, Accepted, Unbound, Trap, Question, Image, Never };
+    State state = State::Unbound;
+    std::string name;        // the field's name
+    std::string attribute;   // the attribute bound or proposed; "" for none
+    std::string tip;         // the proposal's words ("Sure: Title, by the label ...")
+    long long iid = 0;       // the proposed attribute
+    RememberedBinding keys;  // what the field says, to remember a binding the user accepts
 };
 
 struct TLearnedUrl {
     TUrlRecord url;
-    int bound = 0;  // fields bound to an attribute
+    int bound = 0;  // fields bound to an attribute (sure, or unsure ones the user accepted)
     // The fields to fill that no attribute took, each as "name" or, with a proposal too
     // unsure to apply, "name (Attribute?)".
     std::vector<std::string> unbound;
+    int unsure = 0;  // of them, the ones with a proposal the user may accept
     // The fields that take the characters of a validation image: the user marks them in the
     // website dialog, with the image's address, before the website can be sent.
     std::vector<std::string> imageCodes;
+    // Fields a robot would fill and a person never sees: sent as the page has them.
+    std::vector<std::string> traps;
+    // Fields that ask a question to prove the sender a person: answered in the website
+    // dialog.
+    std::vector<std::string> questions;
+    std::vector<TLearnedField> fields;  // every field to fill, in the form's order
 };
 
 // Learns form, found on the page at pageAddress, as a URL of action type tag of a website
-// of templet.
+// of templet. The bindings the user made by hand before (remembered) come first; with
+// acceptUnsure the proposals too unsure to apply are bound as well, as the user's own.
 TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
-                         const TListTemplet &templet);
+                         const TListTemplet &templet,
+                         const RememberedBindings *remembered = nullptr, bool acceptUnsure = false);
 
-// The form of a login page to learn: the first form that logs in, else the first with a
-// password field; -1 when there is none.
-int ChooseLoginForm(const std::vector<PageForm> &forms);
+// The review's words for what became of a URL's fields, one a line.
+std::string LearnedFieldsText(const TLearnedUrl &learned);
+
+// The guessed bindings become the user's own: "Create" in the review is where the user saw
+// them.
+void AcceptLearnedGuesses(TUrlRecord &url);

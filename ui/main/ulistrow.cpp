@@ -45,6 +45,7 @@ bool TListRow::Settled() const {
 }
 
 void LearnRow(TListRow &row, const TListTemplet &templet) {
+    const RememberedBindings *remembered = &templet.remembered;
     if (!row.formByUser)
         row.form =
             row.page.Loaded() ? ChooseForm(row.page.forms, AttributeNames(templet.product)) : -1;
@@ -54,21 +55,42 @@ void LearnRow(TListRow &row, const TListTemplet &templet) {
     if (row.form >= 0)
         row.submit =
             LearnListUrl(row.entry.address, row.page.forms[static_cast<std::size_t>(row.form)],
-                         FormSubmit, templet);
+                         FormSubmit, templet, remembered, row.acceptUnsure);
     row.loginForm = row.loginPage.Loaded() ? ChooseLoginForm(row.loginPage.forms) : -1;
     row.login = {};
     if (row.loginForm >= 0)
         row.login = LearnListUrl(row.entry.login,
                                  row.loginPage.forms[static_cast<std::size_t>(row.loginForm)],
-                                 UserLogin, templet);
+                                 UserLogin, templet, remembered, row.acceptUnsure);
+    // A form that creates an account becomes the website's registration URL, bound to the
+    // user templet, wherever the list's pages show one.
+    row.regForm = -1;
+    row.regOnLogin = false;
+    row.registry = {};
+    if (row.page.Loaded())
+        row.regForm = ChooseRegistrationForm(row.page.forms);
+    if (row.regForm < 0 && row.loginPage.Loaded()) {
+        row.regForm = ChooseRegistrationForm(row.loginPage.forms);
+        row.regOnLogin = row.regForm >= 0;
+    }
+    if (row.regForm == row.form && !row.regOnLogin)
+        row.regForm = -1;
+    if (row.regForm >= 0) {
+        const TListPage &page = row.regOnLogin ? row.loginPage : row.page;
+        row.registry = LearnListUrl(row.regOnLogin ? row.entry.login : row.entry.address,
+                                    page.forms[static_cast<std::size_t>(row.regForm)], RegUser,
+                                    templet, remembered, row.acceptUnsure);
+    }
 }
 
 bool AcceptedByDefault(const TListRow &row) {
     // A validation image needs the user's word in the website dialog before the website can
     // be sent: as learned, its field would go out empty.
-    return row.storedAs.empty() && row.wid == 0 && row.form >= 0 &&
+    return row.storedAs.empty() && row.wid == 0 && (row.form >= 0 || row.regForm >= 0) &&
            (!row.HasLogin() || row.loginForm >= 0) && row.submit.imageCodes.empty() &&
-           row.login.imageCodes.empty();
+           row.login.imageCodes.empty() && row.registry.imageCodes.empty() &&
+           row.submit.questions.empty() && row.login.questions.empty() &&
+           row.registry.questions.empty();
 }
 
 void LearnRowAndTick(TListRow &row, const TListTemplet &templet) {
@@ -85,7 +107,7 @@ std::vector<std::string> RowProblems(const TListRow &row) {
         const std::string page = PageProblem(row.page);
         if (!page.empty())
             problems.push_back(page);
-        else if (row.form < 0)
+        else if (row.form < 0 && !(row.regForm >= 0 && !row.regOnLogin))
             problems.push_back("only a search or login form");
     }
     if (row.HasLogin()) {
@@ -99,11 +121,16 @@ std::vector<std::string> RowProblems(const TListRow &row) {
         for (const std::string &name : learned.imageCodes)
             problems.push_back(where + "validation image in \"" + name +
                                "\": set it up in the website dialog");
+        for (const std::string &name : learned.questions)
+            problems.push_back(where + "a question in \"" + name +
+                               "\": answer it in the website dialog");
     };
     if (row.form >= 0)
         imageProblem(row.submit, "");
     if (row.loginForm >= 0)
         imageProblem(row.login, "login page: ");
+    if (row.regForm >= 0)
+        imageProblem(row.registry, "registration: ");
     return problems;
 }
 
@@ -113,7 +140,69 @@ std::string FieldsText(const TListRow &row) {
         text = CountText(row.submit);
     if (row.loginForm >= 0)
         text += (text.empty() ? "" : "; ") + std::string("login ") + CountText(row.login);
+    if (row.regForm >= 0)
+        text += (text.empty() ? "" : "; ") + std::string("registration ") + CountText(row.registry);
     return text;
+}
+
+namespace {
+
+// The learned URLs of the row with the words that name them in the review.
+std::vector<std::pair<const TLearnedUrl *, const char *>> LearnedOf(const TListRow &row) {
+    std::vector<std::pair<const TLearnedUrl *, const char *>> out;
+    if (row.form >= 0)
+        out.emplace_back(&row.submit, "");
+    if (row.loginForm >= 0)
+        out.emplace_back(&row.login, "login page: ");
+    if (row.regForm >= 0)
+        out.emplace_back(&row.registry, "registration: ");
+    return out;
+}
+
+}  // namespace
+
+std::string FieldsTip(const TListRow &row) {
+    std::string text;
+    for (const auto &[learned, where] : LearnedOf(row)) {
+        const std::string fields = LearnedFieldsText(*learned);
+        if (fields.empty())
+            continue;
+        if (!text.empty())
+            text += "\n";
+        if (*where)
+            text += std::string(where) + "\n";
+        text += fields;
+    }
+    return text;
+}
+
+int UnsureCount(const TListRow &row) {
+    int n = 0;
+    for (const auto &[learned, where] : LearnedOf(row))
+        for (const TLearnedField &f : learned->fields)
+            n += f.state == TLearnedField::State::Unsure ||
+                 f.state == TLearnedField::State::Accepted;
+    return n;
+}
+
+std::string UnsureText(const TListRow &row) {
+    std::string text;
+    for (const auto &[learned, where] : LearnedOf(row))
+        for (const TLearnedField &f : learned->fields)
+            if (f.state == TLearnedField::State::Unsure ||
+                f.state == TLearnedField::State::Accepted)
+                text += (text.empty() ? "" : ", ") + f.name + " \u2192 " + f.attribute +
+                        (f.state == TLearnedField::State::Unsure ? "?" : "");
+    return text;
+}
+
+std::vector<TLearnedField> AcceptedFields(const TListRow &row) {
+    std::vector<TLearnedField> out;
+    for (const auto &[learned, where] : LearnedOf(row))
+        for (const TLearnedField &f : learned->fields)
+            if (f.state == TLearnedField::State::Accepted)
+                out.push_back(f);
+    return out;
 }
 
 std::string UnboundText(const TListRow &row) {
@@ -130,10 +219,16 @@ TSiteRecord SiteOfRow(const TListRow &row) {
     site.nam = row.entry.name;
     site.url = row.entry.address;
     site.browser = row.page.browser;
+    if (row.regForm >= 0)
+        site.urls.push_back(row.registry.url);
     if (row.HasLogin())
         site.urls.push_back(row.loginForm >= 0 ? row.login.url
                                                : UnlearnedUrl(row.entry.login, UserLogin));
-    site.urls.push_back(row.form >= 0 ? row.submit.url
-                                      : UnlearnedUrl(row.entry.address, FormSubmit));
+    // A page that only registers has nothing to submit a product with.
+    if (row.form >= 0 || row.regForm < 0 || row.regOnLogin)
+        site.urls.push_back(row.form >= 0 ? row.submit.url
+                                          : UnlearnedUrl(row.entry.address, FormSubmit));
+    for (TUrlRecord &u : site.urls)
+        AcceptLearnedGuesses(u);
     return site;
 }

@@ -19,9 +19,15 @@ struct TListRow {
     long long storedWid = 0;
     int form = -1;  // the chosen form of the page; -1 none
     bool formByUser = false;
-    int loginForm = -1;           // the chosen form of the login page; -1 none
-    TLearnedUrl submit;           // learned from the chosen form
-    TLearnedUrl login;            // learned from the chosen login form
+    int loginForm = -1;  // the chosen form of the login page; -1 none
+    // The registration form: on the page, else on the login page (regOnLogin); -1 none.
+    int regForm = -1;
+    bool regOnLogin = false;
+    TLearnedUrl submit;    // learned from the chosen form
+    TLearnedUrl login;     // learned from the chosen login form
+    TLearnedUrl registry;  // learned from the registration form
+    // The user accepted the proposals too unsure to apply: they are bound as well.
+    bool acceptUnsure = false;
     bool accepted = false;        // "Create" takes it
     bool acceptedByUser = false;  // the user ticked or cleared it
     long long wid = 0;            // the website stored from this row; 0 while none
@@ -47,13 +53,29 @@ bool AcceptedByDefault(const TListRow &row);
 // What stands in the way of the row, in the words of the review table; empty when nothing.
 std::vector<std::string> RowProblems(const TListRow &row);
 
-// The fields column: "4 bound, 1 unbound", with the login form's after a semicolon.
+// The fields column: "4 bound, 1 unbound", with the login form's and the registration
+// form's after semicolons.
 std::string FieldsText(const TListRow &row);
+
+// What became of every field of the row's forms, one a line, for the fields column's tool tip.
+std::string FieldsTip(const TListRow &row);
+
+// How many proposals of the row's forms are too unsure to apply.
+int UnsureCount(const TListRow &row);
+
+// The unsure column's text: the proposals the user may accept ("price → Price?"); "" for
+// none.
+std::string UnsureText(const TListRow &row);
+
+// The bindings the user made by accepting the row's unsure proposals, to be remembered.
+std::vector<TLearnedField> AcceptedFields(const TListRow &row);
 
 // The fields that no attribute took, one a line (the login form's marked so).
 std::string UnboundText(const TListRow &row);
 
-// The website to store: named as the list names it, its address the page's; the login URL
-// first when there is a login address, then the form page. A page without a learned form
-// gives a URL without a method and elements, to be learned in the website dialog.
+// The website to store: named as the list names it, its address the page's; the
+// registration URL first when a registration form was found, then the login URL when there
+// is a login address, then the form page. A page without a learned form (and without a
+// registration form) gives a URL without a method and elements, to be learned in the website
+// dialog. The bindings that were guessed are the user's own: the review showed them.
 TSiteRecord SiteOfRow(const TListRow &row);

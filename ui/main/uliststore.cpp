@@ -1,7 +1,11 @@
 #include "ui/main/uliststore.h"
 
+#include <algorithm>
+
 #include "app/udm.h"
+#include "app/upublic.h"
 #include "store/transaction.h"
+#include "ui/site/rememberedstore.h"
 #include "ui/site/usitestore.h"
 
 std::vector<TTempletChoice> LoadProductTemplets() {
@@ -19,6 +23,7 @@ TListTemplet LoadListTemplet(long long tid) {
     templet.product = TempletAttributes(tid);
     if (const long long utid = UserTempletOf(tid))
         templet.user = TempletAttributes(utid);
+    templet.remembered = LoadRememberedBindings();
     return templet;
 }
 
@@ -54,9 +59,10 @@ TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &s
         }
         const long long wid = StoreSiteRecord(tid, site, nullptr, nullptr);
         stored.Add(site.url, {wid, site.nam});
-        // As a list row shows it: the membership bit follows the URLs, and a list has none
-        // that registers.
-        result.added.push_back({wid, tid, site.nam, 0, site.url});
+        // As a list row shows it: the membership bit follows the URLs.
+        const bool member = std::any_of(site.urls.begin(), site.urls.end(),
+                                        [](const TUrlRecord &u) { return u.tag == RegUser; });
+        result.added.push_back({wid, tid, site.nam, member ? 1 : 0, site.url});
     }
     tx.Commit();
     return result;

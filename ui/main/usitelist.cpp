@@ -74,6 +74,13 @@ std::string Quoted(const std::string &text) {
 // The website of one line, or the reason it has none.
 std::optional<TListLine> ReadLine(const std::vector<std::string> &fields, std::string *reason) {
     TListLine site;
+    // "Ads, Inc.,https://..." : the address stands after a part of the name.
+    if (fields.size() >= 3 && !IsListAddress(fields[0]) && !IsListAddress(fields[1]) &&
+        std::any_of(fields.begin() + 2, fields.end(),
+                    [](const std::string &f) { return IsListAddress(f); })) {
+        *reason = "the name has a comma: put it in double quotes";
+        return std::nullopt;
+    }
     if (fields.size() > 3) {
         *reason = "too many fields: a line holds an address, or name,address[,login address]";
         return std::nullopt;

@@ -19,11 +19,13 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "bind/remembered.h"
 #include "browser/learnpage.h"
 #include "browser/liveform.h"
 #include "engine/upublic.h"
 #include "extract/formscan.h"
 #include "ui/common/usel.h"
+#include "ui/site/rememberedstore.h"
 #include "ui/site/uguess.h"
 #include "ui/site/ulearnform.h"
 #include "ui/site/uoffthread.h"
@@ -219,6 +221,7 @@ void TfrmSite::GetElement(TUrlItem *row) {
     for (const TGuess &g : guesses) {
         if (TElementItem *r = ElementRow(static_cast<int>(g.element))) {
             r->guess = g;
+            ShowElementNotes(r);
             ShowGuessTip(r);
         }
     }
@@ -246,7 +249,8 @@ std::vector<TGuess> TfrmSite::GuessFor(const TUrlItem *row, const PageForm &form
     const std::vector<TWAttribute> attributes = TempletAttributes(tid);
     if (attributes.empty())
         return {};
-    return GuessBindings(elements, FactsOf(form), attributes, open);
+    const RememberedBindings remembered = LoadRememberedBindings();
+    return GuessBindings(elements, FactsOf(form), attributes, open, &remembered);
 }
 
 bool TfrmSite::FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,

@@ -9,6 +9,7 @@
 #include "bind/fieldmeaning.h"
 #include "bind/fieldwords.h"
 #include "bind/formchoice.h"
+#include "bind/remembered.h"
 #include "extract/formscan.h"
 #include "ui/site/unotes.h"
 
@@ -43,7 +44,8 @@ TGuessTemplet GuessTempletFor(int urlTag, const PageForm &form) {
 std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
                                   const std::vector<FieldFacts> &facts,
                                   const std::vector<TWAttribute> &attributes,
-                                  const std::vector<bool> &open) {
+                                  const std::vector<bool> &open,
+                                  const RememberedBindings *remembered) {
     const std::size_t n = std::min(elements.size(), facts.size());
     std::vector<std::size_t> proposed;
     std::vector<FieldFacts> fields;
@@ -61,7 +63,7 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
     names.reserve(attributes.size());
     for (const TWAttribute &a : attributes)
         names.push_back(a.name);
-    const std::vector<BindingProposal> proposals = ProposeBindings(fields, names);
+    const std::vector<BindingProposal> proposals = ProposeBindings(fields, names, remembered);
 
     std::vector<TGuess> guesses;
     for (std::size_t k = 0; k < proposed.size() && k < proposals.size(); ++k) {
@@ -70,10 +72,28 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
         if (p.attribute < 0 || static_cast<std::size_t>(p.attribute) >= attributes.size()) {
             if (IsGuessed(e))
                 ClearGuess(e);
+            // A field with a reason of its own to stay unbound says so in its tool tip.
+            if ((p.neverBound && p.never != NeverReason::Kind) || p.remembered) {
+                TGuess g;
+                g.element = proposed[k];
+                g.field = e.nam;
+                g.never = p.neverBound;
+                g.remembered = p.remembered;
+                g.tip = ProposalTip(p, {});
+                guesses.push_back(std::move(g));
+            }
             continue;
         }
         const TWAttribute &a = attributes[static_cast<std::size_t>(p.attribute)];
-        TGuess g{proposed[k], e.nam, a.iid, a.name, p.confidence, p.Applied()};
+        TGuess g;
+        g.element = proposed[k];
+        g.field = e.nam;
+        g.iid = a.iid;
+        g.attrName = a.name;
+        g.confidence = p.confidence;
+        g.applied = p.Applied();
+        g.remembered = p.remembered;
+        g.tip = ProposalTip(p, a.name);
         // A field the user bound holds the value already; a second one would repeat it.
         if (g.applied && taken.count(a.iid) && !TypedTwice(a.name))
             g.applied = false;
@@ -121,7 +141,7 @@ std::string GuessesNote(int guessed, const std::vector<TGuess> &offered) {
     std::size_t listed = 0;
     std::string list;
     for (const TGuess &g : offered) {
-        if (g.applied)
+        if (!g.Offered())
             continue;
         if (listed++ < kShown)
             list += (list.empty() ? "" : ", ") + g.field + " \u2192 " + g.attrName + " (" +
@@ -135,6 +155,52 @@ std::string GuessesNote(int guessed, const std::vector<TGuess> &offered) {
 }
 
 std::string GuessTip(const TGuess &guess) {
+    if (!guess.tip.empty())
+        return guess.tip;
     return (guess.applied ? "Guessed: " : "Proposed, not applied: ") + guess.attrName + " (" +
            Percent(guess.confidence) + ")";
+}
+
+FieldFacts FactsOfElement(const TWElement &e) {
+    FieldFacts f;
+    f.name = e.nam;
+    f.id = e.meaning.id;
+    f.label = e.meaning.label;
+    f.placeholder = e.meaning.placeholder;
+    f.ariaLabel = e.meaning.arialabel;
+    f.title = e.meaning.title;
+    f.kind = static_cast<int>(GetBits(e.flg, 1, kElementKindBits));
+    for (const TWOption &o : e.options)
+        f.options.push_back(o.onam);
+    return f;
+}
+
+void AcceptOffer(TWElement &element, const TGuess &guess) {
+    if (guess.iid == 0)
+        return;
+    element.flg = SetBit(SetBit(element.flg, kFlagPreDefined, true), kFlagGuessed, false);
+    element.iid = guess.iid;
+    if (SendMarkOf(element.flg) == TSendMark::Chosen && !SendMarkOn(element.flg))
+        element.flg = WithSendMark(element.flg, true);
+}
+
+std::vector<std::string> GuessedNames(const std::vector<const TWElement *> &elements) {
+    std::vector<std::string> names;
+    for (const TWElement *e : elements)
+        if (IsGuessed(*e))
+            names.push_back(e->nam);
+    return names;
+}
+
+std::string KeepGuessesQuestion(const std::vector<std::string> &names) {
+    constexpr std::size_t kShown = 6;
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        list += (i ? ", " : "") + names[i];
+    if (names.size() > kShown)
+        list += ", ... (" + std::to_string(names.size() - kShown) + " more)";
+    if (names.size() == 1)
+        return "1 field is bound by guess (" + list + "). Keep the guess?";
+    return std::to_string(names.size()) + " fields are bound by guess (" + list +
+           "). Keep the guesses?";
 }

@@ -8,6 +8,7 @@
 #include "ui/site/urecords.h"
 
 struct PageForm;
+class RememberedBindings;
 
 // Bindings that the program proposes from what a page says about its fields, without
 // windows. A proposal that is sure enough is applied: the element becomes pre-defined with
@@ -26,24 +27,44 @@ TGuessTemplet GuessTempletFor(int urlTag, const PageForm &form);
 struct TGuess {
     std::size_t element = 0;  // its place in the element list
     std::string field;        // the element's name
-    long long iid = 0;
+    long long iid = 0;        // 0 for a field that stays unbound (never, or cleared before)
     std::string attrName;
     double confidence = 0;
-    bool applied = false;
+    bool applied = false;     // sure enough to bind
+    bool never = false;       // a field never bound by guess (a trap, an account change...)
+    bool remembered = false;  // what the user bound or cleared before decided
+    // What led to it, for the element's tool tip (sure or unsure, and the words).
+    std::string tip;
     // The element is a radio group or list that sent nothing: applying the guess chose it,
     // so that it sends the attribute's value. Clearing the guess undoes that.
     bool chose = false;
+    bool Offered() const { return iid != 0 && !applied; }
 };
 
 // Proposes an attribute for every element that is open (open[i]; all when open is empty)
-// from its facts (facts[i]) and applies the proposals that are sure enough. An open element
-// that carries an earlier guess is proposed for again: it takes the new guess or loses the
-// binding. Elements that are not open are left as they are. Returns the proposals made, in
-// the elements' order.
+// from its facts (facts[i]) and applies the proposals that are sure enough; the bindings the
+// user made by hand before (remembered) come first. An open element that carries an earlier
+// guess is proposed for again: it takes the new guess or loses the binding. Elements that
+// are not open are left as they are. Returns the proposals made, in the elements' order,
+// with the fields that stay unbound for a reason of their own (never, or cleared before).
 std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
                                   const std::vector<FieldFacts> &facts,
                                   const std::vector<TWAttribute> &attributes,
-                                  const std::vector<bool> &open = {});
+                                  const std::vector<bool> &open = {},
+                                  const RememberedBindings *remembered = nullptr);
+
+// What the page said about a stored element, as the proposals read it.
+FieldFacts FactsOfElement(const TWElement &element);
+
+// Binds the element to the offered attribute as the user's own choice (not a guess).
+void AcceptOffer(TWElement &element, const TGuess &guess);
+
+// The names of the elements bound by guess, in their order.
+std::vector<std::string> GuessedNames(const std::vector<const TWElement *> &elements);
+
+// The question before guesses are stored: "3 fields are bound by guess (nickname, email,
+// description). Keep the guesses?"; at most a few names, then how many more.
+std::string KeepGuessesQuestion(const std::vector<std::string> &names);
 
 // Whether the element's binding is a guess not yet accepted.
 bool IsGuessed(const TWElement &element);

@@ -66,7 +66,13 @@ TLearnedForm LearnForm(const PageForm &form) {
         e.options.reserve(f.options.size());
         for (const ElementOption &o : f.options)
             e.options.push_back({o.onam, o.oval});
-        e.meaning = {f.id, f.label, f.placeholder, f.ariaLabel, f.title};
+        // The label kept is what a person reads as the field's name where the page gives it
+        // no label of its own (the text beside it, or what aria-labelledby names); an
+        // aria-label stays the one the page gives.
+        std::string shown = f.label;
+        if (shown.empty())
+            shown = !f.labelledBy.empty() ? f.labelledBy : f.ariaLabel.empty() ? f.caption : "";
+        e.meaning = {f.id, std::move(shown), f.placeholder, f.ariaLabel, f.title};
         learned.elements.push_back(std::move(e));
     }
     // A validation image found on the page: the run shows it and asks for its characters.

@@ -6,6 +6,8 @@
 #include "ui/site/usitestore.h"
 
 void TfrmSite::SaveWebForm(TUrlItem *row) {
+    // A guess goes into a run only once the user has seen it.
+    SettleGuesses(row);
     std::vector<TWElement *> elements;
     for (int i = 0; i < ElementRowCount(); ++i)
         elements.push_back(&ElementRow(i)->element);
@@ -56,7 +58,10 @@ void TfrmSite::DiscardWebForm(TUrlItem *row) {
 
 void TfrmSite::btnSaveFormClick() {
     TUrlItem *row = SelectedUrl();
-    if (!row || !row->url.changed)
+    if (!row)
+        return;
+    SettleGuesses(row);
+    if (!row->url.changed)
         return;
     SaveWebForm(row);
     MsgBox(this, "OK, WebForm saved!", "Information", QMessageBox::Information);

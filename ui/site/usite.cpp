@@ -25,10 +25,13 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "bind/bindingproposal.h"
+#include "bind/remembered.h"
 #include "extract/formscan.h"
 #include "store/siteengine.h"
 #include "ui/common/urowkey.h"
 #include "ui/common/uwindowsize.h"
+#include "ui/site/rememberedstore.h"
 #include "ui/site/uinput.h"
 #include "ui/site/unotes.h"
 #include "ui/site/usitestore.h"
@@ -146,6 +149,13 @@ void TfrmSite::BuildLayout() {
     btnAcceptGuesses->setToolTip("Keep every binding marked Guessed as your own");
     btnClearGuesses = NewButton(this, "btnClearGuesses", "Clear Guesses");
     btnClearGuesses->setToolTip("Remove every binding still marked Guessed");
+    btnAcceptProposals = NewButton(this, "btnAcceptProposals", "Accept Proposals");
+    btnAcceptProposals->setToolTip(
+        "Bind the proposals the program is unsure of (Unsure in Notes) as your own: those of "
+        "the selected elements, or all of them");
+    btnForgetBindings = NewButton(this, "btnForgetBindings", "Clear Remembered Bindings");
+    btnForgetBindings->setToolTip(
+        "Forget the bindings you made by hand, which proposals on every website follow");
     lblGuesses = new QLabel(this);
     lblGuesses->setObjectName("lblGuesses");
     lblGuesses->setWordWrap(true);
@@ -174,6 +184,8 @@ void TfrmSite::BuildLayout() {
     elementButtons->addSpacing(8);
     elementButtons->addWidget(btnAcceptGuesses);
     elementButtons->addWidget(btnClearGuesses);
+    elementButtons->addWidget(btnAcceptProposals);
+    elementButtons->addWidget(btnForgetBindings);
     elementButtons->addStretch();
     elementButtons->addWidget(btnHelp);
     elementButtons->addWidget(btnClose);
@@ -199,7 +211,7 @@ void TfrmSite::BuildLayout() {
     // Tab goes from each list to the buttons that act on it.
     SetTabChain({edtName, cbTemplet, cbEngine, btnCreate, lvForms, btnAddForm, btnDelForm, btnUp,
                  btnDown, lvNvs, btnGetElement, btnDelElement, btnSaveForm, btnAcceptGuesses,
-                 btnClearGuesses, btnHelp, btnClose});
+                 btnClearGuesses, btnAcceptProposals, btnForgetBindings, btnHelp, btnClose});
     UpdateGuesses();
     // A new website starts with its name.
     edtName->setFocus();
@@ -215,6 +227,8 @@ void TfrmSite::BuildLayout() {
     connect(btnSaveForm, &QPushButton::clicked, this, &TfrmSite::btnSaveFormClick);
     connect(btnAcceptGuesses, &QPushButton::clicked, this, &TfrmSite::btnAcceptGuessesClick);
     connect(btnClearGuesses, &QPushButton::clicked, this, &TfrmSite::btnClearGuessesClick);
+    connect(btnAcceptProposals, &QPushButton::clicked, this, &TfrmSite::btnAcceptProposalsClick);
+    connect(btnForgetBindings, &QPushButton::clicked, this, &TfrmSite::btnForgetBindingsClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmSite::btnHelpClick);
     connect(lvForms, &QTreeWidget::itemDoubleClicked, this, [this] { lvFormsDblClick(); });
@@ -394,8 +408,17 @@ void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
         row->setText(colValue, Shown(MaskedValue()));
     else
         row->setText(colValue, Shown(e.val));
-    row->setText(colElementNotes, Shown(ElementNotes(e)));
+    ShowElementNotes(row);
     ShowGuessTip(row);
+}
+
+void TfrmSite::ShowElementNotes(TElementItem *row) {
+    const TWElement &e = row->element;
+    std::string notes = ElementNotes(e);
+    // A proposal too unsure to apply shows with its confidence.
+    if (row->guess && row->guess->Offered() && !GetBit(e.flg, kFlagPreDefined))
+        notes += ", Unsure: " + row->guess->attrName + "?";
+    row->setText(colElementNotes, Shown(notes));
 }
 
 void TfrmSite::ShowGuessTip(TElementItem *row) {
@@ -422,6 +445,76 @@ void TfrmSite::UpdateGuesses() {
         lvNvs->setFocus();
     btnAcceptGuesses->setEnabled(guessed > 0);
     btnClearGuesses->setEnabled(guessed > 0);
+    const bool offers =
+        std::any_of(offered.begin(), offered.end(), [](const TGuess &g) { return g.Offered(); });
+    if (!offers && focus == btnAcceptProposals)
+        lvNvs->setFocus();
+    btnAcceptProposals->setEnabled(offers);
+}
+
+void TfrmSite::btnAcceptProposalsClick() {
+    TUrlItem *urlRow = SelectedUrl();
+    if (!urlRow)
+        return;
+    std::vector<TElementItem *> rows;
+    for (int i = 0; i < ElementRowCount(); ++i) {
+        TElementItem *row = ElementRow(i);
+        if (row->isSelected() && row->guess && row->guess->Offered())
+            rows.push_back(row);
+    }
+    if (rows.empty()) {
+        for (int i = 0; i < ElementRowCount(); ++i) {
+            TElementItem *row = ElementRow(i);
+            if (row->guess && row->guess->Offered())
+                rows.push_back(row);
+        }
+    }
+    for (TElementItem *row : rows) {
+        const TGuess guess = *row->guess;
+        AcceptOffer(row->element, guess);
+        // Accepting a proposal is binding the field by hand.
+        RememberBinding(KeysOf(FactsOfElement(row->element)), guess.attrName);
+        row->guess.reset();
+        ShowElementRow(row, guess.attrName);
+    }
+    if (!rows.empty())
+        urlRow->url.changed = true;
+    UpdateGuesses();
+}
+
+void TfrmSite::btnForgetBindingsClick() {
+    const long long n = RememberedBindingCount();
+    if (n == 0) {
+        MsgBox(this, "No binding made by hand is remembered.", "Note", QMessageBox::Information);
+        return;
+    }
+    const QString question =
+        n == 1 ? QString(
+                     "Forget the binding you made by hand? Proposals on every website no "
+                     "longer follow it.")
+               : QString(
+                     "Forget the %1 bindings you made by hand? Proposals on every website "
+                     "no longer follow them.")
+                     .arg(n);
+    if (MsgBox(this, question, "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    ClearRememberedBindings();
+}
+
+void TfrmSite::SettleGuesses(TUrlItem *urlRow) {
+    std::vector<const TWElement *> elements;
+    for (int i = 0; i < ElementRowCount(); ++i)
+        elements.push_back(&ElementRow(i)->element);
+    const std::vector<std::string> names = GuessedNames(elements);
+    if (names.empty())
+        return;
+    const bool keep =
+        MsgBox(this, Shown(KeepGuessesQuestion(names)), "Confirm", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    EndGuesses(keep);
+    if (urlRow)
+        urlRow->url.changed = true;
 }
 
 void TfrmSite::btnAcceptGuessesClick() {
@@ -447,7 +540,7 @@ void TfrmSite::EndGuesses(bool accept) {
         row->guess.reset();
         if (accept) {
             AcceptGuess(e);
-            row->setText(colElementNotes, Shown(ElementNotes(e)));
+            ShowElementNotes(row);
             ShowGuessTip(row);
         } else {
             if (guess)
@@ -689,6 +782,15 @@ void TfrmSite::lvNvsDblClick() {
     dlg.SetIID(e.iid);
     if (dlg.exec() != QDialog::Accepted)
         return;
+    // A binding made, changed or cleared here is the user's: it is remembered for fields
+    // that say the same on any website.
+    const bool wasBound = GetBit(e.flg, kFlagPreDefined);
+    const bool wasGuessed = GetBit(e.flg, kFlagGuessed);
+    const long long wasIid = e.iid;
+    if (dlg.IsPredef() && (!wasBound || wasGuessed || wasIid != dlg.IID()))
+        RememberBinding(KeysOf(FactsOfElement(e)), dlg.VNam());
+    else if (!dlg.IsPredef() && wasBound)
+        RememberBinding(KeysOf(FactsOfElement(e)), {});
     e.nam = dlg.Nam();
     e.flg = SetBit(SetBit(SetBit(e.flg, 6, dlg.IsPredef()), 7, dlg.IsValOnImg()), 8, dlg.IsLive());
     e.flg = WithSendMark(e.flg, dlg.SendOn());
@@ -805,10 +907,15 @@ void TfrmSite::done(int result) {
         return;
     }
     try {
-        // Only the selected URL can hold unsaved edits: leaving it asks already.
+        // Only the selected URL can hold unsaved edits: leaving it asks already. Guesses
+        // stored before are asked about too: none goes into a run unseen.
         if (TUrlItem *row = SelectedUrl(); row && row->url.changed) {
             if (!AskSaveWebForm(row, true))
                 return;
+        } else if (row) {
+            SettleGuesses(row);
+            if (row->url.changed)
+                SaveWebForm(row);
         }
         FormClose();
     } catch (const std::exception &e) {

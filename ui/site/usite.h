@@ -104,6 +104,8 @@ class TfrmSite : public QDialog {
     QPushButton *btnSaveForm;
     QPushButton *btnAcceptGuesses;
     QPushButton *btnClearGuesses;
+    QPushButton *btnAcceptProposals;
+    QPushButton *btnForgetBindings;
     QPushButton *btnClose;
     QPushButton *btnHelp;
 
@@ -122,6 +124,16 @@ class TfrmSite : public QDialog {
     void btnAcceptGuessesClick();
     // Every binding still marked guessed is removed.
     void btnClearGuessesClick();
+    // The proposals too unsure to apply are bound as the user's own: those of the selected
+    // elements, or of every element when no selected one has a proposal.
+    void btnAcceptProposalsClick();
+    // "Clear Remembered Bindings": after a question, every binding the user made by hand is
+    // forgotten, so that proposals no longer follow them.
+    void btnForgetBindingsClick();
+    // Before bindings by guess are stored, asks whether to keep them ("3 fields are bound by
+    // guess (...). Keep the guesses?"): Yes accepts them, No clears them. Nothing is asked
+    // when there are none.
+    void SettleGuesses(TUrlItem *row);
     void btnHelpClick();
     void cbEngineChange();
     // Whether the website is read and sent in a browser.
@@ -173,6 +185,8 @@ class TfrmSite : public QDialog {
     void ShowElements(TUrlItem *row);
     void ShowElementRow(TElementItem *row, const std::string &attrName);
     void ShowGuessTip(TElementItem *row);
+    // The notes column: the element's kind and marks, and a proposal too unsure to apply.
+    void ShowElementNotes(TElementItem *row);
     void EndGuesses(bool accept);
     // Proposes bindings for the open elements of a form read from the page.
     std::vector<TGuess> GuessFor(const TUrlItem *row, const PageForm &form,

@@ -4,6 +4,8 @@
 // host fetched two at a time.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -29,6 +31,7 @@
 #include "tests/ui/common/modal.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
+#include "ui/common/elidedcombo.h"
 #include "ui/main/uaddlist.h"
 #include "ui/main/ulistfetch.h"
 #include "ui/main/ulistlearn.h"
@@ -90,6 +93,7 @@ TEST(SiteList, BadLinesAreSkippedWithTheirReason) {
         {"a,http://a.example/,mailto:me@a.example", "the login address \"mailto:me@a.example\""},
         {"\"open,http://a.example/", "a quote is not closed"},
         {"\"x\"y,http://a.example/", "there is text after a quoted field"},
+        {"Ads, Inc.,http://ads.example/", "the name has a comma: put it in double quotes"},
         {"Again,http://good.example/", "the address is on line 1 already"},
         {"http://good.example", "the address is on line 1 already"},  // no "/": the same
     };
@@ -123,6 +127,25 @@ const char *const kContactPage = R"(<html><body>
 <form method="post" action="/contact/send"><input type="email" name="your-email">
 <textarea name="your-message" aria-label="Message"></textarea><button>Send</button></form>
 </body></html>)";
+
+// An ad form with two traps for robots (hidden from people by a class and by a style), two
+// fields that both take the description, and an action with a long path.
+const char *const kTrapPage = R"(<html><body>
+<form method="post" id="post-ad"
+ action="/classifieds/members/area/post/new/listing/step/two/handler/submit.php">
+<label>Ad title <input name="title"></label>
+<label>Description <textarea name="desc"></textarea></label>
+<label>Short description <input name="summary"></label>
+<div class="d-none"><label>Website <input name="website"></label></div>
+<p style="display:none"><label>Comments <textarea name="comments"></textarea></label></p>
+<input type="submit" value="Post">
+</form></body></html>)";
+
+// A short registration form, passed over by the product's form chooser.
+const char *const kJoinPage = R"(<html><body><h2>Sign up</h2>
+<form method="post" action="/join/new"><input name="user_login" placeholder="Username">
+<input type="email" name="user_email" placeholder="E-mail"><input type="password" name="pass">
+<button>Create account</button></form></body></html>)";
 
 const char *const kLoginPage = R"(<html><body>
 <form method="post" action="/login"><label>User name <input name="username"></label>
@@ -245,6 +268,8 @@ class AddListTest : public ::testing::Test {
             {"/ads", kAdsPage},
             {"/contact", kContactPage},
             {"/login", kLoginPage},
+            {"/trap", kTrapPage},
+            {"/join", kJoinPage},
             {"/empty", "<html><body><p>Nothing to fill in here.</p></body></html>"},
             {"/app",
              "<html><head><script src=\"/app.js\"></script></head>"
@@ -271,7 +296,7 @@ class AddListTest : public ::testing::Test {
         server.Start();
 
         members = AddTemplet("Members", 2);
-        for (const char *name : {"User Name", "Password"})
+        for (const char *name : {"User Name", "Password", "Email"})
             Insert("insert into itms (tid,inam) values (?,?)", {members, std::string(name)});
         ads = AddTemplet("Ads", 1, members);
         for (const char *name : {"Title", "Price", "Description", "Email"})
@@ -380,7 +405,8 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
         const TElementRecord *e = Named(post, b.field);
         ASSERT_NE(e, nullptr) << b.field;
         EXPECT_EQ(e->iid, b.iid) << b.field;
-        EXPECT_EQ(e->flg & (kPre | kGuessed), b.iid ? kPre | kGuessed : 0) << b.field;
+        // "Create" is where the user saw the bindings: they are no guesses any more.
+        EXPECT_EQ(e->flg & (kPre | kGuessed), b.iid ? kPre : 0) << b.field;
     }
     EXPECT_EQ(Named(post, "token")->flg & kLive, kLive);
     EXPECT_EQ(Named(post, "token")->val, "abc");
@@ -398,7 +424,7 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
         Count("select iid from itms where tid=? and inam='Password'", {members});
     EXPECT_EQ(Named(login, "username")->iid, userName);
     EXPECT_EQ(Named(login, "pwd")->iid, password);
-    EXPECT_EQ(Named(login, "pwd")->flg & kGuessed, kGuessed);
+    EXPECT_EQ(Named(login, "pwd")->flg & (kPre | kGuessed), kPre);
     EXPECT_EQ(contact.urls[1].tag, FormSubmit);
     EXPECT_EQ(Named(contact.urls[1], "your-message")->iid, attrs[2]);
 
@@ -479,6 +505,112 @@ TEST_F(AddListTest, TheTableChoosesFormsDropsRowsAndOpensARow) {
     EXPECT_EQ(sites[2].urls[0].met, 0);
     EXPECT_EQ(sites[2].urls[0].url, server.Url("/empty"));
     EXPECT_TRUE(sites[2].urls[0].elements.empty());
+}
+
+// The review tells the truth: traps for robots are never bound, never called images and
+// are sent as the page has them; an unsure proposal shows and is bound with one tick, and
+// the binding is remembered; the form's drop-down list cuts the address in the middle and
+// reads its choice whole, also to assistive technology, and opens from the keyboard; the
+// table shows 15 rows and more; a registration page becomes the website's User Registry URL;
+// the message after "Create" reads as it shows.
+TEST_F(AddListTest, TheReviewShowsTrapsUnsureProposalsAndRegistrations) {
+    QAccessible::setActive(true);
+    TfrmMain frm;
+    RunDialog(frm, [&](TfrmAddList &dlg) {
+        Fetch(dlg, "Ads," + server.Url("/trap") + "\nClub," + server.Url("/join") + "\nMore," +
+                       server.Url("/ads"));
+        ASSERT_EQ(dlg.RowCount(), 3);
+        const TListRow &ad = dlg.Row(0);
+        EXPECT_EQ(ad.submit.traps, (std::vector<std::string>{"website", "comments"}));
+        EXPECT_TRUE(ad.submit.imageCodes.empty());
+        EXPECT_EQ(Problems(dlg, 0), "");
+        EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colName)->checkState(), Qt::Checked);
+        EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colFields)->text(), "2 bound, 1 unbound");
+        const QString tip = dlg.twRows->item(0, TfrmAddList::colFields)->toolTip();
+        EXPECT_TRUE(tip.contains("website: hidden from people")) << tip.toStdString();
+        EXPECT_TRUE(tip.contains("title \u2192 Title")) << tip.toStdString();
+
+        // One tick binds the unsure proposal of the row.
+        QTableWidgetItem *unsure = dlg.twRows->item(0, TfrmAddList::colUnsure);
+        EXPECT_EQ(unsure->text(), "summary \u2192 Description?");
+        EXPECT_EQ(unsure->flags() & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
+        EXPECT_EQ(dlg.twRows->item(2, TfrmAddList::colUnsure)->text(), "");
+        unsure->setCheckState(Qt::Checked);
+        EXPECT_TRUE(dlg.Row(0).acceptUnsure);
+        EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colFields)->text(), "3 bound, 0 unbound");
+
+        // The form's drop-down list: cut in the middle, read whole.
+        auto *combo =
+            qobject_cast<ElidedComboBox *>(dlg.twRows->cellWidget(0, TfrmAddList::colForm));
+        ASSERT_NE(combo, nullptr);
+        dlg.show();
+        dlg.twRows->setColumnWidth(TfrmAddList::colForm, 160);
+        QCoreApplication::processEvents();
+        const QString whole = combo->currentText();
+        EXPECT_TRUE(whole.startsWith("post-ad: POST http://"));
+        const QString shown = combo->ShownText();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith("post-ad")) << shown.toStdString();
+        EXPECT_EQ(combo->toolTip(), whole);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(combo);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), whole);
+        EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colForm)->text(), whole);
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        dlg.twRows->setCurrentCell(0, TfrmAddList::colForm);
+        dlg.twRows->setFocus();
+        QTest::keyClick(dlg.twRows, Qt::Key_F4);
+        EXPECT_TRUE(combo->view()->isVisible());
+        combo->hidePopup();
+        EXPECT_TRUE(combo->hasFocus());
+
+        // The table opens with room for 15 rows and more on a screen of 1600 by 1000.
+        dlg.resize(TfrmAddList::WantedSize().boundedTo(QSize(1600, 1000) * 9 / 10));
+        QCoreApplication::processEvents();
+        EXPECT_GE(dlg.twRows->viewport()->height() / dlg.twRows->rowHeight(0), 15);
+
+        // The registration page: its form is the website's registration URL.
+        const TListRow &club = dlg.Row(1);
+        EXPECT_EQ(club.form, -1);
+        EXPECT_EQ(club.regForm, 0);
+        EXPECT_EQ(Problems(dlg, 1), "");
+        EXPECT_EQ(dlg.twRows->item(1, TfrmAddList::colFields)->text(),
+                  "registration 3 bound, 0 unbound");
+        dlg.btnCreate->click();
+    });
+    // The message after "Create" is what assistive technology reads.
+    QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(frm.sbPanel3);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), frm.sbPanel3->text());
+    EXPECT_EQ(frm.sbPanel3->text(), "3 websites added from the list");
+    QAccessible::setActive(false);
+
+    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    ASSERT_EQ(sites.size(), 4u);
+    const TUrlRecord &post = sites[1].urls.at(0);
+    // Sent as a browser sends them: the page's own, empty values.
+    for (const char *trap : {"website", "comments"}) {
+        const TElementRecord *e = Named(post, trap);
+        ASSERT_NE(e, nullptr) << trap;
+        EXPECT_EQ(e->flg & (kPre | FlagMask(kFlagOnImage)), 0) << trap;
+        EXPECT_EQ(e->val, "") << trap;
+    }
+    EXPECT_EQ(Named(post, "summary")->iid, attrs[2]);
+    EXPECT_EQ(Named(post, "summary")->flg & (kPre | kGuessed), kPre);
+    // The binding the user accepted is remembered for fields that say the same.
+    EXPECT_EQ(Count("select count(*) from nvrem where caption='short description' and "
+                    "inam='Description'"),
+              1);
+    const TSiteRecord &club = sites[2];
+    ASSERT_EQ(club.urls.size(), 1u);
+    EXPECT_EQ(club.urls[0].tag, RegUser);
+    EXPECT_EQ(club.urls[0].act, server.Url("/join/new"));
+    EXPECT_EQ(Named(club.urls[0], "user_login")->iid,
+              Count("select iid from itms where tid=? and inam='User Name'", {members}));
+    EXPECT_EQ(Named(club.urls[0], "pass")->iid,
+              Count("select iid from itms where tid=? and inam='Password'", {members}));
+    EXPECT_EQ(Count("select tag from wsit where nam='Club'") & 1, 1);
 }
 
 TEST_F(AddListTest, LoadsAListFileAfterTheLinesTyped) {

@@ -104,7 +104,7 @@ void AddSites(Data &d, TestServer &server) {
     Insert("insert into nvmeta (eid,fid,label,placeholder,arialabel,title) values (?,?,?,?,?,?)",
            {title, std::string("t1"), std::string("Ad title"), std::string("e.g. bike"),
             std::string(""), std::string("The title")});
-    AddElement(post, "price", "", kPre | kGuessed | 1, AttrId(d.ads, "Price"));
+    AddElement(post, "price", "", kPre | 1, AttrId(d.ads, "Price"));
     const long long cat = AddElement(post, "cat", "7", 2);
     Insert("insert into opts (eid,onam,oval) values (?,?,?)",
            {cat, std::string("Bikes"), std::string("7")});
@@ -121,7 +121,8 @@ void AddSites(Data &d, TestServer &server) {
 
     d.siteB = AddSite(d.ads, "Site B", 8);
     const long long get = AddUrl(d.siteB, FormSubmit, server.Url("/find"), 1, 0);
-    AddElement(get, "q", "", kPre | 1, AttrId(d.ads, "Title"));
+    // A guess not yet accepted travels with its mark (Site B is never sent here).
+    AddElement(get, "q", "", kPre | kGuessed | 1, AttrId(d.ads, "Title"));
     AddLog(d.bike, d.siteA, 1, "2024-01-02");
 }
 

@@ -103,6 +103,17 @@ constexpr const char *kListing = R"(<form method="post" action="/listing/post">
 <label><input type="radio" name="condition" value="used"> Used</label></p>
 <input type="submit" value="Publish"></form>)";
 
+// A profile page of a community application: its settings as the account has them.
+constexpr const char *kProfile = R"(<form id="your-profile" method="post" action="/profile/save">
+<input type="hidden" name="_nonce" value="n1">
+<label for="n">Nickname</label><input id="n" name="nickname" value="sam">
+<label for="f">First name</label><input id="f" name="first_name" value="Sam">
+<label for="e">Email</label><input id="e" type="email" name="email" value="sam@example.com">
+<label for="d">Biographical info</label><textarea id="d" name="description">Hi</textarea>
+<label for="p1">New password</label><input id="p1" type="password" name="pass1">
+<label for="p2">Repeat new password</label><input id="p2" type="password" name="pass2">
+<input type="submit" value="Update profile"></form>)";
+
 void Page(const char *html, const httplib::Request &, httplib::Response &res) {
     res.set_content(html, "text/html");
 }
@@ -157,6 +168,11 @@ class GetElement : public ::testing::Test {
         });
         server.Get("/signin",
                    [](const httplib::Request &q, httplib::Response &r) { Page(kSignIn, q, r); });
+        server.Get("/profile",
+                   [](const httplib::Request &q, httplib::Response &r) { Page(kProfile, q, r); });
+        server.Post("/profile/save", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("saved", "text/plain");
+        });
         server.Get("/big", [this](const httplib::Request &, httplib::Response &res) {
             res.set_content(bigPage, "text/html");
         });
@@ -773,29 +789,31 @@ TEST_F(GetElement, EditingWaitsForTheFetchAndARowChosenMeanwhileIsLeftAlone) {
 }
 
 // Get Element binds the fields that say what they mean to the templet's attributes and marks
-// them guessed; the token and the search box stay unbound, a weak proposal is only offered.
-// A guessed binding runs like any other; editing an element makes it the user's; Clear
-// removes the guesses, a re-fetch guesses again for the fields the user left, and Accept
-// keeps them.
-TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
+// them guessed; the token and the search box stay unbound, a weak proposal is only offered
+// and says so. No guess goes into a run unseen: Save Form asks whether to keep the guesses
+// (No leaves the fields as the page has them, Yes makes the bindings the user's), editing an
+// element makes its binding the user's, Accept Proposals binds the offered one, and a guess
+// stored without being seen fails the run before anything is sent.
+TEST_F(GetElement, GuessesAreKeptOrClearedBeforeTheyAreStored) {
     const long long title = Attribute(books, "Title");
     const long long text = Attribute(books, "Description");
     const long long price = Attribute(books, "Price");
     const long long email = Attribute(books, "Email");
-    Attribute(books, "Reciprocal URL");
+    const long long reciprocal = Attribute(books, "Reciprocal URL");
     const long long pid = AddProduct(books, "Bike");
     SetValue(pid, title, "Red bike");
     SetValue(pid, text, "Fast");
     SetValue(pid, price, "100");
     SetValue(pid, email, "me@x.org");
+    SetValue(pid, reciprocal, "http://back");
     const long long wid = AddSite(books, "ads");
     const long long uid = AddUrl(wid, FormSubmit, server.Url("/ad/new"), 0, 0);
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-    TUrlItem *row = dlg.SelectedUrl();
     EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
     EXPECT_FALSE(dlg.btnClearGuesses->isEnabled());
+    EXPECT_FALSE(dlg.btnAcceptProposals->isEnabled());
 
     NoDialog(&dlg);
     dlg.btnGetElement->click();
@@ -807,15 +825,14 @@ TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
                                                         "[Price]", "[Email]", "http://mine", ""}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Hidden, Live", "Text, Guessed", "Textarea, Guessed", "Custom, Guessed",
-                           "Text, Guessed", "Custom", "Text"}));
-    const QString offered = QString::fromUtf8("Reciprocal URL (54%)");
-    EXPECT_EQ(dlg.lblGuesses->text(),
-              "4 fields bound by guess (Guessed in Notes): accept or clear the guesses. "
-              "Proposed, not applied: homepage \u2192 " +
-                  offered + ".");
-    EXPECT_EQ(dlg.ElementRow(5)->toolTip(colElementName), "Proposed, not applied: " + offered);
+                           "Text, Guessed", "Custom, Unsure: Reciprocal URL?", "Text"}));
+    // Each proposal says how sure it is and which words led to it.
+    EXPECT_EQ(dlg.ElementRow(1)->toolTip(colElementName).left(36),
+              "Sure: Title, by the label \"Ad title\"");
+    EXPECT_TRUE(dlg.ElementRow(5)->toolTip(colElementName).startsWith("Unsure ("));
+    EXPECT_TRUE(dlg.ElementRow(5)->toolTip(colElementName).contains("Reciprocal URL?"));
     EXPECT_TRUE(dlg.btnAcceptGuesses->isEnabled());
-    EXPECT_TRUE(dlg.btnClearGuesses->isEnabled());
+    EXPECT_TRUE(dlg.btnAcceptProposals->isEnabled());
 
     // The user confirms the price's binding: it is no longer a guess.
     dlg.lvNvs->clearSelection();
@@ -824,64 +841,74 @@ TEST_F(GetElement, FieldsAreBoundByGuessUntilTheGuessesAreAcceptedOrCleared) {
     dlg.lvNvsDblClick();
     EXPECT_EQ(dlg.ElementRow(3)->text(colValue), "[Price]");
     EXPECT_EQ(dlg.ElementRow(3)->text(colElementNotes), "Custom");
-    dlg.btnSaveForm->click();
-    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
-    const std::string guessed = std::to_string(4096 + 32);
-    EXPECT_EQ(Text("select group_concat(nam||'/'||iid||'/'||(flg & ~31), ' ') from "
-                   "(select * from nves where uid=? order by eid)",
-                   {uid}),
-              "token/0/128 f1/" + std::to_string(title) + "/" + guessed + " f2/" +
-                  std::to_string(text) + "/" + guessed + " price/" + std::to_string(price) +
-                  "/32 contact/" + std::to_string(email) + "/" + guessed + " homepage/0/0 q/0/0");
 
-    // A run sends the product's values for the guessed fields.
+    // Save Form asks about the three guesses; No clears them.
+    MsgBoxTesting::QueueAnswer(QMessageBox::No);
+    dlg.btnSaveForm->click();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "3 fields are bound by guess (f1, f2, contact). Keep the guesses?");
+    const auto stored = [&] {
+        return Text(
+            "select group_concat(nam||'/'||iid||'/'||(flg & ~31), ' ') from "
+            "(select * from nves where uid=? order by eid)",
+            {uid});
+    };
+    EXPECT_EQ(stored(), "token/0/128 f1/0/0 f2/0/0 price/" + std::to_string(price) +
+                            "/32 contact/0/0 homepage/0/0 q/0/0");
     TRunOutcome outcome;
+    const auto posts = [&] {
+        std::vector<std::string> bodies;
+        for (const auto &r : server.Requests())
+            if (r.method == "POST")
+                bodies.push_back(r.body);
+        return bodies;
+    };
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
-    std::vector<std::string> posts;
-    for (const auto &r : server.Requests())
-        if (r.method == "POST")
-            posts.push_back(r.body);
-    EXPECT_EQ(posts, std::vector<std::string>{"token=abc&f1=Red+bike&f2=Fast&price=100&contact=me%"
-                                              "40x.org&homepage=http%3A%2F%2Fmine&q="});
+    EXPECT_EQ(posts(), std::vector<std::string>{
+                           "token=abc&f1=&f2=&price=100&contact=&homepage=http%3A%2F%2Fmine&q="});
 
-    // Clear: the guessed fields send their own values again; the confirmed one stays bound.
-    dlg.btnClearGuesses->click();
-    EXPECT_EQ(Column(dlg.lvNvs, colValue),
-              QStringList({"abc", "", "", "[Price]", "", "http://mine", ""}));
-    EXPECT_EQ(
-        Column(dlg.lvNvs, colElementNotes),
-        QStringList({"Hidden, Live", "Text", "Textarea", "Custom", "Text", "Custom", "Text"}));
-    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
-    EXPECT_FALSE(dlg.btnClearGuesses->isEnabled());
-    EXPECT_TRUE(row->url.changed);
-    dlg.btnSaveForm->click();
-    MsgBoxTesting::TakeShown();
-    EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
-
-    // Fetched again, the fields the user left are guessed again; Accept keeps the bindings.
+    // Fetched again, the fields the user left are guessed again; Yes keeps them as the
+    // user's own, and the run sends the product's values.
     MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
     dlg.btnGetElement->click();
     EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Hidden, Live", "Text, Guessed", "Textarea, Guessed", "Custom",
-                           "Text, Guessed", "Custom", "Text"}));
-    dlg.btnAcceptGuesses->click();
-    EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"abc", "[Title]", "[Description]",
-                                                        "[Price]", "[Email]", "http://mine", ""}));
-    EXPECT_EQ(
-        Column(dlg.lvNvs, colElementNotes),
-        QStringList({"Hidden, Live", "Text", "Textarea", "Custom", "Text", "Custom", "Text"}));
-    EXPECT_FALSE(dlg.btnAcceptGuesses->isEnabled());
-    EXPECT_EQ(dlg.lblGuesses->text(), "Proposed, not applied: homepage \u2192 " + offered + ".");
+                           "Text, Guessed", "Custom, Unsure: Reciprocal URL?", "Text"}));
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
     dlg.btnSaveForm->click();
-    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 2u);
     EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 32", {uid}), 4);
     EXPECT_EQ(Count("select count(*) from nves where uid=? and flg & 4096", {uid}), 0);
+    server.ClearRequests();
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    EXPECT_EQ(posts(),
+              std::vector<std::string>{"token=abc&f1=Red+bike&f2=Fast&price=100&contact=me%"
+                                       "40x.org&homepage=http%3A%2F%2Fmine&q="});
+
+    // Accept Proposals binds the offered one, as the user's own.
+    dlg.btnAcceptProposals->click();
+    EXPECT_EQ(dlg.ElementRow(5)->text(colValue), "[Reciprocal URL]");
+    EXPECT_EQ(dlg.ElementRow(5)->text(colElementNotes), "Custom");
+    EXPECT_FALSE(dlg.btnAcceptProposals->isEnabled());
+    dlg.btnSaveForm->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 1u);  // nothing guessed to ask about
+    EXPECT_EQ(Count("select iid from nves where uid=? and nam='homepage'", {uid}), reciprocal);
+
+    // A guess stored without being seen (a file of an older version) sends nothing.
+    Insert("update nves set flg=flg|4096 where uid=? and nam='f1'", {uid});
+    server.ClearRequests();
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 2);
+    EXPECT_NE(outcome.reason.find("the field f1 is bound by guess"), std::string::npos)
+        << outcome.reason;
+    EXPECT_TRUE(posts().empty());
 }
 
 // A radio group that chooses nothing on the page and is bound by guess sends the attribute's
-// value; clearing the guess makes it send nothing again. The focus stays on the button
-// pressed, or goes to the elements when that button turns itself off, never to "Close".
+// value once the guess is kept; clearing the guess makes it send nothing again. The focus
+// stays on the button pressed, or goes to the elements when that button turns itself off,
+// never to "Close".
 TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWorks) {
     const long long title = Attribute(books, "Title");
     const long long condition = Attribute(books, "Condition");
@@ -904,8 +931,18 @@ TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWo
     EXPECT_EQ(Column(dlg.lvNvs, colValue), QStringList({"[Title]", "[Condition]"}));
     EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
               QStringList({"Text, Guessed", "Radio, 2 options, Guessed"}));
+
+    dlg.btnClearGuesses->setFocus();
+    dlg.btnClearGuesses->click();
+    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
+              QStringList({"Text", "Radio, 2 options, None chosen"}));
+    EXPECT_EQ(QApplication::focusWidget(), dlg.lvNvs);
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // replace the elements
+    dlg.btnGetElement->click();
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // keep the guesses
     dlg.btnSaveForm->click();
-    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 3u);
     TRunOutcome outcome;
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
     std::vector<std::string> posts;
@@ -913,12 +950,94 @@ TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWo
         if (r.method == "POST")
             posts.push_back(r.body);
     EXPECT_EQ(posts, std::vector<std::string>{"title=Red+bike&condition=used"});
+}
 
-    dlg.btnClearGuesses->setFocus();
-    dlg.btnClearGuesses->click();
-    EXPECT_EQ(Column(dlg.lvNvs, colElementNotes),
-              QStringList({"Text", "Radio, 2 options, None chosen"}));
-    EXPECT_EQ(QApplication::focusWidget(), dlg.lvNvs);
+// A profile page, as the user met it: the fields that change the account (the new password
+// and its repeat, the e-mail address beside them) are never bound by guess; the user binds
+// only the first name, saves, answers No to keeping the guesses, and the run sends every other
+// field as the page had it.
+TEST_F(GetElement, AProfilePageIsSentAsThePageHadItButForWhatTheUserBound) {
+    const long long first = Attribute(books, "First Name");
+    for (const char *name : {"Nickname", "Email", "Description", "Password"})
+        Attribute(books, name);
+    const long long pid = AddProduct(books, "Bike");
+    SetValue(pid, first, "Samuel");
+    const long long wid = AddSite(books, "community");
+    AddUrl(wid, FormSubmit, server.Url("/profile"), 0, 0);
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
+    EXPECT_EQ(Column(dlg.lvNvs, colElementName),
+              QStringList(
+                  {"_nonce", "nickname", "first_name", "email", "description", "pass1", "pass2"}));
+    EXPECT_EQ(Column(dlg.lvNvs, colValue).mid(3, 4),
+              QStringList({"sam@example.com", "[Description]", "", ""}));
+    EXPECT_TRUE(
+        dlg.ElementRow(5)->toolTip(colElementName).startsWith("Never bound: changes the account"));
+
+    // The user binds the first name by hand.
+    dlg.lvNvs->clearSelection();
+    dlg.lvNvs->setCurrentItem(dlg.ElementRow(2));
+    OnNextDialog<TfrmInput>(&dlg, [first](TfrmInput &in) {
+        in.SetIsPredef(true);
+        in.SetIID(first);
+        in.btnOK->click();
+    });
+    dlg.lvNvsDblClick();
+    EXPECT_EQ(dlg.ElementRow(2)->text(colValue), "[First Name]");
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::No);
+    dlg.btnSaveForm->click();
+    const auto shown = MsgBoxTesting::TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text,
+              "2 fields are bound by guess (nickname, description). Keep the guesses?");
+    TRunOutcome outcome;
+    EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
+    std::vector<std::string> posts;
+    for (const auto &r : server.Requests())
+        if (r.method == "POST")
+            posts.push_back(r.body);
+    EXPECT_EQ(posts, std::vector<std::string>{
+                         "_nonce=n1&nickname=sam&first_name=Samuel&email=sam%40example.com&"
+                         "description=Hi&pass1=&pass2="});
+    // The binding the user made by hand is remembered.
+    EXPECT_EQ(Count("select count(*) from nvrem where caption='first name' and inam='First Name'"),
+              1);
+}
+
+// Bindings made by hand come first on another website, until the user forgets them.
+TEST_F(GetElement, RememberedBindingsComeFirstUntilTheyAreForgotten) {
+    const long long nick = Attribute(books, "Nickname");
+    const long long bio = Attribute(books, "Description");
+    const long long wid = AddSite(books, "first");
+    const long long uid = AddUrl(wid, FormSubmit, server.Url("/profile"), 0, 0);
+    Insert(
+        "insert into nvrem (caption,placeholder,nam,inam) values "
+        "('biographical info','','description','Nickname')",
+        {});
+    TfrmSite dlg;
+    dlg.SetSiteID(wid);
+    dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
+    NoDialog(&dlg);
+    dlg.btnGetElement->click();
+    EXPECT_EQ(dlg.ElementRow(4)->element.iid, nick);
+    EXPECT_TRUE(dlg.ElementRow(4)->toolTip(colElementName).contains("you bound a field"));
+
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);
+    dlg.btnForgetBindings->click();
+    EXPECT_EQ(MsgBoxTesting::TakeShown().at(0).text,
+              "Forget the binding you made by hand? Proposals on every website no longer "
+              "follow it.");
+    EXPECT_EQ(Count("select count(*) from nvrem"), 0);
+    MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // replace the elements
+    dlg.btnGetElement->click();
+    MsgBoxTesting::TakeShown();
+    EXPECT_EQ(dlg.ElementRow(4)->element.iid, bio);
+    EXPECT_EQ(Count("select count(*) from nves where uid=?", {uid}), 0);  // nothing saved
 }
 
 // A login form binds to the user templet's attributes on a login or registration URL; on a

@@ -54,8 +54,9 @@ ScanControl Control(RawScan &raw, const QJsonObject &o, int form,
     c.checked = o.value("checked").toBool();
     c.multiple = o.value("multiple").toBool();
     c.form = form;
-    c.label = Str(o, "label");
-    c.text = Str(o, "value");
+    ScanExtras &extras = raw.ExtrasOf(c);
+    extras.label = Str(o, "label");
+    extras.text = Str(o, "value");
     c.attrFirst = static_cast<std::uint32_t>(raw.attrs.size());
     const bool input = c.tag == ScanControl::Tag::Input;
     AddAttr(raw, c, ControlAttr::Type, o.value("type"), input ? o.value("hasType").toBool() : true);
@@ -79,7 +80,7 @@ ScanControl Control(RawScan &raw, const QJsonObject &o, int form,
         so.label = Attr(opt, "label");
         so.selected = opt.value("selected").toBool();
         so.disabled = opt.value("disabled").toBool();
-        c.options.push_back(std::move(so));
+        extras.options.push_back(std::move(so));
     }
     if (o.value("selector").toBool())
         selectors.insert(Str(o, "name"));

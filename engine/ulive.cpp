@@ -1,6 +1,7 @@
 #include "engine/ulive.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/elementflags.h"
 #include "app/upublic.h"
@@ -45,7 +46,8 @@ std::vector<std::optional<std::string>> LiveValues(std::string_view page, std::s
                                                    const std::vector<std::string> &names,
                                                    std::string_view contentType, ScanStats *stats) {
     std::vector<std::optional<std::string>> values(names.size());
-    const PageScan scan = ScanPage(page, pageUrl, contentType, stats);
+    const std::unordered_set<std::string_view> asked(names.begin(), names.end());
+    const PageScan scan = ScanPage(page, pageUrl, contentType, stats, &asked);
     std::unordered_map<std::string, std::size_t> wanted;
     for (const std::string &name : names)
         wanted.emplace(name, wanted.size());

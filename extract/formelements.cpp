@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "app/elementflags.h"
 #include "extract/ascii.h"
@@ -74,15 +75,20 @@ ElementOption MakeOption(const ScanOption &o) {
     return option;
 }
 
+// A control's text or label, moved out of the scan; "" when it has none.
+std::string Take(RawScan &raw, const ScanControl &c, std::string ScanExtras::*field) {
+    return c.extras == kNoExtras ? std::string() : std::move(raw.extras[c.extras].*field);
+}
+
 void TakeMeaning(FormElement &e, RawScan &raw, ScanControl &c) {
     e.id = raw.Str(c, ControlAttr::Id);
-    e.label = std::move(c.label);
+    e.label = Take(raw, c, &ScanExtras::label);
     e.placeholder = raw.Str(c, ControlAttr::Placeholder);
     e.ariaLabel = raw.Str(c, ControlAttr::AriaLabel);
     e.title = raw.Str(c, ControlAttr::Title);
     // A button's words are its own text.
     if (c.tag == ScanControl::Tag::Button)
-        e.caption = std::move(c.text);
+        e.caption = Take(raw, c, &ScanExtras::text);
     if (c.captions != kNoCaptions) {
         ScanCaptions &words = raw.captions[c.captions];
         if (c.tag != ScanControl::Tag::Button)
@@ -140,7 +146,7 @@ void ElementBuilder::Select(ScanControl &c) {
     std::vector<std::size_t> chosen;
     std::optional<std::size_t> last, firstEnabled;
     bool lastDisabled = false;
-    for (const ScanOption &o : c.options) {
+    for (const ScanOption &o : std::as_const(raw_).ExtrasOf(c).options) {
         if (o.selected) {
             last = options.size();
             lastDisabled = o.disabled;
@@ -196,7 +202,8 @@ void ElementBuilder::Radio(int index, const RadioGroup &group) {
         option.oval =
             raw_.Get(c, ControlAttr::Value) ? std::string(raw_.Str(c, ControlAttr::Value)) : "on";
         // A button without a label is named by the words after it ("( ) Free").
-        const std::string &words = !c.label.empty() ? c.label : raw_.CaptionsOf(c).after;
+        const std::string &label = std::as_const(raw_).ExtrasOf(c).label;
+        const std::string &words = !label.empty() ? label : raw_.CaptionsOf(c).after;
         option.onam = CutText(words.empty() ? option.oval : words, kOptionMax);
         option.selected = r == group.checked;
         if (option.selected) {
@@ -278,7 +285,7 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
             case ScanControl::Tag::Textarea: {
                 FormElement e;
                 e.name = std::string(raw_.Str(c, ControlAttr::Name));
-                e.value = std::move(c.text);
+                e.value = Take(raw_, c, &ScanExtras::text);
                 e.flg = KindTextarea;
                 TakeMeaning(e, raw_, c);
                 out_.push_back(std::move(e));

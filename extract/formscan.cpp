@@ -18,7 +18,7 @@ std::string EnctypeName(std::string_view enctype) {
 }
 
 PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_view contentType,
-                  ScanStats *stats) {
+                  ScanStats *stats, const std::unordered_set<std::string_view> *names) {
     PageScan scan;
     std::size_t bom = 0;
     scan.encoding = PageEncoding(bytes, contentType, &bom);
@@ -80,7 +80,17 @@ PageScan ScanPage(std::string_view bytes, std::string_view pageUrl, std::string_
         const std::string charset = FormEncoding(
             scan.encoding, sf.acceptCharset.present ? &sf.acceptCharset.value : nullptr);
         form.charset = charset == "UTF-8" ? std::string() : charset;
+        if (names) {
+            // Only the fields asked for: a page of many fields makes no element of the others.
+            std::vector<int> wanted;
+            for (const int i : members[f])
+                if (names->count(
+                        raw.Str(raw.controls[static_cast<std::size_t>(i)], ControlAttr::Name)))
+                    wanted.push_back(i);
+            members[f].swap(wanted);
+        }
         form.elements = BuildFormElements(raw, members[f], pressed, charset);
+        std::vector<int>().swap(members[f]);
         scan.forms.push_back(std::move(form));
     }
     for (const ScanImage &image : raw.images) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "extract/options.h"
@@ -106,8 +107,11 @@ struct PageScan {
 
 // Reads a page as the server sent it: contentType is its Content-Type header's value
 // (its charset counts) when known. pageUrl is the page's final address, after redirects.
+// With names, each form holds only the fields of those names (its address, method and
+// encoding are read as always), so that reading a few fields of a huge page stays small.
 PageScan ScanPage(std::string_view bytes, std::string_view pageUrl,
-                  std::string_view contentType = {}, ScanStats *stats = nullptr);
+                  std::string_view contentType = {}, ScanStats *stats = nullptr,
+                  const std::unordered_set<std::string_view> *names = nullptr);
 
 // The forms of the page in page order.
 std::vector<PageForm> ListForms(std::string_view bytes, std::string_view pageUrl,

@@ -4,6 +4,7 @@
 #include <climits>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 #include "extract/ascii.h"
 #include "extract/charref.h"
@@ -205,9 +206,6 @@ class TreeScan {
   public:
     TreeScan(std::string_view page, ScanStats *stats)
         : page_(page), tok_(page), stats_(stats), ids_(page.size() / 512) {
-        out_.attrs.reserve(page.size() / 32 + 16);
-        // Room for what a page of forms holds, so that growing copies nothing.
-        out_.controls.reserve(page.size() / 200 + 16);
         positions_.resize(kKnownCount);
         infos_.resize(kKnownCount);
         for (int k = kOther + 1; k < kKnownCount; ++k)
@@ -430,7 +428,8 @@ void TreeScan::OnPop(const Entry &e) {
             break;
         case kButton:
             if (e.span >= 0 && e.extra >= 0)
-                out_.controls[static_cast<std::size_t>(e.extra)].text = SpanText(e.span);
+                out_.ExtrasOf(out_.controls[static_cast<std::size_t>(e.extra)]).text =
+                    SpanText(e.span);
             break;
         case kLabel:
             if (e.extra >= 0) {
@@ -761,7 +760,7 @@ void TreeScan::Content(int id, ScanControl *textarea) {
         // A line break right after the start tag is not part of the text.
         if (!text.empty() && text.front() == '\n')
             text.erase(0, 1);
-        textarea->text = std::move(text);
+        out_.ExtrasOf(*textarea).text = std::move(text);
     }
 }
 
@@ -775,7 +774,8 @@ void TreeScan::StartInSelect(const HtmlToken &t, int id, unsigned flags) {
                 groupDisabled = stack_.back().extra == 1;
             Push(kOption, flags);
             if (select_ >= 0 && !InTemplate()) {
-                auto &options = out_.controls[static_cast<std::size_t>(select_)].options;
+                auto &options =
+                    out_.ExtrasOf(out_.controls[static_cast<std::size_t>(select_)]).options;
                 options.emplace_back();
                 ScanOption &o = options.back();
                 o.label = Attr(t, HtmlAttr::Label);
@@ -1173,7 +1173,7 @@ void TreeScan::EndTag(const HtmlToken &t) {
 void TreeScan::Text(std::string_view raw) {
     if (InSelect()) {
         if (option_ >= 0 && TopId() == kOption && !optionFull_) {
-            ScanOption &o = out_.controls[static_cast<std::size_t>(select_)]
+            ScanOption &o = out_.ExtrasOf(out_.controls[static_cast<std::size_t>(select_)])
                                 .options[static_cast<std::size_t>(option_)];
             optionFull_ = !AppendText(o.text, optionSpace_, raw);
         }
@@ -1221,7 +1221,7 @@ void TreeScan::Finish() {
             if (!AppendText(text, space, textLog_[k]) || raw > 2 * kScanTextMax)
                 break;
         }
-        out_.controls[c].label = std::move(text);
+        out_.ExtrasOf(out_.controls[c]).label = std::move(text);
     }
     // The texts that ids name, for aria-labelledby and aria-describedby (several ids each).
     auto named = [this](std::string_view ids) {
@@ -1239,7 +1239,9 @@ void TreeScan::Finish() {
                 if (target && target->kind == IdTarget::Other)
                     part = SpanText(target->index);
                 else if (target && target->kind == IdTarget::Control)
-                    part = out_.controls[static_cast<std::size_t>(target->index)].label;
+                    part = std::as_const(out_)
+                               .ExtrasOf(out_.controls[static_cast<std::size_t>(target->index)])
+                               .label;
                 if (!part.empty() && text.size() < kScanTextMax)
                     text += (text.empty() ? "" : " ") + part;
             }

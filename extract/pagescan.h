@@ -88,14 +88,23 @@ struct ScanControl {
     // Its attributes, of those read: attrCount of them from attrFirst in RawScan::attrs.
     std::uint32_t attrFirst = 0;
     std::uint32_t attrCount = 0;
-    std::vector<ScanOption> options;  // a select's
-    std::string text;                 // a textarea's default text; a button's text
-    std::string label;                // the text of its first label
     Concealment concealed = Concealment::None;
     int fieldset = -1;  // the nearest fieldset around it (an index of the scan's own)
     // Its words beside it, in RawScan::captions; kNoCaptions when it has none.
     std::uint32_t captions = 0xFFFFFFFFu;
+    // Its options, text and label, in RawScan::extras; kNoExtras when it has none.
+    std::uint32_t extras = 0xFFFFFFFFu;
 };
+
+// What only some controls have, kept apart so that a page of a million plain fields stays
+// small: a select's options, a textarea's default text or a button's text, and the text of
+// its first label.
+struct ScanExtras {
+    std::vector<ScanOption> options;
+    std::string text;
+    std::string label;
+};
+inline constexpr std::uint32_t kNoExtras = 0xFFFFFFFFu;
 
 // What a person sees beside a control (each at most kScanTextMax bytes): the caption before
 // it, the text after it up to the next control or block (a radio button's or check box's
@@ -120,15 +129,32 @@ struct ScanImage {
 
 struct RawScan {
     std::vector<ScanForm> forms;
-    std::vector<ScanImage> images;      // in page order
-    std::vector<ScanControl> controls;  // in page order
+    std::vector<ScanImage> images;  // in page order
+    // In page order. Deques: a page of a million controls grows them without ever holding
+    // two copies at once.
+    std::deque<ScanControl> controls;
     ScanAttr baseHref;
     // The controls' attributes, each control's together: views into the page, or into
     // texts for values whose references or line breaks had to be decoded. The page must
     // outlive the scan.
-    std::vector<std::pair<ControlAttr, std::string_view>> attrs;
+    std::deque<std::pair<ControlAttr, std::string_view>> attrs;
     std::deque<std::string> texts;
     std::vector<ScanCaptions> captions;
+    std::deque<ScanExtras> extras;
+
+    // A control's options, text and label: made for it when it has none yet.
+    ScanExtras &ExtrasOf(ScanControl &c) {
+        if (c.extras == kNoExtras) {
+            c.extras = static_cast<std::uint32_t>(extras.size());
+            extras.emplace_back();
+        }
+        return extras[c.extras];
+    }
+    // A control's options, text and label; empty ones when it has none.
+    const ScanExtras &ExtrasOf(const ScanControl &c) const {
+        static const ScanExtras kNone;
+        return c.extras == kNoExtras ? kNone : extras[c.extras];
+    }
 
     // A control's words beside it: made for it when it has none yet.
     ScanCaptions &CaptionsOf(ScanControl &c) {

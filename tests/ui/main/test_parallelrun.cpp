@@ -424,6 +424,47 @@ TEST_F(ParallelRunTest, AnOutcomeThatCannotBeWrittenStopsTheRunAndKeepsTheMark) 
     EXPECT_EQ(frm.FindSiteItem(held)->site.flg, kLogSending);
 }
 
+// A large page of live values is read on a worker thread: Stop! chosen while it is read ends
+// the run with "Stop!", and the form it was read for is never sent.
+TEST_F(ParallelRunTest, StopWhileALargeLivePageIsReadEndsTheRun) {
+    std::atomic<bool> served{false};
+    std::atomic<int> posts{0};
+    std::string page = "<form method=post action=/big>";
+    for (int i = 0; page.size() < (std::size_t{30} << 20); ++i)
+        page += "<input name=f" + std::to_string(i) + " value=v>";
+    page += "<input name=token value=t1></form>";
+    TestServer big;
+    big.Get("/big", [&](const httplib::Request &, httplib::Response &res) {
+        // Of a type the test server does not compress, which would take longer than reading.
+        res.set_content(page, "application/octet-stream");
+        served = true;
+    });
+    big.Post("/big", [&](const httplib::Request &, httplib::Response &res) {
+        ++posts;
+        res.set_content("posted", "text/html");
+    });
+    big.Start();
+    const long long wid = AddSite(tid, "big");
+    const long long url = AddUrl(wid, FormSubmit, big.Url("/big"), 2);
+    AddElement(url, "token", "old", FlagMask(kFlagLive) | 4);  // a hidden field read live
+    TfrmMain frm;
+    AtATime(frm, 1);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
+        if (!served)
+            return;
+        poll.stop();
+        frm.miStop->trigger();
+    });
+    poll.start(1);
+    frm.miSubmit->trigger();
+    EXPECT_EQ(posts, 0);
+    dm->qryM.Open("select txt from rsns where wid=?", {wid});
+    EXPECT_EQ(dm->qryM.Str(0), "Stop!");
+    dm->qryM.Close();
+    EXPECT_FALSE(frm.Running());
+}
+
 // Stop! chosen while the file is busy and the marks of the first websites wait to be
 // written: once written, the marks of websites that never started are removed again in one
 // transaction, so nothing shows in doubt, and the next run sends each website once.

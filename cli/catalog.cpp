@@ -1,7 +1,7 @@
 #include "cli/catalog.h"
 
 #include "app/udm.h"
-#include "engine/runlog.h"
+#include "records/runlog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "cli/progresslog.h"
 #include "cli/termtext.h"
-#include "engine/runlog.h"
+#include "records/runlog.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/batchcount.h"
 #include "engine/parallelrun.h"
 #include "engine/submitrules.h"
-#include "ui/main/ubatch.h"
 
 class ProgressLog;
 

@@ -7,12 +7,12 @@
 #include "cli/catalog.h"
 #include "cli/runargs.h"
 #include "cli/termtext.h"
-#include "engine/runlog.h"
+#include "records/runlog.h"
+#include "records/runreport.h"
+#include "records/sitedb.h"
+#include "records/sitetext.h"
 #include "store/dbfiles.h"
 #include "store/transaction.h"
-#include "ui/main/ureport.h"
-#include "ui/main/usitedb.h"
-#include "ui/main/usitetext.h"
 
 namespace {
 

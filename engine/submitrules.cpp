@@ -2,8 +2,8 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/runlog.h"
 #include "engine/siteplan.h"
+#include "records/runlog.h"
 #include "store/readtxn.h"
 
 bool SubmitSkips(const RunRow &row) {

@@ -22,8 +22,9 @@
 #include "app/appnames.h"
 #include "app/udm.h"
 #include "demo/demosite.h"
-#include "engine/runlog.h"
 #include "engine/runoptions.h"
+#include "records/runlog.h"
+#include "records/runreport.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
 #include "tests/support/lockingchild.h"
@@ -31,7 +32,6 @@
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tools/sampledata.h"
-#include "ui/main/ureport.h"
 
 using namespace mainfixture;
 
@@ -542,7 +542,7 @@ TEST_F(LocalRunTest, ARunIsRefusedWhileAnotherProgramHasTheFile) {
         const LockingChild window(db.Path());
         ASSERT_TRUE(window.Locked());
         for (const QString &name : {Db(), QString::fromStdString(symlink.string()),
-                                   QString::fromStdString(hardlink.string())}) {
+                                    QString::fromStdString(hardlink.string())}) {
             const Ran r = RunProgram({"--db", name, "submit", "Bike"});
             EXPECT_EQ(r.exit, 2) << name.toStdString();
             EXPECT_TRUE(Has(r.err, "another Quillmate program")) << r.err;

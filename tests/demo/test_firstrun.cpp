@@ -15,11 +15,11 @@
 #include "demo/demoaccount.h"
 #include "demo/demosite.h"
 #include "engine/uimgval.h"
+#include "records/sitetext.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "tools/sampledata.h"
-#include "ui/main/usitetext.h"
 
 using namespace mainwindow;
 

@@ -23,13 +23,13 @@
 #include "app/udm.h"
 #include "browser/liveform.h"
 #include "files/inputfile.h"
-#include "ui/common/filechooser.h"
+#include "importlist/listfetch.h"
+#include "importlist/liststore.h"
+#include "importlist/sitelist.h"
+#include "records/rememberedstore.h"
 #include "ui/common/elidedcombo.h"
+#include "ui/common/filechooser.h"
 #include "ui/common/uwindowsize.h"
-#include "ui/main/ulistfetch.h"
-#include "ui/main/uliststore.h"
-#include "ui/main/usitelist.h"
-#include "ui/site/rememberedstore.h"
 #include "ui/site/usite.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 #include <QSize>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -11,9 +11,9 @@
 
 #include "browser/learnpage.h"
 #include "engine/parallelrun.h"
-#include "ui/main/ulistrow.h"
-#include "ui/main/uliststore.h"
-#include "ui/main/usiterecord.h"
+#include "importlist/listrow.h"
+#include "importlist/liststore.h"
+#include "records/siterecord.h"
 
 class QComboBox;
 class QLabel;

@@ -10,23 +10,23 @@
 #include <QTreeWidget>
 
 #include "app/bytetext.h"
+#include "app/eventthrottle.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "browser/browserenv.h"
 #include "browser/browserrun.h"
+#include "engine/batchcount.h"
 #include "engine/parallelrun.h"
 #include "engine/proxypassword.h"
-#include "engine/runlog.h"
-#include "ui/main/ubatch.h"
+#include "records/runlog.h"
+#include "records/runreport.h"
+#include "records/sitedb.h"
+#include "records/sitetext.h"
 #include "ui/main/umain.h"
 #include "ui/main/urepaint.h"
-#include "ui/main/ureport.h"
 #include "ui/main/urunjobs.h"
 #include "ui/main/urunoptions.h"
-#include "ui/main/usitedb.h"
-#include "ui/main/usitetext.h"
-#include "ui/main/uthrottle.h"
 
 // While a run is under way every command but "Stop!" is disabled, so the rows it walks and
 // the queries the engine holds open cannot change under it. Everything is enabled again when

@@ -12,12 +12,12 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "files/inputfile.h"
+#include "records/siterecord.h"
+#include "records/sitesfile.h"
 #include "ui/common/filechooser.h"
 #include "ui/common/utextinput.h"
 #include "ui/main/uaddlist.h"
 #include "ui/main/umain.h"
-#include "ui/main/usiterecord.h"
-#include "ui/main/usitesfile.h"
 
 namespace {
 

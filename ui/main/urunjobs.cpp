@@ -6,10 +6,10 @@
 #include "app/bytetext.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/runlog.h"
 #include "engine/submitrules.h"
+#include "records/runlog.h"
+#include "records/sitetext.h"
 #include "ui/main/umain.h"
-#include "ui/main/usitetext.h"
 
 namespace {
 

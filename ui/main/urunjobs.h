@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/batchcount.h"
 #include "engine/parallelrun.h"
-#include "ui/main/ubatch.h"
 
 class TfrmMain;
 class TSiteItem;

@@ -15,8 +15,8 @@
 #include "app/bytetext.h"
 #include "app/dialogbuttons.h"
 #include "app/help.h"
+#include "records/valuetext.h"
 #include "ui/product/ureportlist.h"
-#include "ui/product/uvaluetext.h"
 
 namespace {
 enum { colName = 0, colValue = 1 };

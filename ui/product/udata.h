@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/product/udatadb.h"
+#include "records/productvalues.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,8 +10,8 @@
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
+#include "records/products.h"
 #include "ui/product/ucombo.h"
-#include "ui/product/uproductdb.h"
 
 TfrmProdInput::TfrmProdInput(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Please enter...");

@@ -8,11 +8,11 @@
 
 #include "app/bytetext.h"
 #include "app/help.h"
+#include "records/deleteuse.h"
+#include "records/products.h"
 #include "ui/common/urowkey.h"
 #include "ui/product/uconfirmdelete.h"
-#include "ui/product/udeleteuse.h"
 #include "ui/product/uprodinput.h"
-#include "ui/product/uproductdb.h"
 #include "ui/product/ureportlist.h"
 
 namespace {

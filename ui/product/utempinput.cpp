@@ -10,9 +10,9 @@
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
+#include "records/products.h"
+#include "records/templets.h"
 #include "ui/product/ucombo.h"
-#include "ui/product/uproductdb.h"
-#include "ui/product/utempletdb.h"
 
 TfrmTempInput::TfrmTempInput(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Please enter...");

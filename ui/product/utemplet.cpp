@@ -11,14 +11,14 @@
 
 #include "app/bytetext.h"
 #include "app/help.h"
+#include "records/deleteuse.h"
+#include "records/templets.h"
 #include "ui/common/urowkey.h"
 #include "ui/common/utextinput.h"
 #include "ui/product/ucombo.h"
 #include "ui/product/uconfirmdelete.h"
-#include "ui/product/udeleteuse.h"
 #include "ui/product/ureportlist.h"
 #include "ui/product/utempinput.h"
-#include "ui/product/utempletdb.h"
 
 TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Templet");

@@ -17,6 +17,7 @@
 #include "app/bytetext.h"
 #include "app/httpclient.h"
 #include "app/msgbox.h"
+#include "app/offthread.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "bind/remembered.h"
@@ -24,13 +25,12 @@
 #include "browser/liveform.h"
 #include "engine/upublic.h"
 #include "extract/formscan.h"
+#include "learn/guess.h"
+#include "learn/learnform.h"
+#include "records/rememberedstore.h"
+#include "records/sitestore.h"
 #include "ui/common/usel.h"
-#include "ui/site/rememberedstore.h"
-#include "ui/site/uguess.h"
-#include "ui/site/ulearnform.h"
-#include "ui/site/uoffthread.h"
 #include "ui/site/usite.h"
-#include "ui/site/usitestore.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/bytetext.h"
-#include "ui/site/unotes.h"
-#include "ui/site/urecords.h"
+#include "records/elementnotes.h"
+#include "records/siterecords.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "app/msgbox.h"
+#include "records/sitestore.h"
 #include "ui/site/usite.h"
-#include "ui/site/usitestore.h"
 
 void TfrmSite::SaveWebForm(TUrlItem *row) {
     // A guess goes into a run only once the user has seen it.

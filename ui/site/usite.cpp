@@ -28,13 +28,13 @@
 #include "bind/bindingproposal.h"
 #include "bind/remembered.h"
 #include "extract/formscan.h"
+#include "records/elementnotes.h"
+#include "records/rememberedstore.h"
+#include "records/sitestore.h"
 #include "store/siteengine.h"
 #include "ui/common/urowkey.h"
 #include "ui/common/uwindowsize.h"
-#include "ui/site/rememberedstore.h"
 #include "ui/site/uinput.h"
-#include "ui/site/unotes.h"
-#include "ui/site/usitestore.h"
 #include "ui/site/uurl.h"
 
 namespace {

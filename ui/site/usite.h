@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/bytetext.h"
-#include "ui/site/uguess.h"
-#include "ui/site/urecords.h"
+#include "learn/guess.h"
+#include "records/siterecords.h"
 
 class QComboBox;
 class QLabel;

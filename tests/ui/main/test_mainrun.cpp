@@ -26,10 +26,11 @@
 #include <vector>
 
 #include "app/msgbox.h"
-#include "engine/runlog.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/uimgval.h"
+#include "records/runlog.h"
+#include "records/sitetext.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "tests/support/dbfixture.h"
@@ -37,7 +38,6 @@
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
-#include "ui/main/usitetext.h"
 #include "ui/main/ustart.h"
 
 using namespace mainfixture;

@@ -16,11 +16,11 @@
 
 #include "app/help.h"
 #include "app/msgbox.h"
+#include "records/sitetext.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/uabout.h"
-#include "ui/main/usitetext.h"
 #include "ui/main/ustart.h"
 
 using namespace mainfixture;

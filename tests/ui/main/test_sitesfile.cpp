@@ -16,6 +16,9 @@
 #include "app/upublic.h"
 #include "engine/upublic.h"
 #include "extract/formscan.h"
+#include "records/sitedb.h"
+#include "records/siterecord.h"
+#include "records/sitesfile.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testserver.h"
@@ -23,9 +26,6 @@
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/utextinput.h"
-#include "ui/main/usitedb.h"
-#include "ui/main/usiterecord.h"
-#include "ui/main/usitesfile.h"
 
 using namespace mainfixture;
 using namespace mainwindow;

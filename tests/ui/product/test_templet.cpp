@@ -9,13 +9,13 @@
 #include <QTreeWidget>
 
 #include "app/msgbox.h"
+#include "records/templets.h"
 #include "tests/ui/common/modal.h"
 #include "tests/ui/product/drive.h"
 #include "tests/ui/product/editorfixture.h"
 #include "ui/common/utextinput.h"
 #include "ui/product/utempinput.h"
 #include "ui/product/utemplet.h"
-#include "ui/product/utempletdb.h"
 
 using namespace productfixture;
 

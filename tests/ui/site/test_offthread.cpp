@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/site/uoffthread.h"
+#include "app/offthread.h"
 
 namespace {
 

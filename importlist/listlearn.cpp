@@ -1,0 +1,156 @@
+#include "importlist/listlearn.h"
+
+#include <algorithm>
+
+#include "app/elementflags.h"
+#include "app/upublic.h"
+#include "bind/bindingproposal.h"
+#include "bind/formchoice.h"
+#include "extract/formscan.h"
+#include "learn/guess.h"
+#include "learn/learnform.h"
+#include "records/elementnotes.h"
+
+namespace {
+
+const std::vector<TWAttribute> *AttributesFor(TGuessTemplet templet, const TListTemplet &list) {
+    switch (templet) {
+        case TGuessTemplet::Product:
+            return &list.product;
+        case TGuessTemplet::User:
+            return &list.user;
+        case TGuessTemplet::None:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
+                         const TListTemplet &templet, const RememberedBindings *remembered,
+                         bool acceptUnsure) {
+    TLearnedForm learned = LearnForm(form);
+    const std::vector<FieldFacts> facts = FactsOf(form);
+    std::vector<TGuess> guesses;
+    if (const auto *attributes = AttributesFor(GuessTempletFor(tag, form), templet))
+        guesses = GuessBindings(learned.elements, facts, *attributes, {}, remembered);
+    // The proposal for each element, where one was made.
+    std::vector<const TGuess *> guessOf(learned.elements.size(), nullptr);
+    for (const TGuess &g : guesses)
+        if (g.element < guessOf.size())
+            guessOf[g.element] = &g;
+
+    TLearnedUrl out;
+    TUrlRecord &u = out.url;
+    u.url = pageAddress;
+    u.act = learned.act;
+    u.met = learned.met;
+    u.tag = tag;
+    if (!learned.enctype.empty() || !learned.charset.empty())
+        u.form = TUrlForm{learned.enctype, learned.charset};
+    for (std::size_t i = 0; i < learned.elements.size(); ++i) {
+        TWElement &w = learned.elements[i];
+        const TGuess *g = guessOf[i];
+        const bool accepted = acceptUnsure && g && g->Offered();
+        if (accepted)
+            AcceptOffer(w, *g);
+        TElementRecord e;
+        e.nam = w.nam;
+        e.val = w.val;
+        e.flg = w.flg;
+        if (OffersOptions(w))
+            for (const TWOption &o : w.options)
+                e.options.push_back({o.onam, o.oval});
+        if (!w.meaning.Empty())
+            e.meta = TElementMeta{w.meaning.id, w.meaning.label, w.meaning.placeholder,
+                                  w.meaning.arialabel, w.meaning.title};
+        TLearnedField field;
+        field.name = e.nam;
+        if (g) {
+            field.attribute = g->attrName;
+            field.tip = g->tip;
+            field.iid = g->iid;
+        }
+        if (i < facts.size())
+            field.keys = KeysOf(facts[i]);
+        const bool toFill = i < facts.size() && !NeverBoundKind(facts[i].kind, facts[i].type);
+        if ((g && g->applied) || accepted) {
+            // A bound field sends the attribute's value, never one of its own.
+            e.val.clear();
+            e.iid = g->iid;
+            e.attribute = g->attrName;
+            ++out.bound;
+            field.state = accepted ? TLearnedField::State::Accepted : TLearnedField::State::Bound;
+        } else if (i < facts.size() && IsTrap(facts[i])) {
+            // Sent as a browser sends it: with the page's own value, mostly none.
+            out.traps.push_back(e.nam);
+            field.state = TLearnedField::State::Trap;
+        } else if (i < facts.size() && IsPersonQuestion(facts[i])) {
+            out.questions.push_back(e.nam);
+            field.state = TLearnedField::State::Question;
+        } else if (i < facts.size() && IsValidationCode(facts[i])) {
+            // One whose image was found is asked of the user during a run.
+            if (!GetBit(e.flg, kFlagOnImage))
+                out.imageCodes.push_back(e.nam);
+            field.state = TLearnedField::State::Image;
+        } else if (toFill && !NeverBound(facts[i]) && !(g && g->never)) {
+            std::string text = e.nam;
+            if (g && g->Offered()) {
+                text += " (" + g->attrName + "?)";
+                ++out.unsure;
+                field.state = TLearnedField::State::Unsure;
+            }
+            out.unbound.push_back(std::move(text));
+        } else if (toFill) {
+            field.state = TLearnedField::State::Never;
+        }
+        if (toFill)
+            out.fields.push_back(std::move(field));
+        u.elements.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::string LearnedFieldsText(const TLearnedUrl &learned) {
+    std::string text;
+    for (const TLearnedField &f : learned.fields) {
+        std::string line = f.name;
+        switch (f.state) {
+            case TLearnedField::State::Bound:
+            case TLearnedField::State::Accepted:
+                line += " \u2192 " + f.attribute;
+                break;
+            case TLearnedField::State::Unsure:
+                line +=
+                    " \u2192 " + f.attribute + "? (unsure: tick the row's Unsure box to bind it)";
+                break;
+            case TLearnedField::State::Unbound:
+                line += ": no attribute";
+                break;
+            case TLearnedField::State::Trap:
+                line +=
+                    ": hidden from people, a trap for robots (never bound, sent as the page "
+                    "has it)";
+                break;
+            case TLearnedField::State::Question:
+                line += ": a question to answer in the website dialog";
+                break;
+            case TLearnedField::State::Image:
+                line += ": the characters of a validation image";
+                break;
+            case TLearnedField::State::Never:
+                line += ": never bound by guess";
+                break;
+        }
+        if (!f.tip.empty() && f.state != TLearnedField::State::Trap)
+            line += " \u2014 " + f.tip;
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
+}
+
+void AcceptLearnedGuesses(TUrlRecord &url) {
+    for (TElementRecord &e : url.elements)
+        e.flg &= ~FlagMask(kFlagGuessed);
+}

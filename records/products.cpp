@@ -1,0 +1,54 @@
+#include "records/products.h"
+
+#include "app/udm.h"
+#include "store/transaction.h"
+
+std::vector<TProductRow> ReadProductRows() {
+    std::vector<TProductRow> out;
+    Query &q = dm->qryM;
+    for (q.Open("select pid,pnam,a.tid,tnam from prds a inner join tmps b on a.tid=b.tid "
+                "order by pid");
+         !q.Eof(); q.Next())
+        out.push_back({q.Int(0), q.Str(1), q.Int(2), q.Str(3)});
+    q.Close();
+    return out;
+}
+
+std::vector<TNamedKey> ReadAllTemplets() {
+    return ReadNamedKeys("select tid,tnam from tmps order by tid");
+}
+
+std::vector<TNamedKey> ReadProductsOf(long long tid) {
+    return ReadNamedKeys("select pid,pnam from prds where tid=? order by pid", {tid});
+}
+
+long long InsertProduct(long long tid, const std::string &pnam) {
+    Query &q = dm->qryM;
+    q.Exec("insert into prds(tid,pnam) values(?,?)", {tid, pnam});
+    return q.LastInsertId();
+}
+
+void RenameProduct(long long pid, const std::string &pnam) {
+    dm->qryM.Exec("update prds set pnam=? where pid=?", {pnam, pid});
+}
+
+std::vector<std::string> TempletsNamingUser(long long pid) {
+    std::vector<std::string> out;
+    Query &q = dm->qryM;
+    for (q.Open("select tnam from tmps where tag=1 and uid=? order by tid", {pid}); !q.Eof();
+         q.Next())
+        out.push_back(q.Str(0));
+    q.Close();
+    return out;
+}
+
+void DeleteProduct(long long pid) {
+    Query &q = dm->qryM;
+    Transaction t(dm->conn);
+    q.Exec("delete from nvds where pid=?", {pid});
+    // Log rows of a deleted product could never be shown again.
+    q.Exec("delete from logs where pid=?", {pid});
+    q.Exec("delete from rsns where pid=?", {pid});
+    q.Exec("delete from prds where pid=?", {pid});
+    t.Commit();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/namedkey.h"
+
+// The product editor's statements on prds (and the look-ups on tmps), all on dm->qryM.
+// Database errors are not caught here; deleting a product is all or nothing.
+
+// A product as the editor lists it, with its templet's name.
+struct TProductRow {
+    long long pid = 0;
+    std::string pnam;
+    long long tid = 0;
+    std::string tnam;
+};
+
+// Every product whose templet exists, in the order the rows were created.
+std::vector<TProductRow> ReadProductRows();
+
+// Every templet, of either kind.
+std::vector<TNamedKey> ReadAllTemplets();
+
+// The products of one templet (the users of a user templet).
+std::vector<TNamedKey> ReadProductsOf(long long tid);
+
+// Stores a new product and returns its pid.
+long long InsertProduct(long long tid, const std::string &pnam);
+
+// A product's templet is fixed at creation: only its name changes.
+void RenameProduct(long long pid, const std::string &pnam);
+
+// The names of the product templets that name a product as their user.
+std::vector<std::string> TempletsNamingUser(long long pid);
+
+// Deletes a product with its values, its submission log rows and their outcome texts.
+void DeleteProduct(long long pid);

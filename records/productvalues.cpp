@@ -1,0 +1,57 @@
+#include "records/productvalues.h"
+
+#include "app/udm.h"
+#include "store/transaction.h"
+
+std::vector<TProductEntry> ReadProductEntries() {
+    std::vector<TProductEntry> out;
+    Query &q = dm->qryM;
+    for (q.Open("select pid,tid,pnam from prds order by pid"); !q.Eof(); q.Next())
+        out.push_back({q.Int(0), q.Int(1), q.Str(2)});
+    q.Close();
+    return out;
+}
+
+std::vector<TNvRow> LoadValueRows(long long pid, long long tid) {
+    std::vector<TNvRow> rows;
+    Query &q = dm->qryM;
+    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next())
+        rows.push_back({q.Int(0), q.Str(1), {}, false, false});
+    for (q.Open("select iid,val from nvds where pid=? order by rowid", {pid}); !q.Eof(); q.Next()) {
+        const long long iid = q.Int(0);
+        for (TNvRow &row : rows) {
+            if (row.iid == iid) {
+                row.stored = true;
+                row.val = q.Str(1);
+                break;
+            }
+        }
+    }
+    q.Close();
+    return rows;
+}
+
+void SaveValues(long long pid, std::vector<TNvRow> &rows) {
+    bool any = false;
+    for (const TNvRow &row : rows)
+        any = any || row.changed;
+    if (!any)
+        return;
+    Query &q = dm->qryM;
+    Transaction t(dm->conn);
+    for (const TNvRow &row : rows) {
+        if (!row.changed)
+            continue;
+        if (row.stored)
+            q.Exec("update nvds set val=? where pid=? and iid=?", {row.val, pid, row.iid});
+        else
+            q.Exec("insert into nvds(pid,iid,val) values(?,?,?)", {pid, row.iid, row.val});
+    }
+    t.Commit();
+    for (TNvRow &row : rows) {
+        if (row.changed) {
+            row.stored = true;
+            row.changed = false;
+        }
+    }
+}

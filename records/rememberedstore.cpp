@@ -1,0 +1,42 @@
+#include "records/rememberedstore.h"
+
+#include "app/udm.h"
+#include "store/transaction.h"
+
+RememberedBindings LoadRememberedBindings() {
+    std::vector<RememberedBinding> rows;
+    Query &q = dm->qryM;
+    for (q.Open("select caption,placeholder,nam,fid,inam from nvrem order by rid", {}); !q.Eof();
+         q.Next())
+        rows.push_back({q.Str(0), q.Str(1), q.Str(2), q.Str(3), q.Str(4)});
+    q.Close();
+    return RememberedBindings(std::move(rows));
+}
+
+void RememberBinding(const RememberedBinding &keys, const std::string &attribute) {
+    if (!CanRemember(keys))
+        return;
+    Transaction tx(dm->conn);
+    Query &q = dm->qryM;
+    q.Exec("delete from nvrem where caption=? and placeholder=? and nam=?",
+           {keys.caption, keys.placeholder, keys.name});
+    q.Exec(
+        "insert into nvrem (caption,placeholder,nam,inam,dating) "
+        "values (?,?,?,?,date('now','localtime'))",
+        {keys.caption, keys.placeholder, keys.name, attribute});
+    tx.Commit();
+}
+
+long long ClearRememberedBindings() {
+    const long long n = RememberedBindingCount();
+    dm->qryM.Exec("delete from nvrem", {});
+    return n;
+}
+
+long long RememberedBindingCount() {
+    Query &q = dm->qryM;
+    q.Open("select count(*) from nvrem", {});
+    const long long n = q.Int(0);
+    q.Close();
+    return n;
+}

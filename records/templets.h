@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/namedkey.h"
+
+// The templet editor's statements on tmps and itms, all on dm->qryM. Database errors are
+// not caught here; the changes made of several statements are all or nothing.
+
+// Templet kinds (tmps.tag).
+constexpr long long kProductTemplet = 1;
+constexpr long long kUserTemplet = 2;
+
+// A templet as the editor lists it: its name and the name of its user, empty when the
+// templet has none or its user no longer exists.
+struct TTempletEntry {
+    long long tid = 0;
+    std::string tnam;
+    std::string pnam;
+};
+
+// Every templet, in the order the rows were created.
+std::vector<TTempletEntry> ReadTempletEntries();
+
+// The text of a templet's entry: the name, then " (" + user name + ")" when there is one.
+std::string TempletEntryText(const std::string &tnam, const std::string &pnam);
+
+// The attributes of a templet.
+std::vector<TNamedKey> ReadAttributes(long long tid);
+
+// Every user templet (kind 2).
+std::vector<TNamedKey> ReadUserTemplets();
+
+// One stored templet.
+struct TTempletRow {
+    std::string tnam;
+    long long utid = 0;
+    long long uid = 0;
+    long long tag = 0;
+};
+std::optional<TTempletRow> ReadTemplet(long long tid);
+
+// Stores a new templet and returns its tid.
+long long InsertTemplet(const std::string &tnam, long long utid, long long uid, long long tag);
+
+// A templet's kind and user templet are fixed at creation: only its user and name change.
+void UpdateTemplet(long long tid, long long uid, const std::string &tnam);
+
+// The number of websites that belong to a templet.
+long long CountTempletWebsites(long long tid);
+
+// Deletes a templet with its products (their data, log rows and outcome texts), its websites
+// (their URLs with success checks, elements and options, log rows and outcome texts) and
+// its attributes; elements of other websites bound to its attributes are unbound.
+void DeleteTemplet(long long tid);
+
+// Stores a new attribute of a templet and returns its iid.
+long long InsertAttribute(long long tid, const std::string &inam);
+
+void RenameAttribute(long long iid, const std::string &inam);
+
+// The number of form elements whose value is taken from an attribute.
+long long CountBoundElements(long long iid);
+
+// Deletes an attribute with the product values given to it; elements bound to it are
+// unbound.
+void DeleteAttribute(long long iid);

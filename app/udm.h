@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/httpclient.h"
+#include "net/httpclient.h"
 #include "net/transferloop.h"
 #include "store/connection.h"
 #include "store/query.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/httpclient.h"
+#include "net/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "bench/benchcommon.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/httpclient.h"
+#include "net/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "bench/benchcommon.h"

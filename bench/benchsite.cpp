@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/httpclient.h"
+#include "net/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/formencode.h"

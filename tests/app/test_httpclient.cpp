@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/httpclient.h"
+#include "net/httpclient.h"
 #include "tests/support/gate.h"
 #include "tests/support/testserver.h"
 
@@ -11,6 +11,16 @@ namespace {
 
 void Ok(const httplib::Request &, httplib::Response &res) {
     res.set_content("ok", "text/plain");
+}
+
+// A form's POST, as a run sends one.
+HttpRequest FormPost(const std::string &url) {
+    HttpRequest r;
+    r.method = HttpMethod::Post;
+    r.url = url;
+    r.body = "a=1";
+    r.contentType = "application/x-www-form-urlencoded";
+    return r;
 }
 
 class HttpClientTest : public ::testing::Test {
@@ -69,45 +79,10 @@ class HttpClientTest : public ::testing::Test {
     HttpClient http;
 };
 
-TEST_F(HttpClientTest, PostBodyAndGetQueryBytes) {
-    struct Case {
-        std::vector<std::string> lines;
-        std::string encoded;  // the GET query; the POST body adds the trailing "&"
-    };
-    const std::vector<Case> cases = {
-        {{"a=hello world"}, "a=hello+world"},
-        {{"a=x&y", "b=1=2"}, "a=x%26y&b=1%3D2"},
-        {{"q=\"it's\""}, "q=%22it%27s%22"},
-        {{"n=caf\xe9", "u=\xc3\xa9"}, "n=caf%E9&u=%C3%A9"},
-        {{"empty=", "x=1"}, "empty=&x=1"},
-        {{"sym=-_.~*+/"}, "sym=%2D%5F%2E%7E%2A%2B%2F"},
-        {{"crlf=line1\r\nline2"}, "crlf=line1%0D%0Aline2"},
-        {{"same=1", "same=2", "same=3"}, "same=1&same=2&same=3"},
-        // Names are encoded like values; letters, digits and "_" stay as they are.
-        {{"a b=1", "x&y=2", "n\xe9=3", "user_name2=u"}, "a+b=1&x%26y=2&n%E9=3&user_name2=u"},
-    };
-    for (const Case &c : cases) {
-        server.ClearRequests();
-        http.Get(server.Url("/get?" + HttpClient::BuildQuery(c.lines)));
-        http.Post(server.Url("/post"), c.lines);
-        const auto reqs = server.Requests();
-        ASSERT_EQ(reqs.size(), 2u);
-        EXPECT_EQ(reqs[0].target, "/get?" + c.encoded);
-        EXPECT_EQ(reqs[1].body, c.encoded + (c.lines.size() >= 2 ? "&" : ""));
-    }
-}
-
-TEST_F(HttpClientTest, BodyIsTrimmedOfBlanksAndControls) {
-    // Blanks in a name are encoded like any other byte, so nothing of the name is lost.
-    EXPECT_EQ(HttpClient::BuildFormBody({" \ta=1"}), "+%09a=1");
-    EXPECT_EQ(HttpClient::BuildFormBody({"a=1", "b=\t "}), "a=1&b=%09+&");
-    EXPECT_EQ(HttpClient::BuildFormBody({}), "");
-}
-
 TEST_F(HttpClientTest, RequestHeaders) {
     http.SetContentType("image/*");
     http.Get(server.Url("/get"));
-    http.Post(server.Url("/post"), {"a=1"});
+    http.Send(FormPost(server.Url("/post")));
     const auto reqs = server.Requests();
     ASSERT_EQ(reqs.size(), 2u);
     for (const auto &r : reqs) {
@@ -142,9 +117,11 @@ TEST_F(HttpClientTest, KeptBodiesStopAtTheCapWithAClearError) {
     }
 }
 
-TEST_F(HttpClientTest, DiscardedBodiesAndPostsReturnNothingButStillFailOnErrors) {
+TEST_F(HttpClientTest, DiscardedBodiesReturnNothingButStillFailOnErrors) {
     http.GetDiscard(server.Url("/chunked/100000"));
-    http.Post(server.Url("/post"), {"a=1"});
+    HttpRequest post = FormPost(server.Url("/post"));
+    post.keepBody = false;
+    EXPECT_TRUE(http.Send(post).ok);
     EXPECT_THROW(http.GetDiscard(server.Url("/status/500")), HttpError);
     EXPECT_EQ(server.Requests().size(), 3u);
 }

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/httpclient.h"
 #include "demo/demosite.h"
 #include "demo/demostate.h"
 #include "demo/formdata.h"
+#include "engine/formencode.h"
+#include "net/httpclient.h"
 
 namespace {
 
@@ -43,6 +44,29 @@ Lines With(Lines lines, const std::string &name, const std::string &value) {
     return lines;
 }
 
+// A form of "name=value" lines posted as a browser encodes it; the answer's body. A refusal
+// throws HttpError, as the client's Get does.
+std::string PostForm(HttpClient &http, const std::string &url, const Lines &lines) {
+    std::vector<FormEntry> entries;
+    for (const std::string &line : lines) {
+        const std::size_t eq = line.find('=');
+        FormEntry e;
+        e.name = line.substr(0, eq);
+        e.value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        entries.push_back(std::move(e));
+    }
+    EncodedBody body = EncodeFormBody(entries, FormEnctype::UrlEncoded, "");
+    HttpRequest request;
+    request.method = HttpMethod::Post;
+    request.url = url;
+    request.body = std::move(body.body);
+    request.contentType = std::move(body.contentType);
+    const HttpResponse answer = http.Send(std::move(request));
+    if (!answer.ok)
+        throw HttpError(answer.error, answer.status);
+    return answer.body;
+}
+
 // The status a request was refused with; 0 when it was not refused.
 int RefusedWith(const std::function<void()> &request) {
     try {
@@ -64,11 +88,11 @@ class DemoSiteTest : public ::testing::Test {
     void SetUp() override { site.Start(); }
 
     void Register(HttpClient &http, const std::string &user, const std::string &password) {
-        http.PostKeep(site.Url("/register"), {"username=" + user, "password=" + password,
-                                              "email=" + user + "@example.com"});
+        PostForm(http, site.Url("/register"),
+                 {"username=" + user, "password=" + password, "email=" + user + "@example.com"});
     }
     std::string Login(HttpClient &http, const std::string &user, const std::string &password) {
-        return http.PostKeep(site.Url("/login"), {"username=" + user, "password=" + password});
+        return PostForm(http, site.Url("/login"), {"username=" + user, "password=" + password});
     }
 
     DemoSite site;
@@ -81,7 +105,7 @@ TEST_F(DemoSiteTest, RegistrationThenLoginThenTheMembersFormSucceeds) {
     const std::string members = Login(http, "ann", "s3cret pass");
     EXPECT_NE(members.find("Logged in as ann"), std::string::npos);
     EXPECT_NE(members.find("action=\"/members/post\""), std::string::npos);
-    EXPECT_NE(http.PostKeep(site.Url("/members/post"), kListing).find("is online"),
+    EXPECT_NE(PostForm(http, site.Url("/members/post"), kListing).find("is online"),
               std::string::npos);
 
     const auto received = site.Received();
@@ -121,22 +145,22 @@ TEST_F(DemoSiteTest, RefusedSubmissionsAnswerWithAnErrorStatus) {
     };
     const std::vector<Case> cases = {
         {"listing without login", false,
-         [&](HttpClient &h) { h.PostKeep(site.Url("/members/post"), kListing); }, 403},
+         [&](HttpClient &h) { PostForm(h, site.Url("/members/post"), kListing); }, 403},
         {"listing without a title", true,
-         [&](HttpClient &h) { h.PostKeep(site.Url("/members/post"), Without(kListing, "title")); },
+         [&](HttpClient &h) { PostForm(h, site.Url("/members/post"), Without(kListing, "title")); },
          400},
         {"listing with the hidden field changed", true,
          [&](HttpClient &h) {
-             h.PostKeep(site.Url("/members/post"), With(kListing, "form_id", "other"));
+             PostForm(h, site.Url("/members/post"), With(kListing, "form_id", "other"));
          },
          400},
         {"listing with an unknown category", true,
          [&](HttpClient &h) {
-             h.PostKeep(site.Url("/members/post"), With(kListing, "category", "cars"));
+             PostForm(h, site.Url("/members/post"), With(kListing, "category", "cars"));
          },
          400},
         {"listing with the terms not accepted", true,
-         [&](HttpClient &h) { h.PostKeep(site.Url("/members/post"), Without(kListing, "agree")); },
+         [&](HttpClient &h) { PostForm(h, site.Url("/members/post"), Without(kListing, "agree")); },
          400},
         {"login with a wrong password", false, [&](HttpClient &h) { Login(h, "ann", "guess"); },
          403},
@@ -144,7 +168,7 @@ TEST_F(DemoSiteTest, RefusedSubmissionsAnswerWithAnErrorStatus) {
          409},
         {"registration without an e-mail address", false,
          [&](HttpClient &h) {
-             h.PostKeep(site.Url("/register"), {"username=bob", "password=x", "email=bob"});
+             PostForm(h, site.Url("/register"), {"username=bob", "password=x", "email=bob"});
          },
          400},
         {"contact with the wrong image characters", false,
@@ -152,21 +176,21 @@ TEST_F(DemoSiteTest, RefusedSubmissionsAnswerWithAnErrorStatus) {
              h.Get(site.Url("/contact"));
              h.Get(site.Url("/captcha.png"));
              const std::string wrong = site.LastImageText() == "AAAAA" ? "BBBBB" : "AAAAA";
-             h.PostKeep(site.Url("/contact"),
-                        {"name=Ann", "email=ann@example.com", "message=Hi", "code=" + wrong});
+             PostForm(h, site.Url("/contact"),
+                      {"name=Ann", "email=ann@example.com", "message=Hi", "code=" + wrong});
          },
          403},
         {"contact without loading the image", false,
          [&](HttpClient &h) {
-             h.PostKeep(site.Url("/contact"),
-                        {"name=Ann", "email=ann@example.com", "message=Hi", "code=ABCDE"});
+             PostForm(h, site.Url("/contact"),
+                      {"name=Ann", "email=ann@example.com", "message=Hi", "code=ABCDE"});
          },
          403},
         {"search without words", false,
          [&](HttpClient &h) { h.Get(site.Url("/search/results?q=&scope=all")); }, 400},
         {"feedback with a rating of 6", false,
          [&](HttpClient &h) {
-             h.PostKeep(site.Url("/feedback"), {"rating=6", "comment=Fine"});
+             PostForm(h, site.Url("/feedback"), {"rating=6", "comment=Fine"});
          },
          400},
     };
@@ -200,9 +224,9 @@ TEST_F(DemoSiteTest, ImageCharactersAreCheckedOnceAndTheHookIsOffByDefault) {
     for (char c : drawn)
         typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const Lines contact = {"name=Ann", "email=ann@example.com", "message=Hi", "code=" + typed};
-    EXPECT_NE(http.PostKeep(site.Url("/contact"), contact).find("was sent"), std::string::npos);
+    EXPECT_NE(PostForm(http, site.Url("/contact"), contact).find("was sent"), std::string::npos);
     // The same characters a second time: the image was used up.
-    EXPECT_EQ(RefusedWith([&] { http.PostKeep(site.Url("/contact"), contact); }), 403);
+    EXPECT_EQ(RefusedWith([&] { PostForm(http, site.Url("/contact"), contact); }), 403);
 
     EXPECT_EQ(RefusedWith([&] { http.Get(site.Url("/test/image-text")); }), 404);
 }
@@ -227,7 +251,7 @@ TEST_F(DemoSiteTest, AStaleTokenGetsAnErrorPageWithStatus200) {
     const Lines offer = {"title=Lamp", "price=25", "email=ann@example.com"};
     std::vector<std::string> stale = offer;
     stale.push_back("token=5f0c2a9e81d34b67a0e9c3d2b1f47a86");
-    const std::string refused = http.PostKeep(site.Url("/offer"), stale);
+    const std::string refused = PostForm(http, site.Url("/offer"), stale);
     EXPECT_NE(refused.find("Security token did not match"), std::string::npos);
     ASSERT_FALSE(site.Received().empty());
     EXPECT_FALSE(site.Received()[0].accepted);
@@ -239,18 +263,18 @@ TEST_F(DemoSiteTest, AStaleTokenGetsAnErrorPageWithStatus200) {
     ASSERT_TRUE(std::regex_search(page, m, std::regex("name=\"token\" value=\"([0-9a-f]+)\"")));
     std::vector<std::string> live = offer;
     live.push_back("token=" + m[1].str());
-    EXPECT_NE(http.PostKeep(site.Url("/offer"), live).find("offer was sent"), std::string::npos);
+    EXPECT_NE(PostForm(http, site.Url("/offer"), live).find("offer was sent"), std::string::npos);
     EXPECT_TRUE(site.Received()[0].accepted);
 
     // Another session's token is stale in this one.
     HttpClient other;
-    EXPECT_NE(other.PostKeep(site.Url("/offer"), live).find("did not match"), std::string::npos);
+    EXPECT_NE(PostForm(other, site.Url("/offer"), live).find("did not match"), std::string::npos);
 }
 
 TEST_F(DemoSiteTest, FrontPageListsWhatItReceivedNewestFirstAsText) {
     HttpClient http;
-    http.PostKeep(site.Url("/newsletter"), {"email=<b>bold</b>@example.com"});
-    http.PostKeep(site.Url("/feedback"), {"rating=4", "comment=Second\r\nline"});
+    PostForm(http, site.Url("/newsletter"), {"email=<b>bold</b>@example.com"});
+    PostForm(http, site.Url("/feedback"), {"rating=4", "comment=Second\r\nline"});
     const std::string front = http.Get(site.Url("/"));
     const std::size_t feedback = front.find("Second<br>line");
     const std::size_t newsletter = front.find("&lt;b&gt;bold&lt;/b&gt;@example.com");
@@ -381,7 +405,7 @@ TEST(DemoSiteLimits, BodiesAndFieldsAreCappedAndTheSiteGoesOn) {
     for (const Case &c : cases)
         EXPECT_EQ(StatusOf(Exchange(site.Port(), c.request)), c.status) << c.what;
     HttpClient http;
-    EXPECT_NE(http.PostKeep(site.Url("/newsletter"), {"email=bob@example.com"}).find("newsletter"),
+    EXPECT_NE(PostForm(http, site.Url("/newsletter"), {"email=bob@example.com"}).find("newsletter"),
               std::string::npos);
 }
 

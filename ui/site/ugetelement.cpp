@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "app/bytetext.h"
-#include "app/httpclient.h"
 #include "app/msgbox.h"
 #include "app/offthread.h"
 #include "app/udm.h"
@@ -27,6 +26,7 @@
 #include "extract/formscan.h"
 #include "learn/guess.h"
 #include "learn/learnform.h"
+#include "net/httpclient.h"
 #include "records/rememberedstore.h"
 #include "records/sitestore.h"
 #include "ui/common/usel.h"
@@ -260,7 +260,7 @@ bool TfrmSite::FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWi
     const std::unique_ptr<HttpClient> client = dm->http.ForSession(SiteSession(FSiteID));
     HttpClient &http = *client;
     http.SetContentType("text/html");
-    http.SetBasicAuthentication(false);
+
     HttpResponse page;
     try {
         const FetchingScope fetching(FFetching);

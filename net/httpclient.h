@@ -30,7 +30,6 @@ class HttpError : public std::runtime_error {
 class HttpClient {
   public:
     static constexpr const char *kUserAgent = kHttpUserAgent;
-    static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
     // The largest answers kept in memory: a validation image and a page.
     static constexpr std::size_t kMaxImageBytes = HttpRequest::kMaxImageBytes;
     static constexpr std::size_t kMaxPageBytes = HttpRequest::kMaxPageBytes;
@@ -54,21 +53,12 @@ class HttpClient {
     std::string Get(const std::string &url, std::size_t maxBytes = kMaxPageBytes);
     // GET whose body is thrown away as it arrives, so memory stays flat whatever its size.
     void GetDiscard(const std::string &url);
-    // POST of "name=value" lines, encoded by BuildFormBody; the answer's body is thrown
-    // away as it arrives. Throws HttpError.
-    void Post(const std::string &url, const std::vector<std::string> &lines);
-    // POST as above, keeping the answer's body (at most maxBytes). Throws HttpError.
-    std::string PostKeep(const std::string &url, const std::vector<std::string> &lines,
-                         std::size_t maxBytes = kMaxPageBytes);
     // Any request; the answer whether it failed or not (never throws HttpError).
     HttpResponse Send(HttpRequest request);
 
-    // The request content type sent with GET requests; a POST always sends the form type.
+    // The request content type sent with GET requests.
     void SetContentType(const std::string &type) { contentType_ = type; }
     const std::string &ContentType() const { return contentType_; }
-    // Kept for callers that clear it before a fetch; no credentials are ever sent.
-    void SetBasicAuthentication(bool on) { basicAuth_ = on; }
-    bool BasicAuthentication() const { return basicAuth_; }
 
     // The CA bundle that server certificates are checked against, for the whole loop (a
     // test's own CA); empty: the system's trusted roots.
@@ -85,31 +75,16 @@ class HttpClient {
     void RunPump() const;
     bool Busy() const { return busy_; }
 
-    // Form encoding of a value: letters and digits kept, blank as "+", every other byte
-    // as "%XX" with upper-case hex digits.
-    static std::string EncodeFormValue(const std::string &value);
-    // A field name: encoded as a value, except that "_" is kept.
-    static std::string EncodeFormName(const std::string &name);
-    // "name=value" -> encoded name "=" encoded value; the name ends at the first "=".
-    static std::string EncodePair(const std::string &line);
-    // The POST body: pairs joined by "&", one more "&" when there are two or more,
-    // blanks and control characters trimmed at both ends.
-    static std::string BuildFormBody(const std::vector<std::string> &lines);
-    // The GET query: pairs joined by "&" with none after the last.
-    static std::string BuildQuery(const std::vector<std::string> &lines);
-
   private:
     struct Shared;
     HttpClient(TransferLoop *loop, std::string session, std::shared_ptr<Shared> shared);
     std::string Perform(HttpRequest request);
-    // A form-encoded POST of "name=value" lines.
-    static HttpRequest FormPost(const std::string &url, const std::vector<std::string> &lines);
 
     std::unique_ptr<TransferLoop> ownLoop_;
     TransferLoop *loop_;
     std::string session_;
     std::shared_ptr<Shared> shared_;
-    std::string contentType_ = kFormContentType;
-    bool basicAuth_ = false;
+    // The request content type of the client's settings, until a caller changes it.
+    std::string contentType_ = "application/x-www-form-urlencoded";
     bool busy_ = false;
 };

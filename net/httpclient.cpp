@@ -1,4 +1,4 @@
-#include "app/httpclient.h"
+#include "net/httpclient.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,16 +8,6 @@
 #include <set>
 
 #include "net/transferloop.h"
-
-#include "app/strutil.h"
-
-namespace {
-
-bool IsAlnum(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-}  // namespace
 
 struct HttpClient::Shared {
     std::function<void()> pump;
@@ -57,63 +47,6 @@ void HttpClient::SetCaFile(const std::string &file) {
     loop_->SetSettings(settings);
 }
 
-std::string HttpClient::EncodeFormValue(const std::string &value) {
-    static const char *hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size() * 3);
-    for (unsigned char c : value) {
-        if (IsAlnum(c)) {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string HttpClient::EncodeFormName(const std::string &name) {
-    std::string out;
-    out.reserve(name.size() * 3);
-    std::size_t start = 0;
-    // Runs between underscores are encoded as values; the underscores stay as they are.
-    for (;;) {
-        const auto us = name.find('_', start);
-        out += EncodeFormValue(name.substr(start, us - start));
-        if (us == std::string::npos)
-            return out;
-        out += '_';
-        start = us + 1;
-    }
-}
-
-std::string HttpClient::EncodePair(const std::string &line) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos)
-        return EncodeFormName(line);
-    return EncodeFormName(line.substr(0, eq)) + "=" + EncodeFormValue(line.substr(eq + 1));
-}
-
-std::string HttpClient::BuildQuery(const std::vector<std::string> &lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += '&';
-        out += EncodePair(lines[i]);
-    }
-    return out;
-}
-
-std::string HttpClient::BuildFormBody(const std::vector<std::string> &lines) {
-    std::string out = BuildQuery(lines);
-    if (lines.size() >= 2)
-        out += '&';
-    return Trim(out);
-}
-
 int HttpClient::Disconnects() const {
     return shared_->disconnects;
 }
@@ -148,28 +81,6 @@ void HttpClient::GetDiscard(const std::string &url) {
     r.keepBody = false;
     r.contentType = contentType_;
     Perform(std::move(r));
-}
-
-HttpRequest HttpClient::FormPost(const std::string &url, const std::vector<std::string> &lines) {
-    HttpRequest r;
-    r.method = HttpMethod::Post;
-    r.url = url;
-    r.body = BuildFormBody(lines);
-    r.contentType = kFormContentType;
-    return r;
-}
-
-void HttpClient::Post(const std::string &url, const std::vector<std::string> &lines) {
-    HttpRequest r = FormPost(url, lines);
-    r.keepBody = false;
-    Perform(std::move(r));
-}
-
-std::string HttpClient::PostKeep(const std::string &url, const std::vector<std::string> &lines,
-                                 std::size_t maxBytes) {
-    HttpRequest r = FormPost(url, lines);
-    r.maxBytes = maxBytes;
-    return Perform(std::move(r));
 }
 
 HttpResponse HttpClient::Send(HttpRequest request) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "net/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "bench/benchcommon.h"
 #include "bench/benchsite.h"
+#include "engine/siteurls.h"
 #include "engine/uimgval.h"
-#include "engine/upublic.h"
+#include "net/httpclient.h"
 
 namespace {
 

@@ -5,5 +5,5 @@ if(NOT TARGET qm_benchsite)
   endif()
   add_library(qm_benchsite STATIC ${CMAKE_CURRENT_LIST_DIR}/benchsite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/benchsite.h)
-  target_link_libraries(qm_benchsite PUBLIC qm_settings qm_engine PkgConfig::HTTPLIB)
+  target_link_libraries(qm_benchsite PUBLIC qm_settings qm_run PkgConfig::HTTPLIB)
 endif()

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "net/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "engine/formencode.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
+#include "net/httpclient.h"
 
 namespace bench {
 

@@ -1,6 +1,8 @@
 #include "cli/runcommands.h"
 
 #include "app/udm.h"
+#include "browser/browserenv.h"
+#include "browser/browserrun.h"
 #include "cli/catalog.h"
 #include "cli/progresslog.h"
 #include "cli/proxysecret.h"
@@ -8,8 +10,6 @@
 #include "cli/runjobs.h"
 #include "cli/stopsignals.h"
 #include "cli/termtext.h"
-#include "browser/browserenv.h"
-#include "browser/browserrun.h"
 #include "engine/runoptions.h"
 #include "store/siteengine.h"
 
@@ -69,9 +69,9 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
         StopSignals &stop;
         ~Unwatch() { stop.Watch({}); }
     } unwatch{stop};
-    stop.Watch([&run, &log] {
+    stop.Watch([&log] {
         log.Attention("Stopping: the websites under way end now (once more ends at once).");
-        run.Stop();
+        dm->http.Disconnect();
     });
     run.Run();
     log.Finish();

@@ -40,6 +40,8 @@ ParallelRun::~ParallelRun() {
 }
 
 void ParallelRun::Run() {
+    // Stop! reaches every wait for the network in one place: the shared client's disconnect.
+    const HttpClient::Watch stop(dm->http, [this] { Stop(stopReason_); });
     QEventLoop events;
     events_ = &events;
     struct Clear {

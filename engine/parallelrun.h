@@ -67,8 +67,8 @@ class RunJob {
 
 // Settings of a run.
 struct RunLimits {
-    int atATime = 8;  // websites in flight at once, 1 to 32
-    int perHost = 2;  // of them on one host
+    int atATime = 8;       // websites in flight at once, 1 to 32
+    int perHost = 2;       // of them on one host
     int browserPages = 2;  // of them Browser websites, each with a page of its own, 1 to 8
 };
 
@@ -94,6 +94,9 @@ class ParallelRun {
     // How Browser websites are started; without it they fail with kNoBrowserText.
     void SetBrowser(BrowserStarter start) { browser_ = std::move(start); }
     bool Stopped() const { return stopping_; }
+    // The reason a stop through the shared client's Disconnect() gives the websites in
+    // flight: "Stop!" unless changed; "" for the request's own words.
+    void SetStopReason(std::string why) { stopReason_ = std::move(why); }
     // Set when a mark or an outcome could not be written: the run stopped for it.
     const std::string &RecordError() const { return recordError_; }
 
@@ -139,5 +142,6 @@ class ParallelRun {
     bool stopping_ = false;
     bool over_ = false;
     std::string recordError_;
+    std::string stopReason_ = "Stop!";
     std::exception_ptr error_;
 };

@@ -126,16 +126,6 @@ void ReadSite(SitePlan &plan) {
     plan.browser = LoadSiteEngine(q, plan.wid) == PageEngine::Browser;
 }
 
-std::string HostOf(const SitePlan &plan) {
-    for (const auto *urls : {&plan.login, &plan.main}) {
-        for (const PlanUrl &u : *urls) {
-            if (const auto origin = OriginOf(u.Target()))
-                return origin->HostKey();
-        }
-    }
-    return {};
-}
-
 // The user that fills a login or registration: a deleted one fails the website by name.
 void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid, const char *what) {
     if (plan.failure.empty() && UsesAttributes(urls) && !ProductExists(uid))
@@ -144,6 +134,16 @@ void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid, 
 }
 
 }  // namespace
+
+std::string PlanHost(const SitePlan &plan) {
+    for (const auto *urls : {&plan.login, &plan.main}) {
+        for (const PlanUrl &u : *urls) {
+            if (const auto origin = OriginOf(u.Target()))
+                return origin->HostKey();
+        }
+    }
+    return {};
+}
 
 bool IsPasswordName(const std::string &name) {
     std::string lower;
@@ -208,7 +208,7 @@ SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid) {
     plan.login = ReadPlanUrls(wid, UserLogin, uid, &plan.failure, &plan.secrets);
     plan.main = ReadPlanUrls(wid, FormSubmit, pid, &plan.failure, &plan.secrets);
     CheckUser(plan, plan.login, uid, "the login");
-    plan.host = HostOf(plan);
+    plan.host = PlanHost(plan);
     return plan;
 }
 
@@ -219,6 +219,6 @@ SitePlan ReadRegisterPlan(long long wid, long long uid) {
     ReadSite(plan);
     plan.main = ReadPlanUrls(wid, RegUser, uid, &plan.failure, &plan.secrets);
     CheckUser(plan, plan.main, uid, "the registration");
-    plan.host = HostOf(plan);
+    plan.host = PlanHost(plan);
     return plan;
 }

@@ -56,6 +56,9 @@ std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std
 SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid);
 SitePlan ReadRegisterPlan(long long wid, long long uid);
 
+// The host (and port) of a plan's first request, for the per-host limit; "" when none.
+std::string PlanHost(const SitePlan &plan);
+
 // Whether an attribute's name says it holds a password, in the languages of the program's
 // users.
 bool IsPasswordName(const std::string &name);

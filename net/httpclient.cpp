@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -14,6 +15,9 @@ struct HttpClient::Shared {
     std::mutex mutex;
     std::set<std::uint64_t> active;  // the requests under way of every client sharing this
     std::atomic<int> disconnects{0};
+    // Told of every Disconnect(), on the thread that calls it: the runs under way.
+    std::map<int, std::function<void()>> watchers;
+    int nextWatcher = 0;
 };
 
 HttpClient::HttpClient() : HttpClient(nullptr, std::string(), std::make_shared<Shared>()) {}
@@ -65,6 +69,27 @@ void HttpClient::Disconnect() {
     }
     for (std::uint64_t id : ids)
         loop_->Cancel(id);
+    // A copy: a watcher may end its own watch.
+    std::vector<std::function<void()>> watchers;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        for (const auto &[key, watcher] : shared_->watchers)
+            watchers.push_back(watcher);
+    }
+    for (const auto &watcher : watchers)
+        watcher();
+}
+
+HttpClient::Watch::Watch(const HttpClient &client, std::function<void()> stopped)
+    : shared_(client.shared_) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    key_ = shared_->nextWatcher++;
+    shared_->watchers.emplace(key_, std::move(stopped));
+}
+
+HttpClient::Watch::~Watch() {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->watchers.erase(key_);
 }
 
 std::string HttpClient::Get(const std::string &url, std::size_t maxBytes) {

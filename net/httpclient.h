@@ -28,6 +28,8 @@ class HttpError : public std::runtime_error {
 // fail at once. Each client talks in one session: the cookies of one website, kept by the
 // network thread for its life.
 class HttpClient {
+    struct Shared;
+
   public:
     static constexpr const char *kUserAgent = kHttpUserAgent;
     // The largest answers kept in memory: a validation image and a page.
@@ -66,8 +68,22 @@ class HttpClient {
 
     // Called repeatedly while a request waits (the application processes window events).
     void SetEventPump(std::function<void()> pump);
-    // Makes the requests under way fail at once; no effect when none is under way.
+    // Makes the requests under way fail at once (no effect when none is under way), and
+    // stops the runs that watch this client: the one place that Stop! reaches.
     void Disconnect();
+    // While it lives, stopped runs at each Disconnect() of this client or of the clients
+    // made from it, on the thread that disconnects.
+    class Watch {
+      public:
+        Watch(const HttpClient &client, std::function<void()> stopped);
+        ~Watch();
+        Watch(const Watch &) = delete;
+        Watch &operator=(const Watch &) = delete;
+
+      private:
+        std::shared_ptr<Shared> shared_;
+        int key_ = 0;
+    };
     // How many times Disconnect() was called on this client or its session clients: a caller
     // waiting for something else than one request watches it.
     int Disconnects() const;
@@ -76,7 +92,6 @@ class HttpClient {
     bool Busy() const { return busy_; }
 
   private:
-    struct Shared;
     HttpClient(TransferLoop *loop, std::string session, std::shared_ptr<Shared> shared);
     std::string Perform(HttpRequest request);
 

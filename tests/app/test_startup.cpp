@@ -25,7 +25,7 @@
 #include "app/services.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "store/connection.h"
 #include "store/dblock.h"
 #include "store/query.h"
@@ -273,7 +273,7 @@ TEST(StartUp, AnOlderDatabaseGetsTheAddedTablesAndRunsAsBefore) {
         "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'");
     EXPECT_EQ(dm->qryM.Int(0), 15);
     dm->qryM.Close();
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, 1, 1, FormSubmit, &out), 1);
     EXPECT_EQ(out.reason, "");
     ASSERT_EQ(server.Requests().size(), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -10,7 +11,7 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "extract/formscan.h"
 #include "store/connection.h"
 #include "tests/engine/engine_fixture.h"
@@ -139,13 +140,18 @@ TEST_F(EngineTest, FailingUrlEndsTheWebsite) {
         const long long bad = AddUrl(site, FormSubmit, c.met, server.Url("/page"), c.act, 1);
         AddElement(bad, "a", "1");
         AddUrl(site, FormSubmit, kGet, server.Url("/after"), server.Url("/after"), 2);
-        dm->http.SetEventPump([this, &c] {
-            if (c.disconnect && slowStarted)
+        // Closing the window that waits: the shared client's Disconnect().
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [this, &c, &poll] {
+            if (c.disconnect && slowStarted) {
+                poll.stop();
                 dm->http.Disconnect();
+            }
         });
+        poll.start(1);
         server.ClearRequests();
 
-        TRunOutcome out;
+        SiteOutcome out;
         EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, FormSubmit, &out), 2);
         EXPECT_EQ(out.reason.rfind(c.reason, 0), 0u) << out.reason;
         if (c.reason.back() == ' ') {
@@ -339,7 +345,7 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
         }
         server.ClearRequests();
 
-        TRunOutcome out;
+        SiteOutcome out;
         EXPECT_EQ(RunSiteUrls(owner, kProduct, wid, FormSubmit, &out), c.result);
         EXPECT_EQ(out.reason, c.result == 1 ? ""
                                             : "POST " + server.Url("/submit") +
@@ -362,7 +368,7 @@ TEST_F(EngineTest, ImageElementsAskThePrompt) {
 // A refusal names what the website's answer page says, and the address without its query.
 TEST_F(EngineTest, AnErrorStatusNamesTheAnswerPagesTitle) {
     AddUrl(wid, FormSubmit, kPost, server.Url("/page"), server.Url("/refused?token=secret"), 0);
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
     EXPECT_EQ(out.reason, "POST " + server.Url("/refused") + ": HTTP status 400: Unknown category");
     EXPECT_EQ(out.address, server.Url("/refused"));
@@ -392,7 +398,7 @@ TEST_F(EngineTest, AMissingUploadFailsBeforeAnythingIsSent) {
     AddElement(login, "q", "1");
     const long long post = AddUrl(wid, FormSubmit, kPost, server.Url("/page"), server.Url("/p"), 1);
     AddElement(post, "photo", "/nonexistent/folder/photo.jpg", 12);  // kind 12: a file
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_NE(out.reason.find("the file to upload photo.jpg could not be read"), std::string::npos)
@@ -409,7 +415,7 @@ TEST_F(EngineTest, NoReasonQuotesAPassword) {
     AddElement(post, "code", "", 32 | KindText, 77);  // bound to attribute 77
     dm->qryM.Exec("update itms set inam='Kennwort' where iid=77");
     SetValue(kProduct, 77, "s3cret-too");
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
     EXPECT_NE(out.reason.find("Wrong password ******** for ********"), std::string::npos)
         << out.reason;

@@ -11,8 +11,8 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/siteurls.h"
 #include "engine/ulive.h"
-#include "engine/upublic.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/testserver.h"
@@ -179,7 +179,7 @@ TEST_F(LiveFormTest, AStaleStaticTokenFailsOnlyByTheUrlsCheck) {
         const long long uid = TokenUrl(site, UserLogin, "/login", false);
         if (*c.oktext || *c.failtext)
             SetCheck(uid, c.oktext, c.failtext);
-        TRunOutcome out;
+        SiteOutcome out;
         EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, UserLogin, &out), c.result);
         EXPECT_EQ(out.reason, c.reason);
         EXPECT_EQ(out.address, Url("/login"));
@@ -196,7 +196,7 @@ TEST_F(LiveFormTest, LiveTokensMakeLoginAndEditSucceed) {
     AddElement(edit, "text", "new text", 3 | kLive);  // a textarea's text is not read
     SetCheck(edit, "was saved", "did not match");
 
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, UserLogin, &out), 1);
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 1);
     EXPECT_EQ(out.reason, "");
@@ -219,22 +219,26 @@ TEST_F(LiveFormTest, LiveTokensMakeLoginAndEditSucceed) {
 // and the field is named only when the website then fails.
 TEST_F(LiveFormTest, AFieldThePageNoLongerHasKeepsItsStoredValue) {
     TokenUrl(wid, UserLogin, "/login", true);
-    TRunOutcome first;
+    SiteOutcome first;
     ASSERT_EQ(RunSiteUrls(nullptr, kProduct, wid, UserLogin, &first), 1);
     ASSERT_TRUE(first.missing.empty());
     server.ClearRequests();
 
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, UserLogin, &out), 1);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"GET /login", "POST /login"}));
     EXPECT_EQ(server.Requests()[1].body, std::string("token=") + kStale);
     EXPECT_EQ(out.missing, std::vector<std::string>{"token"});
     EXPECT_EQ(out.reason, "");
 
+    // A later URL's failure names the fields its website's pages no longer held.
+    TokenUrl(wid, FormSubmit, "/login", true, 0);
     const long long gone = AddUrl(wid, FormSubmit, kPost, Url("/gone"), Url("/gone"), 1);
     AddElement(gone, "a", "1");
-    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
-    EXPECT_EQ(out.reason,
+    SiteOutcome failed;
+    EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &failed), 2);
+    EXPECT_EQ(failed.reason, "POST " + Url("/gone") + ": HTTP status 404");
+    EXPECT_EQ(failed.Reason(),
               "POST " + Url("/gone") + ": HTTP status 404; the page no longer has the field token");
 }
 
@@ -244,7 +248,7 @@ TEST_F(LiveFormTest, APageThatFailsToLoadFailsTheWebsite) {
     const long long uid = AddUrl(wid, FormSubmit, kPost, Url("/broken"), Url("/edit"), 0);
     AddElement(uid, "token", kStale, kHidden | kLive);
     TokenUrl(wid, FormSubmit, "/edit", false, 1);
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, FormSubmit, &out), 2);
     EXPECT_EQ(Lines(), std::vector<std::string>{"GET /broken"});
     EXPECT_EQ(out.reason, "GET " + Url("/broken") +

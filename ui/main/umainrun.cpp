@@ -330,8 +330,7 @@ void TfrmMain::miStopClick() {
 
 void TfrmMain::StopRun() {
     FStop = true;
-    if (FRun)
-        FRun->Stop();
+    // The one place Stop! reaches: the run under way and every request waiting end.
     dm->http.Disconnect();
     // A dialog of the run (the image validation) closes as cancelled, so the website under
     // way ends at once instead of waiting for the user.

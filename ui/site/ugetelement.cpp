@@ -22,7 +22,7 @@
 #include "bind/remembered.h"
 #include "browser/learnpage.h"
 #include "browser/liveform.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "extract/formscan.h"
 #include "learn/guess.h"
 #include "learn/learnform.h"
@@ -111,7 +111,7 @@ void TfrmSite::NeedLogin(TUrlItem *row) {
                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     // The login's cookies stay in the website's session for the fetch that follows.
-    TRunOutcome outcome;
+    SiteOutcome outcome;
     if (RunSiteUrls(this, FUid, FSiteID, UserLogin, &outcome) != 1)
         throw LoginFailed(outcome.reason);
 }

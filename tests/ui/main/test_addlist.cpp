@@ -22,7 +22,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "extract/formscan.h"
 #include "importlist/listfetch.h"
 #include "importlist/listlearn.h"

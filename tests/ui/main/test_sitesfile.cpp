@@ -14,7 +14,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "extract/formscan.h"
 #include "records/sitedb.h"
 #include "records/siterecord.h"
@@ -302,7 +302,7 @@ TEST_F(SitesFileTest, BindingsWhoseAttributeIsMissingAreListedAndStayUnresolved)
                     {AttrId(tid, "title")}),
               2);
     EXPECT_EQ(Count("select count(*) from nves where nam='price' and iid=0 and flg&32"), 1);
-    TRunOutcome out;
+    SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, 0, siteA, FormSubmit, &out), 2);
     EXPECT_NE(out.reason.find("price"), std::string::npos) << out.reason;
 }

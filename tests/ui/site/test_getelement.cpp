@@ -21,7 +21,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "store/siteengine.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/gate.h"
@@ -472,7 +472,7 @@ TEST_F(GetElement, ALearnedFormSendsWhatABrowserSends) {
                   "||windows-1252");
 
     server.ClearRequests();
-    TRunOutcome outcome;
+    SiteOutcome outcome;
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
     const auto got = Uploads();
     ASSERT_EQ(got.size(), 1u);
@@ -856,7 +856,7 @@ TEST_F(GetElement, GuessesAreKeptOrClearedBeforeTheyAreStored) {
     };
     EXPECT_EQ(stored(), "token/0/128 f1/0/0 f2/0/0 price/" + std::to_string(price) +
                             "/32 contact/0/0 homepage/0/0 q/0/0");
-    TRunOutcome outcome;
+    SiteOutcome outcome;
     const auto posts = [&] {
         std::vector<std::string> bodies;
         for (const auto &r : server.Requests())
@@ -943,7 +943,7 @@ TEST_F(GetElement, AGuessedRadioGroupSendsItsValueAndTheFocusStaysWhereTheUserWo
     MsgBoxTesting::QueueAnswer(QMessageBox::Yes);  // keep the guesses
     dlg.btnSaveForm->click();
     EXPECT_EQ(MsgBoxTesting::TakeShown().size(), 3u);
-    TRunOutcome outcome;
+    SiteOutcome outcome;
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
     std::vector<std::string> posts;
     for (const auto &r : server.Requests())
@@ -995,7 +995,7 @@ TEST_F(GetElement, AProfilePageIsSentAsThePageHadItButForWhatTheUserBound) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text,
               "2 fields are bound by guess (nickname, description). Keep the guesses?");
-    TRunOutcome outcome;
+    SiteOutcome outcome;
     EXPECT_EQ(RunSiteUrls(&dlg, pid, wid, FormSubmit, &outcome), 1) << outcome.reason;
     std::vector<std::string> posts;
     for (const auto &r : server.Requests())

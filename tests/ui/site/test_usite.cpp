@@ -17,7 +17,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/upublic.h"
+#include "engine/siteurls.h"
 #include "records/sitedb.h"
 #include "records/sitetext.h"
 #include "tests/support/dbfixture.h"

@@ -280,11 +280,12 @@ void ParallelRun::Launch(RunSite site) {
     flights_[pos] = std::move(flight);
 
     SiteRunEvents events;
-    events.progress = [this, pos](int step, int steps) {
-        const auto it = flights_.find(pos);
-        if (it != flights_.end())
-            job_.Progress(it->second->site, step, steps);
-    };
+    if (job_.ShowsProgress())
+        events.progress = [this, pos](int step, int steps) {
+            const auto it = flights_.find(pos);
+            if (it != flights_.end())
+                job_.Progress(it->second->site, step, steps);
+        };
     events.image = [this, pos, order](const std::string &logUrl, const std::string &imgUrl,
                                       std::function<void(std::optional<std::string>)> answer) {
         if (stopping_) {

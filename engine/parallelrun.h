@@ -54,6 +54,8 @@ class RunJob {
     virtual void Skipped(const RunSite &) {}
     virtual void Started(const RunSite &) {}
     virtual void Progress(const RunSite &, int /*step*/, int /*steps*/) {}
+    // Whether Progress shows anything: when not, a website's steps are not handed over.
+    virtual bool ShowsProgress() const { return true; }
     // The outcome is stored (or there was nothing to store).
     virtual void Recorded(const RunSite &, const SiteOutcome &) {}
     // The mark could not be written, so nothing was sent.

@@ -275,10 +275,9 @@ void SiteRun::Send() {
     const int steps = plan_.Steps();
     const int step = static_cast<int>(step_) + 1;
     auto self = shared_from_this();
-    Emit([self, step, steps] {
-        if (self->events_.progress)
-            self->events_.progress(step, steps);
-    });
+    // Progress crosses threads only for an owner that shows it.
+    if (events_.progress)
+        Emit([self, step, steps] { self->events_.progress(step, steps); });
     outcome_.sentAny = true;
     transfer_ = loop_.Start(session_, std::move(request), [self, target](HttpResponse r) {
         self->transfer_ = 0;
@@ -304,26 +303,25 @@ void SiteRun::Send() {
         // Checked aside, as a live page is read; meanwhile a stop leaves the website in doubt.
         self->checking_ = true;
         auto page = std::make_shared<std::string>(std::move(r.body));
-        self->loop_.RunAside(
-            [self, page, target, ok = url.oktext, fail = url.failtext]() mutable {
-                std::string failed;
-                try {
-                    failed = CheckPage(*page, ok, fail);
-                } catch (const std::exception &e) {
-                    failed = e.what();
+        self->loop_.RunAside([self, page, target, ok = url.oktext, fail = url.failtext]() mutable {
+            std::string failed;
+            try {
+                failed = CheckPage(*page, ok, fail);
+            } catch (const std::exception &e) {
+                failed = e.what();
+            }
+            page.reset();
+            self->loop_.Post([self, target, failed = std::move(failed)] {
+                self->checking_ = false;
+                if (self->ended_)
+                    return;
+                if (!failed.empty()) {
+                    self->Fail(RequestReason(self->Url().met, target, failed));
+                    return;
                 }
-                page.reset();
-                self->loop_.Post([self, target, failed = std::move(failed)] {
-                    self->checking_ = false;
-                    if (self->ended_)
-                        return;
-                    if (!failed.empty()) {
-                        self->Fail(RequestReason(self->Url().met, target, failed));
-                        return;
-                    }
-                    self->StepDone();
-                });
+                self->StepDone();
             });
+        });
     });
 }
 

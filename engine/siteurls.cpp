@@ -14,6 +14,7 @@ class OneWebsite : public RunJob {
     OneWebsite(QWidget *owner, SitePlan plan) : owner_(owner), plan_(std::move(plan)) {}
 
     int Count() const override { return 1; }
+    bool ShowsProgress() const override { return false; }
     RunSite Prepare(int pos) override {
         RunSite site;
         site.pos = pos;

@@ -193,6 +193,9 @@ struct TransferLoop::Impl {
     std::unordered_map<std::string, SharePtr> shares;
     std::unordered_set<std::string> ending;  // sessions to forget when their last request ends
     std::multimap<Clock::time_point, std::function<void()>> timers;
+    // Handles of ended requests, reset, for the next ones.
+    static constexpr std::size_t kIdleHandles = 64;
+    std::vector<EasyPtr> idle;
 
     CURLSH *ShareOf(const std::string &session) {
         auto &share = shares[session];
@@ -207,6 +210,11 @@ struct TransferLoop::Impl {
     // Configures the hop under way and hands it to the multi handle; false with the error
     // set when that fails.
     bool Attach(Transfer &t) {
+        if (!t.easy && !idle.empty()) {
+            // A handle of an ended request, made like new by its reset.
+            t.easy = std::move(idle.back());
+            idle.pop_back();
+        }
         if (!t.easy) {
             t.easy.reset(curl_easy_init());
             if (!t.easy) {
@@ -343,7 +351,16 @@ struct TransferLoop::Impl {
         std::optional<std::string> session;
         if (!ending.empty())
             session = t->session;
-        t.reset();  // its handle leaves the session's share first
+        // Its handle leaves the session's share first, and is kept for the next request:
+        // making one anew for each costs more than the request's own work on a near host.
+        if (t->easy && idle.size() < kIdleHandles) {
+            CURL *h = t->easy.get();
+            curl_easy_setopt(h, CURLOPT_COOKIEFILE, static_cast<char *>(nullptr));
+            curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CURLSH *>(nullptr));
+            curl_easy_reset(h);
+            idle.push_back(std::move(t->easy));
+        }
+        t.reset();
         if (session)
             EndIfUnused(*session);
         if (done)
@@ -537,6 +554,7 @@ TransferLoop::~TransferLoop() {
     for (auto &[id, t] : impl_->transfers)
         impl_->Detach(*t);
     impl_->transfers.clear();
+    impl_->idle.clear();
     impl_->multi.reset();
     impl_->shares.clear();
 }

@@ -42,29 +42,27 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
             guessOf[g.element] = &g;
 
     TLearnedUrl out;
-    TUrlRecord &u = out.url;
+    TWUrl &u = out.url;
     u.url = pageAddress;
     u.act = learned.act;
     u.met = learned.met;
     u.tag = tag;
-    if (!learned.enctype.empty() || !learned.charset.empty())
-        u.form = TUrlForm{learned.enctype, learned.charset};
+    u.enctype = learned.enctype;
+    u.charset = learned.charset;
     for (std::size_t i = 0; i < learned.elements.size(); ++i) {
         TWElement &w = learned.elements[i];
         const TGuess *g = guessOf[i];
         const bool accepted = acceptUnsure && g && g->Offered();
         if (accepted)
             AcceptOffer(w, *g);
-        TElementRecord e;
+        // The element as the store keeps it: one record type from the page to the file.
+        TWElement e;
         e.nam = w.nam;
         e.val = w.val;
         e.flg = w.flg;
         if (OffersOptions(w))
-            for (const TWOption &o : w.options)
-                e.options.push_back({o.onam, o.oval});
-        if (!w.meaning.Empty())
-            e.meta = TElementMeta{w.meaning.id, w.meaning.label, w.meaning.placeholder,
-                                  w.meaning.arialabel, w.meaning.title};
+            e.options = w.options;
+        e.meaning = w.meaning;
         TLearnedField field;
         field.name = e.nam;
         if (g) {
@@ -150,7 +148,7 @@ std::string LearnedFieldsText(const TLearnedUrl &learned) {
     return text;
 }
 
-void AcceptLearnedGuesses(TUrlRecord &url) {
-    for (TElementRecord &e : url.elements)
+void AcceptLearnedGuesses(TWUrl &url) {
+    for (TWElement &e : url.elements)
         e.flg &= ~FlagMask(kFlagGuessed);
 }

@@ -35,7 +35,7 @@ struct TLearnedField {
 };
 
 struct TLearnedUrl {
-    TUrlRecord url;
+    TWUrl url;
     int bound = 0;  // fields bound to an attribute (sure, or unsure ones the user accepted)
     // The fields to fill that no attribute took, each as "name" or, with a proposal too
     // unsure to apply, "name (Attribute?)".
@@ -64,4 +64,4 @@ std::string LearnedFieldsText(const TLearnedUrl &learned);
 
 // The guessed bindings become the user's own: "Create" in the review is where the user saw
 // them.
-void AcceptLearnedGuesses(TUrlRecord &url);
+void AcceptLearnedGuesses(TWUrl &url);

@@ -17,14 +17,14 @@ std::string CountText(const TLearnedUrl &url) {
         std::to_string(url.bound) + " bound, " + std::to_string(url.unbound.size()) + " unbound";
     // A run asks the user for the characters of its validation image.
     if (std::any_of(url.url.elements.begin(), url.url.elements.end(),
-                    [](const TElementRecord &e) { return GetBit(e.flg, kFlagOnImage); }))
+                    [](const TWElement &e) { return GetBit(e.flg, kFlagOnImage); }))
         text += ", an image to read";
     return text;
 }
 
 // A URL that is to be learned later: its page is known, its form is not.
-TUrlRecord UnlearnedUrl(const std::string &address, int tag) {
-    TUrlRecord u;
+TWUrl UnlearnedUrl(const std::string &address, int tag) {
+    TWUrl u;
     u.url = address;
     u.tag = tag;
     return u;
@@ -214,8 +214,8 @@ std::string UnboundText(const TListRow &row) {
     return text;
 }
 
-TSiteRecord SiteOfRow(const TListRow &row) {
-    TSiteRecord site;
+SiteRecord SiteOfRow(const TListRow &row) {
+    SiteRecord site;
     site.nam = row.entry.name;
     site.url = row.entry.address;
     site.browser = row.page.browser;
@@ -228,7 +228,7 @@ TSiteRecord SiteOfRow(const TListRow &row) {
     if (row.form >= 0 || row.regForm < 0 || row.regOnLogin)
         site.urls.push_back(row.form >= 0 ? row.submit.url
                                           : UnlearnedUrl(row.entry.address, FormSubmit));
-    for (TUrlRecord &u : site.urls)
+    for (TWUrl &u : site.urls)
         AcceptLearnedGuesses(u);
     return site;
 }

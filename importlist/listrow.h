@@ -78,4 +78,4 @@ std::string UnboundText(const TListRow &row);
 // is a login address, then the form page. A page without a learned form (and without a
 // registration form) gives a URL without a method and elements, to be learned in the website
 // dialog. The bindings that were guessed are the user's own: the review showed them.
-TSiteRecord SiteOfRow(const TListRow &row);
+SiteRecord SiteOfRow(const TListRow &row);

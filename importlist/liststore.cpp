@@ -47,12 +47,12 @@ const TSiteAtAddress *TStoredAddresses::Find(const std::string &address) const {
     return it == sites_.end() ? nullptr : &it->second;
 }
 
-TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &sites) {
+TListStoreResult StoreListSites(long long tid, const std::vector<SiteRecord> &sites) {
     TListStoreResult result;
     Transaction tx(dm->conn);
     TStoredAddresses stored = TStoredAddresses::Load();
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        const TSiteRecord &site = sites[i];
+        const SiteRecord &site = sites[i];
         if (stored.Find(site.url)) {
             result.skipped.push_back(i);
             continue;
@@ -61,7 +61,7 @@ TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &s
         stored.Add(site.url, {wid, site.nam});
         // As a list row shows it: the membership bit follows the URLs.
         const bool member = std::any_of(site.urls.begin(), site.urls.end(),
-                                        [](const TUrlRecord &u) { return u.tag == RegUser; });
+                                        [](const TWUrl &u) { return u.tag == RegUser; });
         result.added.push_back({wid, tid, site.nam, member ? 1 : 0, site.url});
     }
     tx.Commit();

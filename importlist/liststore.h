@@ -48,4 +48,4 @@ struct TListStoreResult {
 
 // Adds the websites to templet tid in one transaction, each under the keys its elements
 // are bound to. A website whose address a stored website has by now is passed over.
-TListStoreResult StoreListSites(long long tid, const std::vector<TSiteRecord> &sites);
+TListStoreResult StoreListSites(long long tid, const std::vector<SiteRecord> &sites);

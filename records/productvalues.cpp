@@ -1,6 +1,7 @@
 #include "records/productvalues.h"
 
 #include "app/udm.h"
+#include "records/siteread.h"
 #include "store/transaction.h"
 
 std::vector<TProductEntry> ReadProductEntries() {
@@ -15,8 +16,8 @@ std::vector<TProductEntry> ReadProductEntries() {
 std::vector<TNvRow> LoadValueRows(long long pid, long long tid) {
     std::vector<TNvRow> rows;
     Query &q = dm->qryM;
-    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next())
-        rows.push_back({q.Int(0), q.Str(1), {}, false, false});
+    for (const TWAttribute &a : ReadTempletAttributes(q, tid))
+        rows.push_back({a.iid, a.name, {}, false, false});
     for (q.Open("select iid,val from nvds where pid=? order by rowid", {pid}); !q.Eof(); q.Next()) {
         const long long iid = q.Int(0);
         for (TNvRow &row : rows) {

@@ -1,125 +1,41 @@
 #include "records/siterecord.h"
 
 #include <algorithm>
-#include <map>
 
 #include "app/elementflags.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "extract/ascii.h"
 #include "extract/formscan.h"
+#include "records/siteread.h"
 #include "records/sitestore.h"
+#include "records/sitewrite.h"
 #include "store/siteengine.h"
 #include "store/transaction.h"
 
 namespace {
 
-long long Num(int v) {
-    return static_cast<long long>(v);
-}
-
-std::vector<TElementRecord> LoadElements(long long uid) {
-    Query &q = dm->qryM;
-    std::vector<TElementRecord> elements;
-    std::map<long long, std::size_t> byEid;
-    for (q.Open("select n.eid,n.nam,n.val,n.iid,n.flg,i.inam,m.eid,m.fid,m.label,m.placeholder,"
-                "m.arialabel,m.title from nves n left join itms i on i.iid=n.iid "
-                "left join nvmeta m on m.eid=n.eid where n.uid=? order by n.eid",
-                {uid});
-         !q.Eof(); q.Next()) {
-        TElementRecord e;
-        e.nam = q.Str(1);
-        e.val = q.Str(2);
-        e.iid = q.Int(3);
-        e.flg = q.Int(4);
-        if ((e.flg & FlagMask(kFlagPreDefined)) && !q.IsNull(5))
-            e.attribute = q.Str(5);
-        if (!q.IsNull(6))
-            e.meta = TElementMeta{q.Str(7), q.Str(8), q.Str(9), q.Str(10), q.Str(11)};
-        byEid.emplace(q.Int(0), elements.size());
-        elements.push_back(std::move(e));
-    }
-    for (q.Open("select eid,onam,oval from opts where eid in (select eid from nves where uid=?) "
-                "order by eid,rowid",
-                {uid});
-         !q.Eof(); q.Next()) {
-        const auto it = byEid.find(q.Int(0));
-        if (it != byEid.end())
-            elements[it->second].options.push_back({q.Str(1), q.Str(2)});
-    }
-    q.Close();
-    return elements;
-}
-
-void LoadUrls(long long wid, TSiteRecord &site) {
-    Query &q = dm->qryM;
-    std::vector<long long> uids;
-    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.uid,c.oktext,c.failtext,f.uid,f.enctype,"
-                "f.charset from urls u left join urlchecks c on c.uid=u.uid "
-                "left join urlforms f on f.uid=u.uid where u.wid=? order by u.onu,u.uid",
-                {wid});
-         !q.Eof(); q.Next()) {
-        TUrlRecord u;
-        u.url = q.Str(1);
-        u.act = q.Str(2);
-        u.met = static_cast<int>(q.Int(3));
-        u.tag = static_cast<int>(q.Int(4));
-        if (!q.IsNull(5))
-            u.check = TUrlCheck{q.Str(6), q.Str(7)};
-        if (!q.IsNull(8))
-            u.form = TUrlForm{q.Str(9), q.Str(10)};
-        uids.push_back(q.Int(0));
-        site.urls.push_back(std::move(u));
-    }
-    q.Close();
-    for (std::size_t i = 0; i < uids.size(); ++i)
-        site.urls[i].elements = LoadElements(uids[i]);
-}
-
 std::unordered_map<std::string, long long> AttributesOf(long long tid) {
     std::unordered_map<std::string, long long> names;
-    for (const TWAttribute &a : TempletAttributes(tid))
+    for (const TWAttribute &a : ReadTempletAttributes(dm->qryM, tid))
         names.emplace(a.name, a.iid);  // the first of equal names
     return names;
 }
 
-long long MembershipTag(const TSiteRecord &site) {
+long long MembershipTag(const SiteRecord &site) {
     const bool member = std::any_of(site.urls.begin(), site.urls.end(),
-                                    [](const TUrlRecord &u) { return u.tag == RegUser; });
+                                    [](const TWUrl &u) { return u.tag == RegUser; });
     return (site.tag & kSiteMarkBits) | (member ? 1 : 0);
 }
 
 }  // namespace
 
-std::optional<TSiteRecord> LoadSiteRecord(long long wid) {
-    Query &q = dm->qryM;
-    q.Open("select nam,url,tag from wsit where wid=?", {wid});
-    if (q.Eof()) {
-        q.Close();
-        return std::nullopt;
-    }
-    TSiteRecord site;
-    site.nam = q.Str(0);
-    site.url = q.Str(1);
-    site.tag = q.Int(2);
-    q.Close();
-    site.browser = LoadSiteEngine(q, wid) == PageEngine::Browser;
-    LoadUrls(wid, site);
-    return site;
+std::optional<SiteRecord> LoadSiteRecord(long long wid) {
+    return ReadSite(dm->qryM, wid);
 }
 
-std::vector<TSiteRecord> LoadTempletSites(long long tid) {
-    std::vector<long long> wids;
-    Query &q = dm->qryM;
-    for (q.Open("select wid from wsit where tid=? order by wid", {tid}); !q.Eof(); q.Next())
-        wids.push_back(q.Int(0));
-    q.Close();
-    std::vector<TSiteRecord> sites;
-    sites.reserve(wids.size());
-    for (const long long wid : wids)
-        if (std::optional<TSiteRecord> site = LoadSiteRecord(wid))
-            sites.push_back(std::move(*site));
-    return sites;
+std::vector<SiteRecord> LoadTempletSites(long long tid) {
+    return ReadTempletSites(dm->qryM, tid);
 }
 
 long long TAttributeNames::Find(int tag, const std::string &name) const {
@@ -153,7 +69,7 @@ TAttributeNames LoadAttributeNames(long long tid) {
     return names;
 }
 
-long long StoreSiteRecord(long long tid, const TSiteRecord &site, const TAttributeNames *byName,
+long long StoreSiteRecord(long long tid, const SiteRecord &site, const TAttributeNames *byName,
                           std::vector<TMissingBinding> *missing) {
     Query &q = dm->qryM;
     q.Exec("insert into wsit(tid,nam,url,tag) values(?,?,?,?)",
@@ -162,17 +78,9 @@ long long StoreSiteRecord(long long tid, const TSiteRecord &site, const TAttribu
     if (site.browser)
         StoreSiteEngine(q, wid, PageEngine::Browser);
     int onu = 0;
-    for (const TUrlRecord &u : site.urls) {
-        q.Exec("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",
-               {wid, u.url, u.act, Num(u.met), Num(u.tag), Num(onu++)});
-        const long long uid = q.LastInsertId();
-        if (u.check)
-            q.Exec("insert into urlchecks(uid,oktext,failtext) values(?,?,?)",
-                   {uid, u.check->oktext, u.check->failtext});
-        if (u.form)
-            q.Exec("insert into urlforms(uid,enctype,charset) values(?,?,?)",
-                   {uid, u.form->enctype, u.form->charset});
-        for (const TElementRecord &e : u.elements) {
+    for (const TWUrl &u : site.urls) {
+        const long long uid = InsertUrl(q, wid, u, onu++);
+        for (const TWElement &e : u.elements) {
             long long iid = e.iid;
             if (byName) {
                 iid = 0;
@@ -183,17 +91,7 @@ long long StoreSiteRecord(long long tid, const TSiteRecord &site, const TAttribu
                         missing->push_back({site.nam, e.nam, e.attribute.value_or("")});
                 }
             }
-            q.Exec("insert into nves(uid,nam,val,iid,flg) values(?,?,?,?,?)",
-                   {uid, e.nam, e.val, iid, e.flg});
-            const long long eid = q.LastInsertId();
-            for (const TOptionRecord &o : e.options)
-                q.Exec("insert into opts(eid,onam,oval) values(?,?,?)", {eid, o.onam, o.oval});
-            if (e.meta)
-                q.Exec(
-                    "insert into nvmeta(eid,fid,label,placeholder,arialabel,title) "
-                    "values(?,?,?,?,?,?)",
-                    {eid, e.meta->fid, e.meta->label, e.meta->placeholder, e.meta->arialabel,
-                     e.meta->title});
+            InsertElement(q, uid, e, iid);
         }
     }
     return wid;
@@ -209,7 +107,7 @@ std::optional<TSiteCopy> DuplicateWebsite(long long wid, const std::string &nam)
     const long long tid = q.Int(0);
     q.Close();
     Transaction tx(dm->conn);
-    std::optional<TSiteRecord> site = LoadSiteRecord(wid);
+    std::optional<SiteRecord> site = LoadSiteRecord(wid);
     if (!site)
         return std::nullopt;
     site->nam = nam;
@@ -242,21 +140,21 @@ TTempletNames LoadTempletNames(long long tid) {
     return names;
 }
 
-bool IsTypedUpload(const TElementRecord &e) {
+bool IsTypedUpload(const TWElement &e) {
     return (e.flg & 31) == KindFile && !(e.flg & FlagMask(kFlagPreDefined)) && !e.val.empty();
 }
 
-bool IsTypedPassword(const TElementRecord &e) {
+bool IsTypedPassword(const TWElement &e) {
     return (e.flg & 31) == KindPassword && !(e.flg & FlagMask(kFlagPreDefined)) && !e.val.empty();
 }
 
-TImportResult ImportSites(long long tid, const std::vector<TSiteRecord> &sites) {
+TImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites) {
     const TAttributeNames names = LoadAttributeNames(tid);
     TImportResult result;
     Transaction tx(dm->conn);
-    for (TSiteRecord site : sites) {
-        for (TUrlRecord &u : site.urls)
-            for (TElementRecord &e : u.elements)
+    for (SiteRecord site : sites) {
+        for (TWUrl &u : site.urls)
+            for (TWElement &e : u.elements)
                 if (IsTypedUpload(e)) {
                     result.uploads.push_back({site.nam, e.nam, {}});
                     e.val.clear();

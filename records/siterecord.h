@@ -5,62 +5,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "records/siterecords.h"
+
 // A website with everything that describes it (its URLs with their success checks and form
 // encodings, their elements with options and page meta, its marks), read from the database
 // and written back as a new website: for a copy, for a websites file. The statements run on
 // dm's query objects; database errors are not caught here.
 
-struct TOptionRecord {
-    std::string onam, oval;
-};
-
-// What the page said an element means (nvmeta).
-struct TElementMeta {
-    std::string fid, label, placeholder, arialabel, title;
-};
-
-struct TElementRecord {
-    std::string nam, val;
-    long long flg = 0;  // nves.flg as a whole
-    long long iid = 0;  // the bound attribute's key where it was read
-    // The bound attribute's name when the element is pre-defined and the attribute exists.
-    std::optional<std::string> attribute;
-    std::vector<TOptionRecord> options;  // in their stored order
-    std::optional<TElementMeta> meta;
-};
-
-// The success check (urlchecks) and the form's encoding (urlforms), when the URL has them.
-struct TUrlCheck {
-    std::string oktext, failtext;
-};
-struct TUrlForm {
-    std::string enctype, charset;
-};
-
-struct TUrlRecord {
-    std::string url, act;
-    int met = 0;
-    int tag = 0;
-    std::optional<TUrlCheck> check;
-    std::optional<TUrlForm> form;
-    std::vector<TElementRecord> elements;  // in their stored order
-};
-
-struct TSiteRecord {
-    std::string nam;
-    std::string url;               // wsit.url
-    long long tag = 0;             // wsit.tag
-    std::vector<TUrlRecord> urls;  // in their run order
-    bool browser = false;          // sent in a browser (wsengine)
-};
-
 // The user's marks among a website's state bits (by hand, unavailable); the membership bit
 // follows from the URLs and the registered bit belongs to the account that registered.
 constexpr long long kSiteMarkBits = 4 | 8;
 
-std::optional<TSiteRecord> LoadSiteRecord(long long wid);
+std::optional<SiteRecord> LoadSiteRecord(long long wid);
 // The websites of a templet in the order of their keys.
-std::vector<TSiteRecord> LoadTempletSites(long long tid);
+std::vector<SiteRecord> LoadTempletSites(long long tid);
 
 // The user templet that templet tid names; 0 when it names none.
 long long UserTempletOf(long long tid);
@@ -87,7 +45,7 @@ TAttributeNames LoadAttributeNames(long long tid);
 // or, with byName, by attribute name (missing ones are appended to missing and stay
 // pre-defined without an attribute, so that a run names them). Runs inside the caller's
 // transaction.
-long long StoreSiteRecord(long long tid, const TSiteRecord &site, const TAttributeNames *byName,
+long long StoreSiteRecord(long long tid, const SiteRecord &site, const TAttributeNames *byName,
                           std::vector<TMissingBinding> *missing);
 
 // A website as stored: what a list row shows of it.
@@ -114,8 +72,8 @@ TTempletNames LoadTempletNames(long long tid);
 
 // Whether the element's own value is a path on this computer (a File element not bound to
 // an attribute) or a typed password: neither leaves the program in a websites file.
-bool IsTypedUpload(const TElementRecord &e);
-bool IsTypedPassword(const TElementRecord &e);
+bool IsTypedUpload(const TWElement &e);
+bool IsTypedPassword(const TWElement &e);
 
 // Adds websites to templet tid in one transaction, binding elements by attribute name.
 // A file of another computer is never uploaded from this one: the path that a File element
@@ -125,4 +83,4 @@ struct TImportResult {
     std::vector<TMissingBinding> missing;
     std::vector<TMissingBinding> uploads;  // File elements whose path was dropped
 };
-TImportResult ImportSites(long long tid, const std::vector<TSiteRecord> &sites);
+TImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites);

@@ -51,7 +51,7 @@ QJsonArray BitNames(long long value, const FlagName *first, const FlagName *last
     return names;
 }
 
-QJsonObject ElementJson(const TElementRecord &e) {
+QJsonObject ElementJson(const TWElement &e) {
     // A file meant to be shared holds no typed password and no path of this computer.
     const bool secret = IsTypedPassword(e) || IsTypedUpload(e);
     QJsonObject o{{"name", Bytes(e.nam)}, {"value", Bytes(secret ? std::string() : e.val)}};
@@ -66,35 +66,35 @@ QJsonObject ElementJson(const TElementRecord &e) {
         o["attribute"] = Bytes(*e.attribute);
     if (!e.options.empty()) {
         QJsonArray options;
-        for (const TOptionRecord &opt : e.options)
+        for (const TWOption &opt : e.options)
             options.append(QJsonObject{{"text", Bytes(opt.onam)}, {"value", Bytes(opt.oval)}});
         o["options"] = options;
     }
-    if (e.meta)
-        o["meta"] = QJsonObject{{"id", Bytes(e.meta->fid)},
-                                {"label", Bytes(e.meta->label)},
-                                {"placeholder", Bytes(e.meta->placeholder)},
-                                {"ariaLabel", Bytes(e.meta->arialabel)},
-                                {"title", Bytes(e.meta->title)}};
+    if (!e.meaning.Empty())
+        o["meta"] = QJsonObject{{"id", Bytes(e.meaning.id)},
+                                {"label", Bytes(e.meaning.label)},
+                                {"placeholder", Bytes(e.meaning.placeholder)},
+                                {"ariaLabel", Bytes(e.meaning.arialabel)},
+                                {"title", Bytes(e.meaning.title)}};
     return o;
 }
 
-QJsonObject UrlJson(const TUrlRecord &u) {
+QJsonObject UrlJson(const TWUrl &u) {
     QJsonObject o;
     o["type"] = u.tag >= 1 && u.tag <= 3 ? kTypes[static_cast<std::size_t>(u.tag)] : "submit";
     o["method"] = u.met >= 0 && u.met <= 3 ? kMethods[static_cast<std::size_t>(u.met)] : "none";
     o["page"] = Bytes(u.url);
     o["action"] = Bytes(u.act);
-    if (u.form) {
-        o["enctype"] = Bytes(u.form->enctype);
-        o["charset"] = Bytes(u.form->charset);
+    if (!u.enctype.empty() || !u.charset.empty()) {
+        o["enctype"] = Bytes(u.enctype);
+        o["charset"] = Bytes(u.charset);
     }
-    if (u.check) {
-        o["successText"] = Bytes(u.check->oktext);
-        o["failureText"] = Bytes(u.check->failtext);
+    if (!u.oktext.empty() || !u.failtext.empty()) {
+        o["successText"] = Bytes(u.oktext);
+        o["failureText"] = Bytes(u.failtext);
     }
     QJsonArray elements;
-    for (const TElementRecord &e : u.elements)
+    for (const TWElement &e : u.elements)
         elements.append(ElementJson(e));
     o["elements"] = elements;
     return o;
@@ -204,7 +204,7 @@ class Reader {
         return true;
     }
 
-    bool Element(const QJsonValue &v, const QString &path, TElementRecord *e) {
+    bool Element(const QJsonValue &v, const QString &path, TWElement *e) {
         QJsonObject o;
         int kind = 0;
         if (!Object(v, path, &o) || !Text(o, path, "name", &e->nam, true) ||
@@ -227,7 +227,7 @@ class Reader {
         for (qsizetype i = 0; i < options.size(); ++i) {
             const QString at = path + ".options[" + QString::number(i) + "]";
             QJsonObject opt;
-            TOptionRecord rec;
+            TWOption rec;
             if (!Object(options[i], at, &opt) || !Text(opt, at, "text", &rec.onam, false) ||
                 !Text(opt, at, "value", &rec.oval, false))
                 return false;
@@ -236,47 +236,43 @@ class Reader {
         if (o.contains("meta")) {
             const QString at = path + ".meta";
             QJsonObject meta;
-            TElementMeta m;
-            if (!Object(o.value("meta"), at, &meta) || !Text(meta, at, "id", &m.fid, false) ||
+            TWMeaning m;
+            if (!Object(o.value("meta"), at, &meta) || !Text(meta, at, "id", &m.id, false) ||
                 !Text(meta, at, "label", &m.label, false) ||
                 !Text(meta, at, "placeholder", &m.placeholder, false) ||
                 !Text(meta, at, "ariaLabel", &m.arialabel, false) ||
                 !Text(meta, at, "title", &m.title, false))
                 return false;
-            e->meta = std::move(m);
+            e->meaning = std::move(m);
         }
         return true;
     }
 
-    bool Url(const QJsonValue &v, const QString &path, TUrlRecord *u) {
+    bool Url(const QJsonValue &v, const QString &path, TWUrl *u) {
         QJsonObject o;
         if (!Object(v, path, &o) || !Choice(o, path, "type", kTypes, &u->tag) ||
             !Choice(o, path, "method", kMethods, &u->met) ||
             !Text(o, path, "page", &u->url, false) || !Text(o, path, "action", &u->act, false))
             return false;
         if (o.contains("enctype") || o.contains("charset")) {
-            TUrlForm form;
-            if (!Text(o, path, "enctype", &form.enctype, false) ||
-                !Text(o, path, "charset", &form.charset, false))
+            if (!Text(o, path, "enctype", &u->enctype, false) ||
+                !Text(o, path, "charset", &u->charset, false))
                 return false;
-            if (!form.enctype.empty() && form.enctype != "multipart/form-data" &&
-                form.enctype != "text/plain")
-                return Fail(path + ".enctype", "\"" + QString::fromStdString(form.enctype) +
+            if (!u->enctype.empty() && u->enctype != "multipart/form-data" &&
+                u->enctype != "text/plain")
+                return Fail(path + ".enctype", "\"" + QString::fromStdString(u->enctype) +
                                                    "\" is not a form encoding.");
-            u->form = std::move(form);
         }
         if (o.contains("successText") || o.contains("failureText")) {
-            TUrlCheck check;
-            if (!Text(o, path, "successText", &check.oktext, false) ||
-                !Text(o, path, "failureText", &check.failtext, false))
+            if (!Text(o, path, "successText", &u->oktext, false) ||
+                !Text(o, path, "failureText", &u->failtext, false))
                 return false;
-            u->check = std::move(check);
         }
         QJsonArray elements;
         if (!Array(o, path, "elements", &elements, true))
             return false;
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            TElementRecord e;
+            TWElement e;
             if (!Element(elements[i], path + ".elements[" + QString::number(i) + "]", &e))
                 return false;
             u->elements.push_back(std::move(e));
@@ -284,7 +280,7 @@ class Reader {
         return true;
     }
 
-    bool Site(const QJsonValue &v, const QString &path, TSiteRecord *site) {
+    bool Site(const QJsonValue &v, const QString &path, SiteRecord *site) {
         QJsonObject o;
         if (!Object(v, path, &o) || !Text(o, path, "name", &site->nam, true) ||
             !Text(o, path, "address", &site->url, false) ||
@@ -306,7 +302,7 @@ class Reader {
         if (!Array(o, path, "urls", &urls, true))
             return false;
         for (qsizetype i = 0; i < urls.size(); ++i) {
-            TUrlRecord u;
+            TWUrl u;
             if (!Url(urls[i], path + ".urls[" + QString::number(i) + "]", &u))
                 return false;
             site->urls.push_back(std::move(u));
@@ -327,10 +323,10 @@ class Reader {
 
 }  // namespace
 
-QByteArray SitesToJson(const std::vector<TSiteRecord> &sites, const std::string &templet,
+QByteArray SitesToJson(const std::vector<SiteRecord> &sites, const std::string &templet,
                        const std::string &userTemplet) {
     QJsonArray list;
-    for (const TSiteRecord &site : sites) {
+    for (const SiteRecord &site : sites) {
         QJsonObject o{{"name", Bytes(site.nam)}, {"address", Bytes(site.url)}};
         const QJsonArray marks = BitNames(site.tag, kMarks.begin(), kMarks.end());
         if (!marks.isEmpty())
@@ -339,7 +335,7 @@ QByteArray SitesToJson(const std::vector<TSiteRecord> &sites, const std::string 
         if (site.browser)
             o["engine"] = PageEngineFileName(PageEngine::Browser);
         QJsonArray urls;
-        for (const TUrlRecord &u : site.urls)
+        for (const TWUrl &u : site.urls)
             urls.append(UrlJson(u));
         o["urls"] = urls;
         list.append(o);
@@ -388,7 +384,7 @@ bool ParseSitesJson(const QByteArray &json, TSitesFile *out, QString *error) {
         return false;
     }
     for (qsizetype i = 0; i < sites.size(); ++i) {
-        TSiteRecord site;
+        SiteRecord site;
         if (!r.Site(sites[i], "websites[" + QString::number(i) + "]", &site)) {
             *error = r.error;
             return false;

@@ -32,12 +32,12 @@ inline constexpr int kSitesFileVersion = 1;
 // The largest file that is read.
 inline constexpr std::size_t kSitesFileMaxBytes = std::size_t{64} << 20;
 
-QByteArray SitesToJson(const std::vector<TSiteRecord> &sites, const std::string &templet,
+QByteArray SitesToJson(const std::vector<SiteRecord> &sites, const std::string &templet,
                        const std::string &userTemplet);
 
 struct TSitesFile {
     std::string templet;
-    std::vector<TSiteRecord> sites;
+    std::vector<SiteRecord> sites;
 };
 
 // Reads and checks a whole file; on any fault returns false with what and where it is in

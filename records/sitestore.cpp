@@ -1,12 +1,13 @@
 #include "records/sitestore.h"
 
 #include <cstddef>
-#include <map>
 
 #include "app/elementflags.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "records/elementnotes.h"
+#include "records/siteread.h"
+#include "records/sitewrite.h"
 #include "store/transaction.h"
 
 namespace {
@@ -46,89 +47,15 @@ void RenameWebsite(long long wid, const std::string &nam) {
 }
 
 std::vector<TWUrl> LoadUrls(long long wid) {
-    Query &q = dm->qryM;
-    std::vector<TWUrl> urls;
-    // Equal order numbers keep the order in which the URLs were stored.
-    for (q.Open("select u.uid,u.url,u.act,u.met,u.tag,c.oktext,c.failtext,u.onu,f.enctype,"
-                "f.charset from urls u left join urlchecks c on c.uid=u.uid "
-                "left join urlforms f on f.uid=u.uid where u.wid=? order by u.onu,u.uid",
-                {wid});
-         !q.Eof(); q.Next()) {
-        TWUrl u;
-        u.uid = q.Int(0);
-        u.url = q.Str(1);
-        u.act = q.Str(2);
-        u.met = static_cast<int>(q.Int(3));
-        u.tag = static_cast<int>(q.Int(4));
-        u.oktext = q.Str(5);
-        u.failtext = q.Str(6);
-        u.onu = static_cast<int>(q.Int(7));
-        u.enctype = q.Str(8);
-        u.charset = q.Str(9);
-        urls.push_back(std::move(u));
-    }
-    q.Close();
-    return urls;
+    return ReadUrls(dm->qryM, wid);
 }
 
 std::optional<TWUrl> LoadStoredUrl(long long uid) {
-    Query &q = dm->qryM;
-    q.Open(
-        "select u.url,u.act,u.met,u.tag,c.oktext,c.failtext,f.enctype,f.charset from urls u "
-        "left join urlchecks c on c.uid=u.uid left join urlforms f on f.uid=u.uid where u.uid=?",
-        {uid});
-    std::optional<TWUrl> url;
-    if (!q.Eof()) {
-        url = TWUrl{};
-        url->uid = uid;
-        url->url = q.Str(0);
-        url->act = q.Str(1);
-        url->met = static_cast<int>(q.Int(2));
-        url->tag = static_cast<int>(q.Int(3));
-        url->oktext = q.Str(4);
-        url->failtext = q.Str(5);
-        url->enctype = q.Str(6);
-        url->charset = q.Str(7);
-    }
-    q.Close();
-    return url;
+    return ReadUrl(dm->qryM, uid);
 }
 
-std::vector<TStoredElement> LoadElements(long long uid) {
-    Query &qm = dm->qryM;
-    std::vector<TStoredElement> elements;
-    // In key order: the order the elements were stored in, which is the order a run sends.
-    for (qm.Open("select n.eid,n.nam,n.val,n.iid,n.flg,m.fid,m.label,m.placeholder,m.arialabel,"
-                 "m.title,i.inam from nves n left join nvmeta m on m.eid=n.eid "
-                 "left join itms i on i.iid=n.iid where n.uid=? order by n.eid",
-                 {uid});
-         !qm.Eof(); qm.Next()) {
-        TStoredElement s;
-        s.element.eid = qm.Int(0);
-        s.element.nam = qm.Str(1);
-        s.element.val = qm.Str(2);
-        s.element.iid = qm.Int(3);
-        s.element.flg = qm.Int(4);
-        s.element.meaning = {qm.Str(5), qm.Str(6), qm.Str(7), qm.Str(8), qm.Str(9)};
-        if (GetBit(s.element.flg, kFlagPreDefined) && !qm.IsNull(10))
-            s.attrName = qm.Str(10);
-        elements.push_back(std::move(s));
-    }
-    qm.Close();
-    // The options, for the notes and the element dialog.
-    std::map<long long, std::size_t> byEid;
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        byEid[elements[i].element.eid] = i;
-    for (qm.Open("select eid,onam,oval from opts where eid in (select eid from nves where uid=?) "
-                 "order by rowid",
-                 {uid});
-         !qm.Eof(); qm.Next()) {
-        const auto it = byEid.find(qm.Int(0));
-        if (it != byEid.end())
-            elements[it->second].element.options.push_back({qm.Str(1), qm.Str(2)});
-    }
-    qm.Close();
-    return elements;
+std::vector<TWElement> LoadElements(long long uid) {
+    return ReadElements(dm->qryM, uid);
 }
 
 std::string AttributeName(long long iid) {
@@ -140,22 +67,13 @@ std::string AttributeName(long long iid) {
 }
 
 std::vector<TWAttribute> TempletAttributes(long long tid) {
-    std::vector<TWAttribute> attributes;
-    if (tid <= 0)
-        return attributes;
-    Query &q = dm->qryM;
-    for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next())
-        attributes.push_back({q.Int(0), q.Str(1)});
-    q.Close();
-    return attributes;
+    return ReadTempletAttributes(dm->qryM, tid);
 }
 
 void DeleteUrl(long long uid) {
     Transaction tx(dm->conn);
     Query &q = dm->qryM;
-    q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
-    q.Exec("delete from nvmeta where eid in (select eid from nves where uid=?)", {uid});
-    q.Exec("delete from nves where uid=?", {uid});
+    DeleteUrlElements(q, uid);
     q.Exec("delete from urls where uid=?", {uid});
     q.Exec("delete from urlchecks where uid=?", {uid});
     q.Exec("delete from urlforms where uid=?", {uid});
@@ -214,55 +132,19 @@ void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &ele
     Transaction tx(dm->conn);
     Query &q = dm->qryM;
     if (uid == 0) {
-        q.Exec("insert into urls(wid,url,act,met,tag,onu) values(?,?,?,?,?,?)",
-               {wid, url.url, url.act, Num(url.met), Num(url.tag), Num(url.onu)});
-        uid = q.LastInsertId();
+        uid = InsertUrl(q, wid, url, url.onu);
     } else {
-        q.Exec("update urls set url=?,act=?,met=?,tag=?,onu=? where uid=?",
-               {url.url, url.act, Num(url.met), Num(url.tag), Num(url.onu), uid});
-    }
-    if (url.oktext.empty() && url.failtext.empty()) {
-        q.Exec("delete from urlchecks where uid=?", {uid});
-    } else {
-        q.Exec("insert or replace into urlchecks(uid,oktext,failtext) values(?,?,?)",
-               {uid, url.oktext, url.failtext});
-    }
-    // "" and "" are a urlencoded UTF-8 form, as a URL without a row is.
-    if (url.enctype.empty() && url.charset.empty()) {
-        q.Exec("delete from urlforms where uid=?", {uid});
-    } else {
-        q.Exec("insert or replace into urlforms(uid,enctype,charset) values(?,?,?)",
-               {uid, url.enctype, url.charset});
+        UpdateUrl(q, url);
     }
     // A list learned from the page (or emptied by it) replaces what is stored.
-    if (elements.empty() || elements.front()->eid == 0) {
-        q.Exec("delete from opts where eid in (select eid from nves where uid=?)", {uid});
-        q.Exec("delete from nvmeta where eid in (select eid from nves where uid=?)", {uid});
-        q.Exec("delete from nves where uid=?", {uid});
-    }
+    if (elements.empty() || elements.front()->eid == 0)
+        DeleteUrlElements(q, uid);
     for (const TWElement *e : elements) {
-        const bool predef = GetBit(e->flg, 6);
-        const std::string val = predef ? std::string() : e->val;
-        const long long iid = predef ? e->iid : 0;
         long long eid = e->eid;
-        if (eid == 0) {
-            q.Exec("insert into nves(uid,nam,val,iid,flg) values(?,?,?,?,?)",
-                   {uid, e->nam, val, iid, e->flg});
-            eid = q.LastInsertId();
-            if (OffersOptions(*e)) {
-                for (const TWOption &o : e->options)
-                    q.Exec("insert into opts(eid,onam,oval) values(?,?,?)", {eid, o.onam, o.oval});
-            }
-            const TWMeaning &m = e->meaning;
-            if (!m.Empty())
-                q.Exec(
-                    "insert or replace into nvmeta(eid,fid,label,placeholder,arialabel,title) "
-                    "values(?,?,?,?,?,?)",
-                    {eid, m.id, m.label, m.placeholder, m.arialabel, m.title});
-        } else {
-            q.Exec("update nves set nam=?,val=?,iid=?,flg=? where eid=?",
-                   {e->nam, val, iid, e->flg, eid});
-        }
+        if (eid == 0)
+            eid = InsertElement(q, uid, *e, e->iid);
+        else
+            UpdateElement(q, *e);
         eids.push_back(eid);
     }
     tx.Commit();

@@ -37,14 +37,10 @@ std::vector<TWUrl> LoadUrls(long long wid);
 // when it is gone.
 std::optional<TWUrl> LoadStoredUrl(long long uid);
 
-// A stored element with its options and meaning, and the name of its bound attribute (when
-// it is pre-defined and the attribute still exists). The elements of a URL come in key
-// order, the order a run sends them.
-struct TStoredElement {
-    TWElement element;
-    std::optional<std::string> attrName;
-};
-std::vector<TStoredElement> LoadElements(long long uid);
+// A URL's stored elements with their options and meanings, and the name of their bound
+// attribute (when pre-defined and the attribute still exists), in key order: the order a
+// run sends them.
+std::vector<TWElement> LoadElements(long long uid);
 
 // The name of attribute iid; "" when it no longer exists.
 std::string AttributeName(long long iid);

@@ -1,6 +1,7 @@
 #include "records/templets.h"
 
 #include "app/udm.h"
+#include "records/siteread.h"
 #include "store/sitedelete.h"
 #include "store/transaction.h"
 
@@ -20,7 +21,10 @@ std::string TempletEntryText(const std::string &tnam, const std::string &pnam) {
 }
 
 std::vector<TNamedKey> ReadAttributes(long long tid) {
-    return ReadNamedKeys("select iid,inam from itms where tid=? order by iid", {tid});
+    std::vector<TNamedKey> keys;
+    for (const TWAttribute &a : ReadTempletAttributes(dm->qryM, tid))
+        keys.push_back({a.iid, a.name});
+    return keys;
 }
 
 std::vector<TNamedKey> ReadUserTemplets() {

@@ -190,8 +190,8 @@ TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
         std::vector<std::string> out;
         for (const TWUrl &u : urls) {
             out.push_back(u.oktext + "|" + u.failtext);
-            for (const TStoredElement &s : LoadElements(u.uid))
-                out.push_back(s.element.nam + "|" + std::to_string(s.element.flg));
+            for (const TWElement &e : LoadElements(u.uid))
+                out.push_back(e.nam + "|" + std::to_string(e.flg));
         }
         return out;
     };
@@ -309,11 +309,11 @@ TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
     EXPECT_EQ(LoadStoredUrl(url.uid)->charset, "windows-1252");
     const auto stored = LoadElements(url.uid);
     ASSERT_EQ(stored.size(), 3u);
-    EXPECT_EQ(stored[0].element.meaning.label, "Title");
-    EXPECT_EQ(stored[0].element.meaning.placeholder, "Ad title");
-    EXPECT_EQ(stored[1].element.options.size(), 2u);
-    EXPECT_EQ(ElementNotes(stored[1].element), "Radio, 2 options");
-    EXPECT_EQ(stored[2].element.meaning.label, "I agree");
+    EXPECT_EQ(stored[0].meaning.label, "Title");
+    EXPECT_EQ(stored[0].meaning.placeholder, "Ad title");
+    EXPECT_EQ(stored[1].options.size(), 2u);
+    EXPECT_EQ(ElementNotes(stored[1]), "Radio, 2 options");
+    EXPECT_EQ(stored[2].meaning.label, "I agree");
 
     // Back to a urlencoded UTF-8 form: no row, as for a URL stored before encodings were.
     url.enctype.clear();

@@ -649,7 +649,7 @@ void TfrmAddList::ChooseRowForm(int pos, int k) {
 }
 
 void TfrmAddList::StoreRows(const std::vector<int> &positions) {
-    std::vector<TSiteRecord> sites;
+    std::vector<SiteRecord> sites;
     sites.reserve(positions.size());
     for (const int pos : positions)
         sites.push_back(SiteOfRow(Row(pos)));

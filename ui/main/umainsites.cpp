@@ -59,10 +59,10 @@ std::set<std::string> StoredSiteNames(long long tid) {
 // them twice: websites whose name the templet already has are skipped unless the user says
 // to add them again (Yes, the default answer, skips them). False when the user cancelled
 // the import.
-bool AskAboutStoredSites(QWidget *parent, long long tid, std::vector<TSiteRecord> &sites) {
+bool AskAboutStoredSites(QWidget *parent, long long tid, std::vector<SiteRecord> &sites) {
     const std::set<std::string> stored = StoredSiteNames(tid);
     QStringList names;
-    for (const TSiteRecord &site : sites)
+    for (const SiteRecord &site : sites)
         if (stored.count(site.nam))
             names << DecodeText(site.nam);
     if (names.isEmpty())
@@ -80,7 +80,7 @@ bool AskAboutStoredSites(QWidget *parent, long long tid, std::vector<TSiteRecord
     if (answer == QMessageBox::Cancel)
         return false;
     if (answer == QMessageBox::Yes)
-        std::erase_if(sites, [&stored](const TSiteRecord &s) { return stored.count(s.nam) > 0; });
+        std::erase_if(sites, [&stored](const SiteRecord &s) { return stored.count(s.nam) > 0; });
     return true;
 }
 
@@ -93,7 +93,7 @@ void TfrmMain::miExportSitesClick() {
     if (path.isEmpty())
         return;
     const TTempletNames names = LoadTempletNames(FCurrent.tid);
-    const std::vector<TSiteRecord> sites = LoadTempletSites(FCurrent.tid);
+    const std::vector<SiteRecord> sites = LoadTempletSites(FCurrent.tid);
     const QByteArray json = SitesToJson(sites, names.templet, names.userTemplet);
     // Written aside and moved in place, so a failed save never leaves half a file.
     QSaveFile file(path);

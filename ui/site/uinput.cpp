@@ -22,6 +22,7 @@
 #include "app/help.h"
 #include "app/regex.h"
 #include "app/udm.h"
+#include "records/siteread.h"
 #include "ui/common/filechooser.h"
 
 namespace {
@@ -338,17 +339,11 @@ int TfrmInput::AppendEntry(QComboBox *box, const QString &text) {
 }
 
 void TfrmInput::LoadAttributes(std::int64_t tid) {
-    if (tid <= 0)
-        return;
-    Query &q = dm->qryN;
-    q.Open("select iid,inam from itms where tid=? order by iid", {tid});
-    for (; !q.Eof(); q.Next()) {
-        const std::string inam = q.Str("inam");
-        const int i = AppendEntry(cbPre, DecodeText(inam));
-        cbPre->setItemData(i, QVariant::fromValue<qlonglong>(q.Int("iid")), kIidRole);
-        cbPre->setItemData(i, Bytes(inam), kNameRole);
+    for (const TWAttribute &a : ReadTempletAttributes(dm->qryN, tid)) {
+        const int i = AppendEntry(cbPre, DecodeText(a.name));
+        cbPre->setItemData(i, QVariant::fromValue<qlonglong>(a.iid), kIidRole);
+        cbPre->setItemData(i, Bytes(a.name), kNameRole);
     }
-    q.Close();
 }
 
 void TfrmInput::LoadOptions(std::int64_t eid) {

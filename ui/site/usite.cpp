@@ -663,8 +663,8 @@ void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
 
 void TfrmSite::ShowElements(TUrlItem *row) {
     ClearElements();
-    for (const TStoredElement &s : LoadElements(row->url.uid))
-        AddElementRow(s.element, s.attrName.value_or(std::string()));
+    for (const TWElement &e : LoadElements(row->url.uid))
+        AddElementRow(e, e.attribute.value_or(std::string()));
     UpdateGuesses();
 }
 

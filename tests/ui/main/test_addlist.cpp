@@ -209,7 +209,7 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
             LearnListUrl("http://example.com/p", scan.forms[c.form], c.tag, templet);
         std::vector<long long> iids;
         int guessed = 0;
-        for (const TElementRecord &e : learned.url.elements) {
+        for (const TWElement &e : learned.url.elements) {
             iids.push_back(e.iid);
             if (e.flg & kGuessed) {
                 ++guessed;
@@ -222,7 +222,7 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         EXPECT_EQ(learned.unbound, c.unbound) << c.html;
         EXPECT_EQ(learned.imageCodes, c.imageCodes) << c.html;
         std::string image;
-        for (const TElementRecord &e : learned.url.elements)
+        for (const TWElement &e : learned.url.elements)
             if (e.flg & FlagMask(kFlagOnImage))
                 image = e.val;
         EXPECT_EQ(image, c.image) << c.html;
@@ -245,7 +245,7 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
 TEST(ListStore, AnAddressIsStoredOnceWhateverItsTrailingSlash) {
     TestDatabase db;
     const long long tid = AddTemplet("Ads");
-    std::vector<TSiteRecord> sites(3);
+    std::vector<SiteRecord> sites(3);
     sites[0].nam = "A";
     sites[0].url = "http://h.example/a";
     sites[1].nam = "A again";
@@ -339,8 +339,8 @@ class AddListTest : public ::testing::Test {
     std::vector<long long> attrs;  // Title, Price, Description, Email
 };
 
-const TElementRecord *Named(const TUrlRecord &url, const std::string &name) {
-    for (const TElementRecord &e : url.elements)
+const TWElement *Named(const TWUrl &url, const std::string &name) {
+    for (const TWElement &e : url.elements)
         if (e.nam == name)
             return &e;
     return nullptr;
@@ -384,13 +384,13 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
     // Two websites, at the list's end in the main window.
     EXPECT_EQ(Names(frm), QStringList({"Stored", "Classified", "Contact"}));
     EXPECT_EQ(Count("select count(*) from wsit"), 3);
-    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    const std::vector<SiteRecord> sites = LoadTempletSites(ads);
     ASSERT_EQ(sites.size(), 3u);
 
-    const TSiteRecord &ad = sites[1];
+    const SiteRecord &ad = sites[1];
     EXPECT_EQ(ad.url, server.Url("/ads"));
     ASSERT_EQ(ad.urls.size(), 1u);
-    const TUrlRecord &post = ad.urls[0];
+    const TWUrl &post = ad.urls[0];
     EXPECT_EQ(post.tag, FormSubmit);
     EXPECT_EQ(post.met, 2);
     EXPECT_EQ(post.url, server.Url("/ads"));
@@ -402,7 +402,7 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
     const Bound bound[] = {{"post_title", attrs[0]}, {"price", attrs[1]}, {"body", attrs[2]},
                            {"mail", attrs[3]},       {"token", 0},        {"fax", 0}};
     for (const Bound &b : bound) {
-        const TElementRecord *e = Named(post, b.field);
+        const TWElement *e = Named(post, b.field);
         ASSERT_NE(e, nullptr) << b.field;
         EXPECT_EQ(e->iid, b.iid) << b.field;
         // "Create" is where the user saw the bindings: they are no guesses any more.
@@ -410,12 +410,11 @@ TEST_F(AddListTest, LearnsTheGoodPagesAndShowsWhatStandsInTheWayOfTheOthers) {
     }
     EXPECT_EQ(Named(post, "token")->flg & kLive, kLive);
     EXPECT_EQ(Named(post, "token")->val, "abc");
-    ASSERT_TRUE(Named(post, "post_title")->meta);
-    EXPECT_EQ(Named(post, "post_title")->meta->label, "Ad title");
+    EXPECT_EQ(Named(post, "post_title")->meaning.label, "Ad title");
 
-    const TSiteRecord &contact = sites[2];
+    const SiteRecord &contact = sites[2];
     ASSERT_EQ(contact.urls.size(), 2u);
-    const TUrlRecord &login = contact.urls[0];
+    const TWUrl &login = contact.urls[0];
     EXPECT_EQ(login.tag, UserLogin);
     EXPECT_EQ(login.act, server.Url("/login"));
     const long long userName =
@@ -456,7 +455,7 @@ TEST_F(AddListTest, AFormThatScriptsBuildIsProposedAsABrowserWebsite) {
         EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colName)->checkState(), Qt::Checked);
         dlg.btnCreate->click();
     });
-    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    const std::vector<SiteRecord> sites = LoadTempletSites(ads);
     ASSERT_EQ(sites.size(), 2u);
     EXPECT_TRUE(sites[1].browser);
     EXPECT_FALSE(sites[0].browser);
@@ -498,7 +497,7 @@ TEST_F(AddListTest, TheTableChoosesFormsDropsRowsAndOpensARow) {
         dlg.btnCreate->click();
     });
     EXPECT_EQ(Names(frm), QStringList({"Stored", "A", "C"}));
-    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    const std::vector<SiteRecord> sites = LoadTempletSites(ads);
     ASSERT_EQ(sites.size(), 3u);
     EXPECT_EQ(sites[1].urls.at(0).act, server.Url("/ads/post"));
     ASSERT_EQ(sites[2].urls.size(), 1u);
@@ -586,12 +585,12 @@ TEST_F(AddListTest, TheReviewShowsTrapsUnsureProposalsAndRegistrations) {
     EXPECT_EQ(frm.sbPanel3->text(), "3 websites added from the list");
     QAccessible::setActive(false);
 
-    const std::vector<TSiteRecord> sites = LoadTempletSites(ads);
+    const std::vector<SiteRecord> sites = LoadTempletSites(ads);
     ASSERT_EQ(sites.size(), 4u);
-    const TUrlRecord &post = sites[1].urls.at(0);
+    const TWUrl &post = sites[1].urls.at(0);
     // Sent as a browser sends them: the page's own, empty values.
     for (const char *trap : {"website", "comments"}) {
-        const TElementRecord *e = Named(post, trap);
+        const TWElement *e = Named(post, trap);
         ASSERT_NE(e, nullptr) << trap;
         EXPECT_EQ(e->flg & (kPre | FlagMask(kFlagOnImage)), 0) << trap;
         EXPECT_EQ(e->val, "") << trap;
@@ -602,7 +601,7 @@ TEST_F(AddListTest, TheReviewShowsTrapsUnsureProposalsAndRegistrations) {
     EXPECT_EQ(Count("select count(*) from nvrem where caption='short description' and "
                     "inam='Description'"),
               1);
-    const TSiteRecord &club = sites[2];
+    const SiteRecord &club = sites[2];
     ASSERT_EQ(club.urls.size(), 1u);
     EXPECT_EQ(club.urls[0].tag, RegUser);
     EXPECT_EQ(club.urls[0].act, server.Url("/join/new"));

@@ -243,14 +243,14 @@ TEST_F(SitesFileTest, ExportThenImportIntoAnotherDatabaseSendsTheSameBytes) {
 // A Browser website keeps its engine, and its elements their selectors and steps; a plain
 // one is written as it always was, without an engine.
 TEST(SitesFileFormat, BrowserWebsitesKeepTheirEngineSelectorsAndSteps) {
-    TSiteRecord browser, plain;
+    SiteRecord browser, plain;
     browser.nam = "Script";
     browser.browser = true;
-    TUrlRecord u;
+    TWUrl u;
     u.url = u.act = "http://host/ads/new";
     u.met = 2;
     u.tag = 1;
-    TElementRecord open, title;
+    TWElement open, title;
     open.nam = "#post";
     open.val = "Post an ad";
     open.flg = KindButton | FlagMask(kFlagStep) | FlagMask(kFlagSelector);
@@ -403,7 +403,7 @@ TEST_F(SitesFileTest, BadFilesChangeNothing) {
     EXPECT_EQ(Names(frm), QStringList({"Site A", "Site B"}));
 
     // A database error halfway through undoes the websites stored before it.
-    std::vector<TSiteRecord> sites = LoadTempletSites(d.ads);
+    std::vector<SiteRecord> sites = LoadTempletSites(d.ads);
     sites[1].urls[0].elements[0].nam = "boom";
     dm->qryM.Exec(
         "create trigger refuse before insert on nves when new.nam='boom' "
@@ -485,8 +485,8 @@ TEST_F(SitesFileTest, DuplicateCopiesEverythingUnderTheNewName) {
     EXPECT_EQ(Cell(frm, copy, colSubmission), "");
     // The copy is described exactly as the original, under its own name and without the
     // original's registration and log.
-    std::optional<TSiteRecord> original = LoadSiteRecord(d.siteA);
-    const std::optional<TSiteRecord> copied = LoadSiteRecord(copy);
+    std::optional<SiteRecord> original = LoadSiteRecord(d.siteA);
+    const std::optional<SiteRecord> copied = LoadSiteRecord(copy);
     ASSERT_TRUE(original && copied);
     EXPECT_EQ(copied->nam, "Site C");
     EXPECT_EQ(copied->tag, 1 | 4);

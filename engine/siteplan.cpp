@@ -5,51 +5,31 @@
 #include "app/upublic.h"
 #include "extract/formscan.h"
 #include "net/weburl.h"
+#include "records/runread.h"
+#include "records/siteread.h"
 #include "store/dbfiles.h"
 #include "store/siteengine.h"
 
 namespace {
 
-// Closes a query on every way out, so that no statement keeps the file locked.
-class CloseOnExit {
-  public:
-    explicit CloseOnExit(Query &query) : query_(query) {}
-    ~CloseOnExit() { query_.Close(); }
-    CloseOnExit(const CloseOnExit &) = delete;
-    CloseOnExit &operator=(const CloseOnExit &) = delete;
-
-  private:
-    Query &query_;
-};
-
 void ReadElements(PlanUrl &u, long long pid, std::string *failure,
                   std::vector<std::string> *secrets) {
-    Query &q = dm->qryN;
-    const CloseOnExit close(q);
-    // A product's value of an attribute is its first stored row, as it always was.
-    q.Open(
-        "select n.nam,n.val,n.iid,n.flg,"
-        "(select d.val from nvds d where d.pid=? and d.iid=n.iid order by d.rowid limit 1),"
-        "exists(select 1 from itms i where i.iid=n.iid),"
-        "(select i.inam from itms i where i.iid=n.iid) "
-        "from nves n where n.uid=? order by n.eid",
-        {pid, u.uid});
-    for (; !q.Eof(); q.Next()) {
-        StoredElement e{q.Str(0), q.Str(1), q.Int(3)};
+    for (RunElementRow &row : ReadRunElements(dm->qryN, u.uid, pid)) {
+        StoredElement e{std::move(row.nam), std::move(row.val), row.flg};
         // A binding the program guessed goes out only once the user has seen it.
         if (GetBit(e.flg, kFlagPreDefined) && GetBit(e.flg, kFlagGuessed) && failure &&
             failure->empty())
             *failure = "the field " + e.name +
                        " is bound by guess; accept or clear the guesses in the website dialog";
         if (GetBit(e.flg, kFlagPreDefined)) {
-            if (q.Int(5) == 0 && failure && failure->empty())
+            if (!row.attributeExists && failure && failure->empty())
                 *failure = "the field " + e.name +
                            " is bound to an attribute that no longer exists; bind it again";
-            if (!q.IsNull(4))
-                e.value = q.Str(4);
+            if (row.productValue)
+                e.value = std::move(*row.productValue);
         }
         const bool secret = GetBits(e.flg, 1, 5) == KindPassword ||
-                            (GetBit(e.flg, kFlagPreDefined) && IsPasswordName(q.Str(6)));
+                            (GetBit(e.flg, kFlagPreDefined) && IsPasswordName(row.attributeName));
         if (secret && secrets && !e.value.empty())
             secrets->push_back(e.value);
         const std::size_t index = u.elements.size();
@@ -60,21 +40,6 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure,
         else if (GetBit(e.flg, kFlagLive) && GetBits(e.flg, 1, 5) != KindTextarea)
             u.live.push_back(index);
         u.elements.push_back(std::move(e));
-    }
-}
-
-void ReadForm(PlanUrl &u) {
-    Query &q = dm->qryL;
-    const CloseOnExit close(q);
-    q.Open("select oktext,failtext from urlchecks where uid=?", {u.uid});
-    if (!q.Eof()) {
-        u.oktext = q.Str(0);
-        u.failtext = q.Str(1);
-    }
-    q.Open("select enctype,charset from urlforms where uid=?", {u.uid});
-    if (!q.Eof()) {
-        u.enctype = EnctypeOf(q.Str(0));
-        u.charset = q.Str(1);
     }
 }
 
@@ -109,26 +74,15 @@ bool UsesAttributes(const std::vector<PlanUrl> &urls) {
     return false;
 }
 
-bool ProductExists(long long pid) {
-    Query &q = dm->qryM;
-    const CloseOnExit close(q);
-    q.Open("select 1 from prds where pid=?", {pid});
-    return !q.Eof();
-}
-
 void ReadSite(SitePlan &plan) {
     Query &q = dm->qryM;
-    const CloseOnExit close(q);
-    q.Open("select nam,url from wsit where wid=?", {plan.wid});
-    if (!q.Eof())
-        plan.name = q.Str(0);
-    q.Close();
+    plan.name = ReadSiteName(q, plan.wid).value_or(std::string());
     plan.browser = LoadSiteEngine(q, plan.wid) == PageEngine::Browser;
 }
 
 // The user that fills a login or registration: a deleted one fails the website by name.
 void CheckUser(SitePlan &plan, const std::vector<PlanUrl> &urls, long long uid, const char *what) {
-    if (plan.failure.empty() && UsesAttributes(urls) && !ProductExists(uid))
+    if (plan.failure.empty() && UsesAttributes(urls) && !ProductExists(dm->qryM, uid))
         plan.failure = std::string("the templet's user for ") + what +
                        " no longer exists; choose one in Product > Templet...";
 }
@@ -178,23 +132,23 @@ bool SitePlan::NeedsImage() const {
 std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure,
                                   std::vector<std::string> *secrets) {
     std::vector<PlanUrl> urls;
-    {
-        Query &q = dm->qryM;
-        const CloseOnExit close(q);
-        q.Open("select uid,url,act,met from urls where wid=? and tag=? order by onu,uid",
-               {wid, static_cast<long long>(actType)});
-        for (; !q.Eof(); q.Next()) {
-            PlanUrl u;
-            u.uid = q.Int(0);
-            u.url = q.Str(1);
-            u.act = q.Str(2);
-            u.met = static_cast<int>(q.Int(3));
-            urls.push_back(std::move(u));
-        }
+    // A website's URLs with their checks and encodings, in their order, of the type asked.
+    for (TWUrl &stored : ReadUrls(dm->qryM, wid)) {
+        if (stored.tag != actType)
+            continue;
+        PlanUrl u;
+        u.uid = stored.uid;
+        u.url = std::move(stored.url);
+        u.act = std::move(stored.act);
+        u.met = stored.met;
+        u.oktext = std::move(stored.oktext);
+        u.failtext = std::move(stored.failtext);
+        u.enctype = EnctypeOf(stored.enctype);
+        u.charset = std::move(stored.charset);
+        urls.push_back(std::move(u));
     }
     for (PlanUrl &u : urls) {
         ReadElements(u, pid, failure, secrets);
-        ReadForm(u);
         ReadUploads(u, failure);
     }
     return urls;

@@ -1,39 +1,13 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/namematch.h"
-#include "engine/submitrules.h"
+#include "records/catalog.h"
 
-// What the command line reads about templets, products and websites, on dm->qryM and
-// dm->qryN. Database errors pass through.
-
-struct TempletInfo {
-    long long tid = 0;
-    std::string name;
-    long long uid = 0;  // the user that registrations and logins send
-    std::string userName;
-};
-
-struct ProductInfo {
-    long long pid = 0;
-    std::string name;
-    TempletInfo templet;
-};
-
-// The product templets, in the order they were made.
-std::vector<TempletInfo> ReadTemplets();
-// The products of the product templets, templet by templet.
-std::vector<ProductInfo> ReadProducts();
-
-// A website of a templet with its state for a product (pid 0: no product).
-struct SiteState {
-    RunRow row;
-    std::string dating;  // the date of the product's log row, as stored
-};
-// The websites of a templet in list order, as a run walks them.
-std::vector<SiteState> ReadSiteStates(long long tid, long long pid);
+// Finding the product or templet a typed name names. Database errors pass through.
 
 // The names to match a typed name against.
 std::vector<NamedItem> Names(const std::vector<TempletInfo> &templets);

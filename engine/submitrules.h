@@ -3,19 +3,11 @@
 #include <string>
 
 #include "engine/parallelrun.h"
+#include "records/catalog.h"
 
 // The rules of the submission and registration runs that every front end shares (the main
 // window and the command line): which websites a run sends to, what it reads for them, and
 // what it writes when they end. Database errors pass through.
-
-// A website as a run finds it.
-struct RunRow {
-    long long wid = 0;
-    std::string name;
-    long long tag = 0;        // wsit.tag: 1 membership, 2 registered, 3 by hand, 4 unavailable
-    int flg = 0;              // the product's log: 0 none, 1 success, 2 failure, 3 in doubt
-    bool regInDoubt = false;  // a registration was under way when a program ended
-};
 
 // A submission sends nothing to a website marked by hand or unavailable, nor to one the
 // product already has a log row for (success, failure or in doubt).

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/elementflags.h"
 #include "extract/ascii.h"
 #include "extract/inputvalue.h"
 
@@ -102,10 +101,10 @@ void TakeMeaning(FormElement &e, RawScan &raw, ScanControl &c) {
         e.type = c.type;
 }
 
-constexpr int kToggle = static_cast<int>(FlagMask(kFlagToggle));
-constexpr int kOn = static_cast<int>(FlagMask(kFlagOn));
-constexpr int kSubmitter = static_cast<int>(FlagMask(kFlagSubmitter));
-constexpr int kPressed = static_cast<int>(FlagMask(kFlagPressed));
+constexpr int kToggle = kSendToggle;
+constexpr int kOn = kSendOn;
+constexpr int kSubmitter = kSendSubmitter;
+constexpr int kPressed = kSendPressed;
 
 // The radio buttons of one name in a form.
 struct RadioGroup {

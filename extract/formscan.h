@@ -37,6 +37,13 @@ enum ElementKind : int {
     KindFile = 12
 };
 
+// How a control is sent, beside its kind, in a form element's flg. Where the records of a
+// form are made from it, these bits are carried into the stored flags.
+inline constexpr int kSendToggle = 1 << 8;      // sent only when kSendOn is set
+inline constexpr int kSendOn = 1 << 9;          // ticked, or an option chosen
+inline constexpr int kSendSubmitter = 1 << 10;  // a submit button: sent only when pressed
+inline constexpr int kSendPressed = 1 << 11;    // the button a browser presses
+
 // One field of a form as it is stored: a named input, select, textarea or submit button,
 // or a radio group.
 struct FormElement {
@@ -48,10 +55,9 @@ struct FormElement {
     // radio group's chosen option; a textarea's text; "" for a file (its path on this
     // computer is set later).
     std::string value;
-    // The kind (bits 1 to 5) and the send bits of app/elementflags.h: check boxes, radio
-    // groups, and selects that send nothing at their defaults carry the toggle bit, set
-    // "on" when they send; submit buttons carry the submitter bit, the first enabled one
-    // the pressed bit.
+    // The kind (bits 1 to 5) and the send bits below: check boxes, radio groups, and
+    // selects that send nothing at their defaults carry kSendToggle, with kSendOn when they
+    // send; submit buttons carry kSendSubmitter, the first enabled one kSendPressed.
     int flg = 0;
     bool checked = false;                // a check box or radio group that sends
     std::vector<ElementOption> options;  // a select's or a radio group's, in page order

@@ -12,6 +12,15 @@
 
 namespace {
 
+// The stored flags of a control as extraction read it: its kind, and how it is sent. The
+// page scanner keeps its bits where the store keeps them.
+long long StoredFlags(int scanned) {
+    static_assert(kSendToggle == FlagMask(kFlagToggle) && kSendOn == FlagMask(kFlagOn) &&
+                  kSendSubmitter == FlagMask(kFlagSubmitter) &&
+                  kSendPressed == FlagMask(kFlagPressed));
+    return scanned;
+}
+
 long long KindOf(long long flg) {
     return GetBits(flg, 1, kElementKindBits);
 }
@@ -59,7 +68,7 @@ TLearnedForm LearnForm(const PageForm &form) {
         TWElement e;
         e.nam = f.name;
         e.val = f.value;
-        e.flg = f.flg;
+        e.flg = StoredFlags(f.flg);
         // Hidden inputs often carry a per-session token or a value that goes stale.
         if (f.flg == KindHidden)
             e.flg = SetBit(e.flg, kFlagLive, true);

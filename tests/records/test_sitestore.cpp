@@ -113,9 +113,9 @@ std::vector<std::string> Options() {
 
 // A page's elements as extraction leaves them: nothing stored yet.
 std::vector<TWElement> Extracted() {
-    TWElement custom{0, "user'name", "O'Brien caf\xc3\xa9", 5, 1, {}, {}};
-    TWElement predef{0, "email", "stale", 7, 1 | 32, {}, {}};
-    TWElement select{0, "c", "1", 0, 2, {{"One", "1"}, {"Two's \xe9", "2'"}}, {}};
+    TWElement custom{0, "user'name", "O'Brien caf\xc3\xa9", 5, 1, {}, {}, {}};
+    TWElement predef{0, "email", "stale", 7, 1 | 32, {}, {}, {}};
+    TWElement select{0, "c", "1", 0, 2, {{"One", "1"}, {"Two's \xe9", "2'"}}, {}, {}};
     return {custom, predef, select};
 }
 
@@ -133,7 +133,8 @@ class WebForm : public ::testing::Test {
 };
 
 TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
-    TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true, {}, {}, {}, {}};
+    TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true, {}, {}, {}, {},
+              {}};
     auto elements = Extracted();
     StoreWebForm(wid, url, Pointers(elements));
 
@@ -171,8 +172,8 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
 }
 
 TEST_F(WebForm, KeepsUnknownFlagBits) {
-    TWUrl url{0, "http://h/", "", 0, 1, 0, true, {}, {}, {}, {}};
-    std::vector<TWElement> elements{{0, "live", "v", 0, 1 | 128, {}, {}}};
+    TWUrl url{0, "http://h/", "", 0, 1, 0, true, {}, {}, {}, {}, {}};
+    std::vector<TWElement> elements{{0, "live", "v", 0, 1 | 128, {}, {}, {}}};
     StoreWebForm(wid, url, Pointers(elements));
     EXPECT_EQ(Rows("select flg from nves"), std::vector<std::string>{"129"});
 }
@@ -180,10 +181,10 @@ TEST_F(WebForm, KeepsUnknownFlagBits) {
 // The live bit of an element and the URL's success check survive saving and loading, in
 // a new form and a stored one; a check emptied is removed, and a deleted URL takes it along.
 TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
-    TWUrl url{0,    "http://h/",   "http://h/post", 2,  1, 0,
-              true, "saved|thank", "token.*match",  {}, {}};
-    std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}, {}},
-                                    {0, "title", "", 9, 1 | 32, {}, {}}};
+    TWUrl url{0,    "http://h/",   "http://h/post", 2,  1,  0,
+              true, "saved|thank", "token.*match",  {}, {}, {}};
+    std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}, {}, {}},
+                                    {0, "title", "", 9, 1 | 32, {}, {}, {}}};
     StoreWebForm(wid, url, Pointers(elements));
     const auto load = [this] {
         const auto urls = LoadUrls(wid);
@@ -218,8 +219,9 @@ TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
 
 TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
     // A stored URL with two stored elements, one a select with an option.
-    TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}, {}, {}};
-    std::vector<TWElement> old{{0, "a", "1", 0, 1, {}, {}}, {0, "s", "x", 0, 2, {{"X", "x"}}, {}}};
+    TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}, {}, {}, {}};
+    std::vector<TWElement> old{{0, "a", "1", 0, 1, {}, {}, {}},
+                               {0, "s", "x", 0, 2, {{"X", "x"}}, {}, {}}};
     StoreWebForm(wid, stored, Pointers(old));
     const auto urlsBefore = Rows("select uid,url,act,met,tag,onu from urls");
     const auto elementsBefore = Elements();
@@ -231,7 +233,7 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
         "when (select count(*) from nves where uid=new.uid) >= 1 "
         "begin select raise(abort,'refused'); end");
     auto fresh = Extracted();
-    TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true, {}, {}, {}, {}};
+    TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true, {}, {}, {}, {}, {}};
     EXPECT_THROW(StoreWebForm(wid, newUrl, Pointers(fresh)), DbError);
     EXPECT_EQ(newUrl.uid, 0);
     EXPECT_TRUE(newUrl.changed);
@@ -256,10 +258,11 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
 }
 
 TEST_F(WebForm, DeletesAndClosingState) {
-    TWUrl a{0, "http://h/a", "", 0, 2, 0, true, {}, {}, {}, {}};
-    TWUrl b{0, "http://h/b", "", 0, 1, 1, true, {}, {}, {}, {}};
-    std::vector<TWElement> ea{{0, "s", "", 0, 2, {{"X", "x"}}, {}}, {0, "t", "", 0, 1, {}, {}}};
-    std::vector<TWElement> eb{{0, "s", "", 0, 2, {{"Y", "y"}}, {}}};
+    TWUrl a{0, "http://h/a", "", 0, 2, 0, true, {}, {}, {}, {}, {}};
+    TWUrl b{0, "http://h/b", "", 0, 1, 1, true, {}, {}, {}, {}, {}};
+    std::vector<TWElement> ea{{0, "s", "", 0, 2, {{"X", "x"}}, {}, {}},
+                              {0, "t", "", 0, 1, {}, {}, {}}};
+    std::vector<TWElement> eb{{0, "s", "", 0, 2, {{"Y", "y"}}, {}, {}}};
     StoreWebForm(wid, a, Pointers(ea));
     StoreWebForm(wid, b, Pointers(eb));
 
@@ -292,9 +295,9 @@ TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
     url.enctype = "multipart/form-data";
     url.charset = "windows-1252";
     std::vector<TWElement> elements(3);
-    elements[0] = {0, "title", "", 0, 1, {}, {"t", "Title", "Ad title", "The title", "Short"}};
-    elements[1] = {0, "rate", "2", 0, 9 | 256 | 512, {{"One", "1"}, {"Two", "2"}}, {}};
-    elements[2] = {0, "agree", "on", 0, 6 | 256, {}, {"", "I agree", "", "", ""}};
+    elements[0] = {0, "title", "", 0, 1, {}, {"t", "Title", "Ad title", "The title", "Short"}, {}};
+    elements[1] = {0, "rate", "2", 0, 9 | 256 | 512, {{"One", "1"}, {"Two", "2"}}, {}, {}};
+    elements[2] = {0, "agree", "on", 0, 6 | 256, {}, {"", "I agree", "", "", ""}, {}};
     StoreWebForm(wid, url, Pointers(elements));
     const std::string u = std::to_string(url.uid);
     EXPECT_EQ(Rows("select uid,enctype,charset from urlforms"),
@@ -324,7 +327,7 @@ TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
     // Deleting an element takes its meaning; a list learned anew replaces the others'.
     DeleteElements({elements[2].eid});
     EXPECT_EQ(Count("select count(*) from nvmeta"), 1);
-    std::vector<TWElement> fresh{{0, "title", "", 0, 1, {}, {"t2", "", "", "", ""}}};
+    std::vector<TWElement> fresh{{0, "title", "", 0, 1, {}, {"t2", "", "", "", ""}, {}}};
     StoreWebForm(wid, url, Pointers(fresh));
     EXPECT_EQ(Rows("select fid from nvmeta"), std::vector<std::string>{"t2"});
     EXPECT_TRUE(Options().empty());

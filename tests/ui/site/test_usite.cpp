@@ -214,7 +214,7 @@ TEST_F(SiteDialog, ARunSendsTheUrlsInTheShownOrder) {
         dlg.SetSiteID(wid);
         // The second URL gets an element and is saved, with its number.
         dlg.lvForms->setCurrentItem(dlg.UrlRow(1));
-        dlg.AddElementRow({0, "x", "1", 0, 1, {}, {}});
+        dlg.AddElementRow({0, "x", "1", 0, 1, {}, {}, {}});
         dlg.SelectedUrl()->url.changed = true;
         dlg.btnSaveFormClick();
         // A link added after the last URL, saved when leaving it.
@@ -385,9 +385,9 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     EXPECT_EQ(dlg.ElementRowCount(), 0);
 
     // Rows as extraction adds them, then bound to an attribute in the element dialog.
-    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}, {}});
-    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}, {}});
-    dlg.AddElementRow({0, "mail", "", 0, 1, {}, {}});
+    dlg.AddElementRow({0, "zip", "1'2", 0, 1, {}, {}, {}});
+    dlg.AddElementRow({0, "color", "r", 0, 2, {{"Red", "r"}, {"Blue", "b"}}, {}, {}});
+    dlg.AddElementRow({0, "mail", "", 0, 1, {}, {}, {}});
     // The list keeps the page's order, which is the order a run sends.
     EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"zip", "color", "mail"}));
     dlg.lvNvs->setCurrentItem(dlg.ElementRow(2));
@@ -445,7 +445,7 @@ TEST_F(SiteDialog, LiveValuesAndTheSuccessCheckGoThroughTheDialogs) {
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->url.failtext, "token did not match");
-    dlg.AddElementRow({0, "token", "old", 0, 4, {}, {}});
+    dlg.AddElementRow({0, "token", "old", 0, 4, {}, {}, {}});
     dlg.lvNvs->setCurrentItem(dlg.ElementRow(0));
     OnNextDialog<TfrmInput>([](TfrmInput &in) {
         EXPECT_FALSE(in.cbLive->isChecked());
@@ -490,8 +490,9 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     AddForm(dlg, "http://h/form");
     TUrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
-    dlg.AddElementRows(
-        {{0, "c", "v", 0, 0, {}, {}}, {0, "a", "v", 0, 0, {}, {}}, {0, "b", "v", 0, 0, {}, {}}});
+    dlg.AddElementRows({{0, "c", "v", 0, 0, {}, {}, {}},
+                        {0, "a", "v", 0, 0, {}, {}, {}},
+                        {0, "b", "v", 0, 0, {}, {}, {}}});
     EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"c", "a", "b"}));
     dm->conn.ExecScript(
         "create trigger fail_second before insert on nves "
@@ -550,7 +551,7 @@ TEST_F(SiteDialog, LeavingAChangedUrlAsksToSaveIt) {
         } else {
             AddForm(dlg, "http://h/new");
             row = dlg.SelectedUrl();
-            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}});
+            dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}, {}});
         }
         ASSERT_TRUE(row->url.changed);
         MsgBoxTesting::QueueAnswer(c.answer);
@@ -580,7 +581,7 @@ TEST_F(SiteDialog, NoBeforeAddFormDropsANeverStoredUrl) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     AddForm(dlg, "http://h/new");
-    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}});
+    dlg.AddElementRow({0, "fresh", "1", 0, 0, {}, {}, {}});
     MsgBoxTesting::QueueAnswer(QMessageBox::No);
     OnNextDialog<TfrmURL>([](TfrmURL &url) { url.reject(); });
     dlg.btnAddFormClick();

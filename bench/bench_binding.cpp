@@ -176,14 +176,40 @@ double ThreadMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// What the page says about each field of the form, and what was proposed.
+void ShowFields(const std::string &file, const std::vector<FieldFacts> &facts,
+                const std::vector<BindingProposal> &proposals,
+                const std::vector<std::string> &attrs) {
+    std::printf("%s:\n", file.c_str());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        const FieldFacts &f = facts[i];
+        const BindingProposal &p = proposals[i];
+        std::printf("  %s [kind %d %s]", f.name.c_str(), f.kind, f.type.c_str());
+        const std::pair<const char *, const std::string *> texts[] = {
+            {"id", &f.id},          {"label", &f.label},           {"placeholder", &f.placeholder},
+            {"aria", &f.ariaLabel}, {"title", &f.title},           {"caption", &f.caption},
+            {"legend", &f.legend},  {"labelledby", &f.labelledBy}, {"describedby", &f.describedBy}};
+        for (const auto &[what, text] : texts)
+            if (!text->empty())
+                std::printf(" %s=\"%s\"", what, text->c_str());
+        const std::string attr =
+            p.attribute >= 0 ? attrs[static_cast<std::size_t>(p.attribute)] : std::string("-");
+        std::printf("\n    -> %s (%.2f%s) %s\n", attr.c_str(), p.confidence,
+                    p.neverBound ? ", never" : "", p.why.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     bool verbose = false, setLanguages = false;
+    std::string shown;  // "-f TEXT": the pages whose file name holds it, field by field
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         verbose = verbose || arg == "-v";
         setLanguages = setLanguages || arg == "-l";
+        if (arg == "-f" && i + 1 < argc)
+            shown = argv[++i];
     }
     const fs::path corpus = QM_BINDING_CORPUS;
 
@@ -234,6 +260,8 @@ int main(int argc, char **argv) {
 
         const std::vector<FieldFacts> facts = FactsOf(form);
         const std::vector<BindingProposal> proposals = ProposeBindings(facts, attrs);
+        if (!shown.empty() && page.file.find(shown) != std::string::npos)
+            ShowFields(page.file, facts, proposals, attrs);
         Totals &lang = byLang[page.lang];
         SetTotals &set = page.set.empty() ? scratchSet : sets[page.set];
         ++set.pages;

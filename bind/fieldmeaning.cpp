@@ -24,6 +24,8 @@ const Phrase kPhrases[] = {
     // keeps its words from meaning something ("How did you hear about us?").
     {Meaning::None, "hear about"},
     {Meaning::None, "house number"},
+    {Meaning::None, "number person"},
+    {Meaning::None, "person number"},
     {Meaning::None, "salutation"},
     {Meaning::Birthday, "birth date"},
     {Meaning::Name, "full name"},
@@ -41,6 +43,17 @@ const Phrase kPhrases[] = {
     {Meaning::Question, "question anti spam"},
     {Meaning::Captcha, "code security"},
     {Meaning::Condition, "item condition"},
+    {Meaning::Title, "event name"},
+    {Meaning::Title, "event title"},
+    {Meaning::Title, "course name"},
+    {Meaning::Position, "position title"},
+    {Meaning::Position, "position name"},
+    {Meaning::Year, "model year"},
+    {Meaning::Year, "first registration"},
+    {Meaning::Year, "registration year"},
+    {Meaning::Year, "year manufacture"},
+    {Meaning::Year, "manufacture year"},
+    {Meaning::Year, "year built"},
     {Meaning::Title, "item name"},
     {Meaning::Title, "product name"},
     {Meaning::Position, "job title"},
@@ -84,6 +97,8 @@ const Phrase kPhrases[] = {
     {Meaning::Company, "company name"},
     {Meaning::Company, "business name"},
     {Meaning::Address, "street address"},
+    {Meaning::Address, "postal address"},
+    {Meaning::Address, "address postal"},
     {Meaning::Address, "address line"},
     {Meaning::Zip, "zip code"},
     {Meaning::Zip, "post code"},
@@ -277,6 +292,20 @@ const Phrase kPhrases[] = {
     {Meaning::Description, "how help"},
     {Meaning::Description, "question"},
     {Meaning::Condition, "condition"},
+    {Meaning::Make, "make"},
+    {Meaning::Make, "manufacturer"},
+    {Meaning::Make, "brand"},
+    {Meaning::Model, "model"},
+    {Meaning::Year, "year"},
+    {Meaning::Mileage, "mileage"},
+    {Meaning::Mileage, "odometer"},
+    {Meaning::Mileage, "kilometre"},
+    {Meaning::Mileage, "kilometer"},
+    {Meaning::Mileage, "km"},
+    {Meaning::Description, "enquiry"},
+    {Meaning::Description, "inquiry"},
+    {Meaning::Description, "request"},
+    {Meaning::Location, "suburb"},
     {Meaning::Location, "neighbourhood"},
     {Meaning::Location, "neighborhood"},
     {Meaning::Location, "district"},
@@ -409,6 +438,7 @@ bool IsFreeText(Meaning m) {
         case Meaning::Position:
         case Meaning::Date:
         case Meaning::Birthday:
+        case Meaning::Mileage:
             return true;
         default:
             return false;
@@ -421,7 +451,8 @@ std::string_view MeaningName(Meaning m) {
         "Price",    "Phone",     "Fax",      "Url",      "Name",     "FirstName",   "LastName",
         "Company",  "Position",  "Address",  "City",     "Zip",      "State",       "Country",
         "Location", "Date",      "Salary",   "Category", "Keywords", "Image",       "Birthday",
-        "Gender",   "Condition", "Captcha",  "Question", "Search"};
+        "Gender",   "Condition", "Make",     "Model",    "Year",     "Mileage",     "Captcha",
+        "Question", "Search"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(Meaning::Search) + 1);
     return kNames[static_cast<std::size_t>(m)];
 }

@@ -38,6 +38,10 @@ enum class Meaning : unsigned char {
     Birthday,
     Gender,
     Condition,  // new, used, as good as new
+    Make,       // of a vehicle or a machine: its maker's brand
+    Model,
+    Year,     // a vehicle's year of make or first registration
+    Mileage,  // how far a vehicle has gone
     // Fields that are never filled from a templet.
     Captcha,   // the characters of a validation image
     Question,  // a question that proves the sender a person ("What is 3 + 4?")

@@ -149,12 +149,18 @@ bool IsIdentifierPrefix(std::string_view w) {
                      "id",  "f",   "ctl", "ctrl", "ui",  "form", "input", "field"});
 }
 
+// A known word that may be part of a compound: prepositions stand alone ("tagsuber" is no
+// "tag" about anything).
+bool CompoundPart(std::string_view w) {
+    return IsKnownWord(w) && !StandsAlone(w);
+}
+
 // A word known as written, or as the singular of a known word; filler words ("les", "your")
 // make no part of a compound's end.
 bool Known(const std::string &w) {
     if (IsFillerWord(w))
         return false;
-    return IsKnownWord(w) || (w.size() > 3 && IsKnownWord(Singular(w)));
+    return CompoundPart(w) || (w.size() > 3 && CompoundPart(Singular(w)));
 }
 
 std::string KnownForm(std::string w) {
@@ -166,13 +172,13 @@ std::string KnownForm(std::string w) {
 bool KnownHead(std::string_view head, std::string &known) {
     if (head.size() < 3)
         return false;
-    if (IsKnownWord(head)) {
+    if (CompoundPart(head)) {
         known = head;
         return true;
     }
     for (std::string_view link : {"s", "n", "en", "es", "e"}) {
         if (head.size() > link.size() + 2 && head.substr(head.size() - link.size()) == link &&
-            IsKnownWord(head.substr(0, head.size() - link.size()))) {
+            CompoundPart(head.substr(0, head.size() - link.size()))) {
             known = head.substr(0, head.size() - link.size());
             return true;
         }
@@ -209,6 +215,49 @@ bool SplitCompound(const std::string &w, std::vector<std::string> &parts, int de
     return false;
 }
 
+// A word that says something, of the lexicon or the meanings' table: no filler, no mere
+// part of compounds.
+bool Meaningful(const std::string &w) {
+    return IsKnownWord(w) && !IsFillerWord(w) && (TranslatesAlone(w) || IsMeaningWord(w));
+}
+
+// The known word an unknown one is an inflection of: German and Dutch plurals and cases
+// ("stichworte", "kategorien"), Romance plurals ("descripciones", "prezzi"), Polish cases
+// ("kontaktowe", "zapytania"); "" when none is. Only endings are taken off or changed,
+// and the word left must be a long one (six letters), so that short words never meet by
+// chance.
+std::string InflectionOf(const std::string &w) {
+    static constexpr std::pair<std::string_view, std::string_view> kEndings[] = {
+        {"en", ""},  {"n", ""},     {"e", ""},  {"es", ""}, {"s", ""},   {"i", "o"}, {"i", "e"},
+        {"e", "a"},  {"oes", "ao"}, {"u", ""},  {"y", ""},  {"y", "a"},  {"a", "o"}, {"a", "e"},
+        {"ie", "a"}, {"i", "a"},    {"ow", ""}, {"em", ""}, {"ami", ""}, {"ach", ""}};
+    for (const auto &[ending, base] : kEndings) {
+        if (w.size() < ending.size() + 4 ||
+            w.compare(w.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        std::string stem = w.substr(0, w.size() - ending.size());
+        stem += base;
+        if (stem.size() >= 6 && Meaningful(stem))
+            return stem;
+    }
+    return {};
+}
+
+// German words written without their umlauts' dots in identifiers ("verguetung",
+// "ueberschrift"): "ae", "oe" and "ue" read as the folded letters; "" when the word has none.
+std::string WithoutUmlautSpelling(const std::string &w) {
+    std::string out;
+    bool changed = false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        out += w[i];
+        if (i + 1 < w.size() && w[i + 1] == 'e' && (w[i] == 'a' || w[i] == 'o' || w[i] == 'u')) {
+            ++i;
+            changed = true;
+        }
+    }
+    return changed ? out : std::string();
+}
+
 // One alternative of a text: its words, and where the part it belongs to starts (the words
 // after "de" in "titre de l'annonce"); npos when nothing follows a head.
 struct Alternative {
@@ -234,6 +283,26 @@ Alternative Canonical(const Alternative &raw) {
                 if (!IsFillerWord(part))  // "youremail"
                     known.push_back(std::move(part));
             continue;
+        }
+        if (!Known(w)) {
+            const std::string folded = WithoutUmlautSpelling(w);
+            if (!folded.empty() && IsKnownWord(folded)) {
+                known.push_back(folded);
+                continue;
+            }
+            if (!folded.empty() && SplitCompound(folded, parts)) {
+                for (std::string &part : parts)
+                    if (!IsFillerWord(part))
+                        known.push_back(std::move(part));
+                continue;
+            }
+            std::string base = InflectionOf(w);
+            if (base.empty() && !folded.empty())
+                base = InflectionOf(folded);
+            if (!base.empty()) {
+                known.push_back(std::move(base));
+                continue;
+            }
         }
         known.push_back(KnownForm(w));
     }

@@ -86,6 +86,7 @@ constexpr std::string_view kFillers[] = {
     "that",
     "value",
     "val",
+    "tell",
     // German
     "ihr",
     "ihre",
@@ -164,6 +165,9 @@ constexpr std::string_view kFillers[] = {
     "getrennt",
     "durch",
     "komma",
+    "erzahl",
+    "erzahle",
+    "erzahlen",
     // French
     "votre",
     "vos",
@@ -229,6 +233,8 @@ constexpr std::string_view kFillers[] = {
     "champ",
     "champs",
     "requis",
+    "raconte",
+    "racontez",
     // Spanish
     "su",
     "sus",
@@ -280,9 +286,13 @@ constexpr std::string_view kFillers[] = {
     "requerido",
     "publicado",
     "publicara",
+    "cuentanos",
+    "cuentenos",
     // Italian
     "il",
     "gli",
+    "nell",
+    "sull",
     "ed",
     "allo",
     "alla",
@@ -319,6 +329,8 @@ constexpr std::string_view kFillers[] = {
     "pubblicato",
     "verra",
     "sara",
+    "racconta",
+    "raccontaci",
     "non",
     // Portuguese
     "os",
@@ -352,6 +364,8 @@ constexpr std::string_view kFillers[] = {
     "nossa",
     "voce",
     "nao",
+    "conte",
+    "fale",
     // Dutch
     "je",
     "jouw",
@@ -385,6 +399,7 @@ constexpr std::string_view kFillers[] = {
     "veld",
     "getoond",
     "zichtbaar",
+    "vertel",
     "of",
     // Polish
     "twoj",
@@ -424,11 +439,12 @@ constexpr std::string_view kFillers[] = {
     "nasze",
     "pole",
     "to",
+    "opowiedz",
 };
 
-constexpr std::string_view kConnectors[] = {"of",    "de",    "du",  "des",   "d",  "del", "della",
-                                            "dello", "delle", "dei", "degli", "di", "da",  "do",
-                                            "dos",   "das",   "van", "von",   "der"};
+constexpr std::string_view kConnectors[] = {
+    "of",  "de",    "du", "des", "d",  "del", "della", "dell", "dello", "delle",
+    "dei", "degli", "di", "da",  "do", "dos", "das",   "van",  "von",   "der"};
 
 constexpr std::string_view kAlternatives[] = {"or", "oder", "ou", "o", "u", "lub", "albo"};
 
@@ -1104,6 +1120,125 @@ constexpr Translation kTranslations[] = {
     {"afbeelding", "image"},
     {"zdjecie", "photo"},
     {"zdjecia", "photo"},
+    // Vehicles.
+    {"marke", "make"},
+    {"hersteller", "manufacturer"},
+    {"fabrikat", "make"},
+    {"modell", "model"},
+    {"baujahr", "model year"},
+    {"erstzulassung", "first registration"},
+    {"jahr", "year"},
+    {"kilometerstand", "mileage"},
+    {"laufleistung", "mileage"},
+    {"marque", "make"},
+    {"fabricant", "manufacturer"},
+    {"modele", "model"},
+    {"annee", "year"},
+    {"annee modele", "model year"},
+    {"mise circulation", "first registration"},
+    {"kilometrage", "mileage"},
+    {"marca", "make"},
+    {"fabricante", "manufacturer"},
+    {"modelo", "model"},
+    {"ano", "year"},
+    {"anio", "year"},
+    {"matriculacion", "registration"},
+    {"kilometraje", "mileage"},
+    {"kilometro", "kilometre"},
+    {"modello", "model"},
+    {"anno", "year"},
+    {"immatricolazione", "first registration"},
+    {"chilometraggio", "mileage"},
+    {"chilometri", "mileage"},
+    {"chilometro", "kilometre"},
+    {"km percorsi", "mileage"},
+    {"fabricacao", "manufacture"},
+    {"fabrico", "manufacture"},
+    {"quilometragem", "mileage"},
+    {"quilometro", "kilometre"},
+    {"merk", "make"},
+    {"fabrikant", "manufacturer"},
+    {"bouwjaar", "model year"},
+    {"jaar", "year"},
+    {"km stand", "mileage"},
+    {"kmstand", "mileage"},
+    {"tellerstand", "mileage"},
+    {"marka", "make"},
+    {"producent", "manufacturer"},
+    {"rok", "year"},
+    {"rok produkcji", "year manufacture"},
+    {"przebieg", "mileage"},
+    // Requests and what is about something.
+    {"anzahl", "number"},
+    {"opisz", "describe"},
+    {"anfrage", "request"},
+    {"anliegen", "request"},
+    {"demande", "request"},
+    {"solicitud", "request"},
+    {"richiesta", "request"},
+    {"solicitacao", "request"},
+    {"aanvraag", "request"},
+    {"zapytanie", "request"},
+    {"uber", "about"},
+    {"propos", "about"},
+    {"sobre", "about"},
+    {"acerca", "about"},
+    {"over", "about"},
+    // People in charge.
+    {"responsable", "contact person"},
+    {"responsabile", "contact person"},
+    {"gerant", "contact person"},
+    {"dirigeant", "contact person"},
+    {"interlocuteur", "contact person"},
+    {"encargado", "contact person"},
+    {"verantwortlicher", "contact person"},
+    {"inhaber", "owner"},
+    {"eigenaar", "owner"},
+    {"titolare", "owner"},
+    {"proprietario", "owner"},
+    {"wlasciciel", "owner"},
+    {"nominativo", "full name"},
+    {"metier", "occupation"},
+    {"beruf", "occupation"},
+    {"profession", "occupation"},
+    {"profesion", "occupation"},
+    {"professione", "occupation"},
+    {"profissao", "occupation"},
+    {"beroep", "occupation"},
+    {"zawod", "occupation"},
+    // More words of places, prices, companies and jobs.
+    {"c p", "zip"},
+    {"razon social", "company name"},
+    {"via", "street"},
+    {"numero civico", "house number"},
+    {"civico", "house number"},
+    {"ortschaft", "city"},
+    {"preisvorstellung", "price"},
+    {"staat", "condition"},
+    {"estado produto", "condition"},
+    {"estado articulo", "condition"},
+    {"estado conservacion", "condition"},
+    {"estado conservacao", "condition"},
+    {"organisatie", "organisation"},
+    {"organizacion", "organisation"},
+    {"organizzazione", "organisation"},
+    {"organizacao", "organisation"},
+    {"organizacja", "organisation"},
+    {"bilhete", "ticket"},
+    {"ingressos", "ticket"},
+    {"toegang", "ticket"},
+    {"entgelt", "salary"},
+    {"vergutung", "salary"},
+    {"bezahlung", "pay"},
+    {"einsatzort", "location"},
+    {"dienstort", "location"},
+    {"werklocatie", "location"},
+    {"stanowiska", "~position"},
+    {"oferty", "~offer"},
+    {"produktu", "~product"},
+    {"przedmiotu", "~item"},
+    {"kategorii", "~category"},
+    {"imprezy", "~event"},
     // Checks against robots.
     {"sicherheitscode", "security code"},
     {"sicherheitsfrage", "security question"},
@@ -1238,6 +1373,21 @@ bool IsKnownWord(std::string_view word) {
         if (w == word)
             return true;
     return false;
+}
+
+bool StandsAlone(std::string_view word) {
+    static constexpr std::string_view kWords[] = {"uber",   "over",   "sobre",
+                                                  "propos", "acerca", "via"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool TranslatesAlone(std::string_view word) {
+    const Index &index = TheIndex();
+    const auto found = index.byFirst.find(std::string(word));
+    if (found == index.byFirst.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&](const Translation *t) { return index.WordsOf(t).size() == 1; });
 }
 
 bool SaysLeaveAlone(const std::vector<std::string> &w) {

@@ -24,6 +24,14 @@ const Phrase kPhrases[] = {
     // keeps its words from meaning something ("How did you hear about us?").
     {Meaning::None, "hear about"},
     {Meaning::None, "house number"},
+    {Meaning::None, "shipping cost"},
+    {Meaning::None, "shipping price"},
+    {Meaning::None, "shipping fee"},
+    {Meaning::None, "delivery cost"},
+    {Meaning::None, "delivery charge"},
+    {Meaning::None, "delivery fee"},
+    {Meaning::None, "postage"},
+    {Meaning::None, "cross street"},
     {Meaning::None, "number person"},
     {Meaning::None, "person number"},
     {Meaning::None, "salutation"},
@@ -182,6 +190,7 @@ const Phrase kPhrases[] = {
     {Meaning::Price, "amount"},
     {Meaning::Price, "fee"},
     {Meaning::Price, "asking"},
+    {Meaning::Price, "rent"},
     {Meaning::Phone, "phone"},
     {Meaning::Phone, "tel"},
     {Meaning::Phone, "telephone"},
@@ -399,6 +408,28 @@ Meaning MeaningOf(const std::vector<std::string> &words) {
     if (lastGeneral && lastSpecific != Meaning::None)
         return lastSpecific;
     return last;
+}
+
+bool IsOtherKindWord(std::string_view word) {
+    static constexpr std::string_view kWords[] = {
+        "video",    "youtube", "tube",   "vimeo", "facebook", "twitter",  "instagram",
+        "linkedin", "tiktok",  "social", "xing",  "skype",    "shipping", "delivery",
+        "map",      "ical",    "feed",   "rss",   "logo"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool EndsInPhraseOfNoMeaning(const std::vector<std::string> &words) {
+    for (std::size_t i = 0; i < words.size();) {
+        const Phrase *found = PhraseAt(words, i);
+        if (!found) {
+            ++i;
+            continue;
+        }
+        i += LengthOf(found);
+        if (i == words.size())
+            return found->meaning == Meaning::None && LengthOf(found) > 1;
+    }
+    return false;
 }
 
 bool IsMeaningWord(std::string_view word) {

@@ -55,6 +55,14 @@ enum class Meaning : unsigned char {
 // "e-mail address" an e-mail.
 Meaning MeaningOf(const std::vector<std::string> &words);
 
+// Words that make a field of a meaning another thing of its kind: a video's or a social
+// page's address is no website, a shipping charge no price.
+bool IsOtherKindWord(std::string_view word);
+
+// Whether the words end in a phrase of no meaning ("house number", "cross street"): the
+// field names a thing of its own, whatever its words share with an attribute's.
+bool EndsInPhraseOfNoMeaning(const std::vector<std::string> &words);
+
 // Whether the table knows the word.
 bool IsMeaningWord(std::string_view word);
 

@@ -273,6 +273,14 @@ Alternative Canonical(const Alternative &raw) {
         if (i == raw.tail)
             tail = known.size();
         const std::string &w = raw.words[i];
+        // French "nombre de" before a plural counts ("Nombre de chambres"); Spanish "nombre
+        // de" names ("Nombre de la empresa").
+        if (w == "nombre" && i + 1 == raw.tail && i + 1 < raw.words.size() &&
+            raw.words[i + 1].size() > 3 &&
+            (raw.words[i + 1].back() == 's' || raw.words[i + 1].back() == 'x')) {
+            known.emplace_back("number");
+            continue;
+        }
         if (IsKnownWord(w)) {
             known.push_back(w);
             continue;
@@ -419,7 +427,103 @@ std::vector<Alternative> RawAlternatives(std::string_view text, TextKind kind) {
     return alternatives;
 }
 
+// Where an example begins in a text for people ("Job title (e.g. Senior Engineer)", "Preis,
+// z. B. 20 EUR", "Ville (ex. : Lyon)"): the example names no field. npos when none does.
+std::size_t ExampleAt(std::string_view text) {
+    // Markers as written in lower case; a blank in a marker stands for any white space.
+    static constexpr std::string_view kMarkers[] = {"e.g.",
+                                                    "e. g.",
+                                                    "eg.",
+                                                    "eg:",
+                                                    "i.e.",
+                                                    "for example",
+                                                    "for instance",
+                                                    "such as",
+                                                    "z.b.",
+                                                    "z. b.",
+                                                    "zb.",
+                                                    "zum beispiel",
+                                                    "beispielsweise",
+                                                    "ex.",
+                                                    "ex:",
+                                                    "p.ex.",
+                                                    "p. ex.",
+                                                    "par exemple",
+                                                    "ej.",
+                                                    "ej:",
+                                                    "p.ej.",
+                                                    "p. ej.",
+                                                    "por ejemplo",
+                                                    "es.",
+                                                    "es:",
+                                                    "ad es.",
+                                                    "ad esempio",
+                                                    "per esempio",
+                                                    "por exemplo",
+                                                    "bijv.",
+                                                    "bv.",
+                                                    "bijvoorbeeld",
+                                                    "np.",
+                                                    "np:",
+                                                    "na przyk\xc5\x82"
+                                                    "ad",
+                                                    "bspw."};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && (IsAsciiAlpha(text[i - 1]) || IsAsciiDigit(text[i - 1])))
+            continue;
+        for (std::string_view m : kMarkers) {
+            std::size_t t = i, k = 0;
+            while (k < m.size() && t < text.size()) {
+                if (m[k] == ' ') {
+                    if (text[t] != ' ' && text[t] != '\t')
+                        break;
+                    while (t < text.size() && (text[t] == ' ' || text[t] == '\t'))
+                        ++t;
+                    ++k;
+                    continue;
+                }
+                if (AsciiLower(text[t]) != m[k])
+                    break;
+                ++t;
+                ++k;
+            }
+            // A marker of letters ends its word ("example" is no "ex.").
+            if (k == m.size() &&
+                (IsAsciiAlpha(m.back()) ? t == text.size() || !IsAsciiAlpha(text[t]) : true))
+                return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The text without its examples: an example ends at the parenthesis that holds it, else at
+// the end of the text.
+std::string WithoutExamples(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t at = ExampleAt(text);
+        if (at == std::string_view::npos) {
+            out.append(text);
+            break;
+        }
+        out.append(text.substr(0, at));
+        const std::size_t open = out.rfind('('), close = out.rfind(')');
+        const bool inside =
+            open != std::string::npos && (close == std::string::npos || close < open);
+        const std::size_t end = inside ? text.find(')', at) : std::string_view::npos;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end);
+    }
+    return out;
+}
+
 ParsedText Parse(std::string_view text, TextKind kind) {
+    std::string shorn;
+    if (kind == TextKind::Prose && ExampleAt(text) != std::string_view::npos) {
+        shorn = WithoutExamples(text);
+        text = shorn;
+    }
     const std::vector<Alternative> raw = RawAlternatives(text, kind);
     std::vector<std::vector<std::string>> alternatives;
     for (const Alternative &a : raw) {

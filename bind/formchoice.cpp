@@ -52,14 +52,15 @@ bool SaysWord(const FieldFacts &f, std::initializer_list<std::string_view> words
 
 FieldCounts CountFields(const PageForm &form) {
     FieldCounts n;
+    bool newPassword = false;
     for (const FormElement &e : form.elements) {
         const FieldFacts f = FactsOf(e);
         if (IsTrap(f))
             continue;
         if (f.kind == KindPassword) {
             ++n.passwords;
-            n.changesPassword =
-                n.changesPassword || SaysWord(f, {"new", "current", "old", "change"});
+            n.changesPassword = n.changesPassword || SaysWord(f, {"current", "old", "change"});
+            newPassword = newPassword || SaysWord(f, {"new"});
             continue;
         }
         if (f.type == "search" || f.name == "q" || f.name == "s" ||
@@ -84,6 +85,10 @@ FieldCounts CountFields(const PageForm &form) {
     }
     // An e-mail address and a user name: a login asks for one of them.
     n.personal = n.personal || (n.email && n.userName);
+    // A new password without the current one changes it where the form asks nothing else;
+    // beside a user name or an e-mail address it is the first one of an account
+    // ("new_password" of a registration).
+    n.changesPassword = n.changesPassword || (newPassword && !n.email && !n.userName);
     return n;
 }
 

@@ -443,8 +443,10 @@ constexpr std::string_view kFillers[] = {
 };
 
 constexpr std::string_view kConnectors[] = {
-    "of",  "de",    "du", "des", "d",  "del", "della", "dell", "dello", "delle",
-    "dei", "degli", "di", "da",  "do", "dos", "das",   "van",  "von",   "der"};
+    "of", "de", "du", "des", "d", "del", "della", "dell", "dello", "delle", "dei", "degli", "di",
+    "da", "do", "dos", "das", "van", "von", "der",
+    // German genitives of "your" and "our": "Betreff Ihrer Anfrage"
+    "ihrer", "ihres", "deiner", "deines", "unserer", "unseres"};
 
 constexpr std::string_view kAlternatives[] = {"or", "oder", "ou", "o", "u", "lub", "albo"};
 
@@ -793,6 +795,37 @@ constexpr Translation kTranslations[] = {
     {"cena", "price"},
     {"kosten", "cost"},
     {"koszt", "cost"},
+    {"versandkosten", "shipping cost"},
+    {"versand", "shipping"},
+    {"porto", "postage"},
+    {"frais port", "shipping cost"},
+    {"frais livraison", "shipping cost"},
+    {"livraison", "delivery"},
+    {"gastos envio", "shipping cost"},
+    {"coste envio", "shipping cost"},
+    {"envio", "shipping"},
+    {"spese spedizione", "shipping cost"},
+    {"spedizione", "shipping"},
+    {"frete", "shipping cost"},
+    {"custo envio", "shipping cost"},
+    {"portes", "shipping cost"},
+    {"verzendkosten", "shipping cost"},
+    {"verzending", "shipping"},
+    {"koszt wysylki", "shipping cost"},
+    {"wysylka", "shipping"},
+    {"miete", "rent"},
+    {"monatsmiete", "rent"},
+    {"kaltmiete", "rent"},
+    {"warmmiete", "rent"},
+    {"loyer", "rent"},
+    {"alquiler", "rent"},
+    {"affitto", "rent"},
+    {"canone", "rent"},
+    {"aluguel", "rent"},
+    {"renda", "rent"},
+    {"huur", "rent"},
+    {"huurprijs", "rent"},
+    {"czynsz", "rent"},
     {"kategorie", "category"},
     {"rubrik", "category"},
     {"sparte", "category"},

@@ -433,8 +433,11 @@ bool OutweighedByOptions(Meaning m) {
 // lessened by sources that say the field means something else.
 double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const TypeHint &hint,
                   const Attr &a, const Source **best) {
-    // A list of options holds no free text: "link type: free / featured" is no address.
-    if (OffersChoices(f) && IsFreeText(a.meaning))
+    // A list of options holds no free text: "link type: free / featured" is no address. A
+    // text area holds no short value: "Sua avalia\xc3\xa7\xc3\xa3o" there is a review, not
+    // a rating.
+    if ((OffersChoices(f) && IsFreeText(a.meaning)) ||
+        (f.kind == KindTextarea && IsShortValue(a.meaning)))
         return 0;
     // Each supporting source is a chance that the attribute is right; sources that mean
     // something else weigh against it, less so when the text a person reads names the

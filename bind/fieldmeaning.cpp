@@ -307,6 +307,10 @@ const Phrase kPhrases[] = {
     {Meaning::Model, "model"},
     {Meaning::Year, "year"},
     {Meaning::Mileage, "mileage"},
+    {Meaning::Rating, "rating"},
+    {Meaning::Rating, "score"},
+    {Meaning::Rating, "stars"},
+    {Meaning::Rating, "star"},
     {Meaning::Mileage, "odometer"},
     {Meaning::Mileage, "kilometre"},
     {Meaning::Mileage, "kilometer"},
@@ -445,6 +449,35 @@ bool PhraseSpans(const std::vector<std::string> &words, std::size_t at) {
     return false;
 }
 
+bool IsShortValue(Meaning m) {
+    switch (m) {
+        case Meaning::Email:
+        case Meaning::Password:
+        case Meaning::UserName:
+        case Meaning::Phone:
+        case Meaning::Fax:
+        case Meaning::Url:
+        case Meaning::FirstName:
+        case Meaning::LastName:
+        case Meaning::Zip:
+        case Meaning::Price:
+        case Meaning::Date:
+        case Meaning::Birthday:
+        case Meaning::Gender:
+        case Meaning::Condition:
+        case Meaning::Country:
+        case Meaning::Category:
+        case Meaning::Make:
+        case Meaning::Model:
+        case Meaning::Year:
+        case Meaning::Mileage:
+        case Meaning::Rating:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsFreeText(Meaning m) {
     switch (m) {
         case Meaning::Email:
@@ -482,8 +515,8 @@ std::string_view MeaningName(Meaning m) {
         "Price",    "Phone",     "Fax",      "Url",      "Name",     "FirstName",   "LastName",
         "Company",  "Position",  "Address",  "City",     "Zip",      "State",       "Country",
         "Location", "Date",      "Salary",   "Category", "Keywords", "Image",       "Birthday",
-        "Gender",   "Condition", "Make",     "Model",    "Year",     "Mileage",     "Captcha",
-        "Question", "Search"};
+        "Gender",   "Condition", "Make",     "Model",    "Year",     "Mileage",     "Rating",
+        "Captcha",  "Question",  "Search"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(Meaning::Search) + 1);
     return kNames[static_cast<std::size_t>(m)];
 }

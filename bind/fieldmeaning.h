@@ -42,6 +42,7 @@ enum class Meaning : unsigned char {
     Model,
     Year,     // a vehicle's year of make or first registration
     Mileage,  // how far a vehicle has gone
+    Rating,   // a score given, stars
     // Fields that are never filled from a templet.
     Captcha,   // the characters of a validation image
     Question,  // a question that proves the sender a person ("What is 3 + 4?")
@@ -68,6 +69,10 @@ bool IsMeaningWord(std::string_view word);
 
 // Whether a phrase of the table starts before words[at] and goes on past it.
 bool PhraseSpans(const std::vector<std::string> &words, std::size_t at);
+
+// Meanings whose values are short (an e-mail address, a price, a rating), which no one
+// types into a text area.
+bool IsShortValue(Meaning m);
 
 // Meanings whose values are free text, which no list of options holds (an e-mail address,
 // a title, a price); a select or a radio group is never bound to them.

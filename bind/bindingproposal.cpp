@@ -365,13 +365,24 @@ bool AsksForImageCharacters(const FieldFacts &f) {
     return false;
 }
 
+// Whether a name marks a trap for robots by its first word ("hp_email", "honey-name",
+// "antibot_field"); a bare "hp" may be a homepage and is none.
+bool NamedAsTrap(const std::string &name) {
+    static constexpr std::string_view kWords[] = {"hp",    "hpot",    "honey",    "honeypot",
+                                                  "nobot", "antibot", "botcheck", "bottrap"};
+    const std::vector<std::string> words = PlainWords(name);
+    return words.size() > 1 &&
+           std::find(std::begin(kWords), std::end(kWords), words.front()) != std::end(kWords);
+}
+
 bool TrapOf(const FieldFacts &f) {
     if (f.concealed != Concealment::None && IsTextKind(f.kind))
         return true;
     for (const std::string *text : ProseOf(f))
         if (SaysLeaveAlone(PlainWords(*text)))
             return true;
-    return SaysLeaveAlone(PlainWords(f.name)) || SaysLeaveAlone(PlainWords(f.id));
+    return SaysLeaveAlone(PlainWords(f.name)) || SaysLeaveAlone(PlainWords(f.id)) ||
+           NamedAsTrap(f.name) || NamedAsTrap(f.id);
 }
 
 bool QuestionOf(const FieldFacts &f, const std::vector<Source> &sources) {

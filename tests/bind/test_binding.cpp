@@ -199,6 +199,16 @@ TEST(BindingProposal, WhatIsNeverBoundAndWhatFitsAList) {
     // A trap is no validation image, and a hidden field is counted as no field to fill.
     EXPECT_FALSE(IsValidationCode(facts[4]));
     EXPECT_TRUE(IsTrap(facts[2]));
+    // A trap named as one, though the page's own style sheet hides it elsewhere; a bare "hp"
+    // may be a homepage.
+    FieldFacts named, homepage;
+    named.name = "hp_email";
+    named.type = "email";
+    homepage.name = "hp";
+    homepage.label = "Homepage";
+    named.kind = homepage.kind = KindText;
+    EXPECT_TRUE(IsTrap(named));
+    EXPECT_FALSE(IsTrap(homepage));
     // Every proposal says why.
     EXPECT_EQ(ProposalTip(p[0], attrs[0]), "Sure: First Name, by the label \"Prénom\"");
 }

@@ -185,7 +185,8 @@ std::vector<Source> SourcesOf(const FieldFacts &f, std::string_view name) {
     add(f.caption, TextKind::Prose, PlainWords(f.caption).size() > 7 ? 0.4 : 0.95,
         SourceKind::Caption);
     add(name, TextKind::Identifier, 0.9, SourceKind::Name);
-    add(f.placeholder, TextKind::Prose, 0.9, SourceKind::Placeholder);
+    add(f.placeholder, TextKind::Prose, PlainWords(f.placeholder).size() > 7 ? 0.4 : 0.9,
+        SourceKind::Placeholder);
     add(f.title, TextKind::Prose, 0.8, SourceKind::Title);
     add(f.describedBy, TextKind::Prose, 0.45, SourceKind::DescribedBy);
     // A fieldset's legend names a part of the form ("Personal details"); it says what a
@@ -477,9 +478,9 @@ double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const
                 *best = &s;
             }
         } else if (s.meaning != Meaning::None && s.meaning != a.meaning &&
-                   !Compatible(s.meaning, a.meaning) && !PartOfName(s, a.meaning) &&
-                   !SaysLess(s, sources, a) && !AddressOfType(s, hint, a) &&
-                   !KindOf(s.meaning, a.meaning) &&
+                   s.kind != SourceKind::Legend && !Compatible(s.meaning, a.meaning) &&
+                   !PartOfName(s, a.meaning) && !SaysLess(s, sources, a) &&
+                   !AddressOfType(s, hint, a) && !KindOf(s.meaning, a.meaning) &&
                    !(conditionList && OutweighedByOptions(s.meaning))) {
             // The text a person reads outweighs a programmer's name ("biz_short") and a
             // sentence that explains the field.
@@ -517,7 +518,12 @@ bool Means(const std::vector<Source> &sources, Meaning m) {
 
 // Whether the field changes the account it belongs to: a new or the current password, an
 // e-mail address to change to, closing the account.
-bool ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
+enum class AccountChange { None, New, Sure };
+
+// How surely a field changes the account: a "new" password or e-mail address alone may be
+// the first one of an account being made; a current or old password, a change or closing
+// the account are sure.
+AccountChange ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
     std::vector<std::string> words;
     for (const Source &s : sources)
         words.insert(words.end(), s.words.begin(), s.words.end());
@@ -531,10 +537,11 @@ bool ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
     };
     const bool secret = f.kind == KindPassword || Means(sources, Meaning::Password);
     const bool mail = Means(sources, Meaning::Email) || f.type == "email";
-    if ((secret || mail) &&
-        (has("new") || has("change") || (secret && (has("current") || has("old")))))
-        return true;
-    return has("delete") && has("account");
+    if ((secret || mail) && (has("change") || (secret && (has("current") || has("old")))))
+        return AccountChange::Sure;
+    if (has("delete") && has("account"))
+        return AccountChange::Sure;
+    return (secret || mail) && has("new") ? AccountChange::New : AccountChange::None;
 }
 
 std::string Quoted(const std::string &text) {
@@ -664,9 +671,10 @@ std::vector<FieldFacts> FactsOf(const PageForm &form) {
         FieldFacts &f = facts.back();
         if (facts.size() > 1 && !f.caption.empty() && f.caption == facts[facts.size() - 2].label)
             f.caption.clear();
-        // The heading over a form names the form, not its first field, when the field has
-        // words of its own ("Leave a reply" over a name field with a placeholder).
-        if (!f.caption.empty() && f.caption == form.heading &&
+        // The heading over a form, or a fieldset's legend, names the form or a part of it,
+        // not the first field under it, when the field has words of its own ("Leave a
+        // reply" over a name field with a placeholder).
+        if (!f.caption.empty() && (f.caption == form.heading || f.caption == f.legend) &&
             !(f.label.empty() && f.placeholder.empty() && f.ariaLabel.empty() &&
               f.labelledBy.empty() && f.title.empty()))
             f.caption.clear();
@@ -780,10 +788,21 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
     }
 
     // A form that changes a password changes the account: its e-mail address too.
+    // A new password or e-mail address beside a user name to choose, where nothing asks for
+    // the current one, is an account's first ("nowe_haslo" of a registration).
+    std::vector<AccountChange> how(fields.size(), AccountChange::None);
+    bool sure = false, userName = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        how[i] = ChangesAccount(fields[i], sources[i]);
+        sure = sure || how[i] == AccountChange::Sure;
+        userName =
+            userName || (how[i] == AccountChange::None && Means(sources[i], Meaning::UserName));
+    }
     std::vector<bool> changes(fields.size(), false);
     bool accountForm = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        changes[i] = ChangesAccount(fields[i], sources[i]);
+        changes[i] =
+            how[i] == AccountChange::Sure || (how[i] == AccountChange::New && (sure || !userName));
         accountForm = accountForm || (changes[i] && (fields[i].kind == KindPassword ||
                                                      Means(sources[i], Meaning::Password)));
     }

@@ -518,11 +518,43 @@ std::string WithoutExamples(std::string_view text) {
     return out;
 }
 
+ParsedText Parse(std::string_view text, TextKind kind);
+
+// The text without what it says in parentheses where that names nothing the meanings' table
+// knows: "Your name (as it will appear)", "Telefon (tagsüber)", "Preis (VB möglich)". What
+// does name something stays: "Erstzulassung (Jahr)", "Adresse du site (URL)".
+std::string WithoutEmptyAsides(std::string_view text) {
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = text.find('(', from);
+        const std::size_t close = open == std::string_view::npos ? open : text.find(')', open);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(from));
+            return out;
+        }
+        const std::string_view inside = text.substr(open + 1, close - open - 1);
+        const std::vector<std::string> words = Parse(inside, TextKind::Prose).words;
+        const bool names = std::any_of(words.begin(), words.end(),
+                                       [](const std::string &w) { return IsMeaningWord(w); });
+        out.append(text.substr(from, names ? close + 1 - from : open - from));
+        out += ' ';
+        from = close + 1;
+    }
+}
+
 ParsedText Parse(std::string_view text, TextKind kind) {
     std::string shorn;
     if (kind == TextKind::Prose && ExampleAt(text) != std::string_view::npos) {
         shorn = WithoutExamples(text);
         text = shorn;
+    }
+    std::string aside;
+    if (kind == TextKind::Prose && text.find('(') != std::string_view::npos) {
+        aside = WithoutEmptyAsides(text);
+        // Where nothing but the parentheses says anything, they stay.
+        if (aside.find_first_not_of(" \t*:") != std::string::npos)
+            text = aside;
     }
     const std::vector<Alternative> raw = RawAlternatives(text, kind);
     std::vector<std::vector<std::string>> alternatives;
@@ -554,6 +586,20 @@ bool IsQualifierWord(std::string_view w) {
                      "reenter", "new", "current", "old"});
 }
 
+// Whether an identifier names only a kind of control and its number ("text-3",
+// "textarea_1", "singleselect-2"), as form builders name fields: it says nothing about
+// what the field holds.
+bool ControlAndNumber(std::string_view text) {
+    const std::vector<std::string> words = Split(text, false);
+    return words.size() >= 2 &&
+           OneOf(words.front(), {"text",  "textarea", "textfield",    "textbox",     "textinput",
+                                 "input", "select",   "singleselect", "multiselect", "dropdown",
+                                 "combo", "radio",    "radiobutton",  "checkbox",    "check",
+                                 "field", "fld",      "element",      "widget",      "control",
+                                 "item",  "question", "answer",       "entry",       "string"}) &&
+           std::all_of(words.begin() + 1, words.end(), IsNumber);
+}
+
 ParsedText ParseText(std::string_view text, TextKind kind) {
     if (kind == TextKind::Prose)
         return Parse(text, kind);
@@ -571,11 +617,15 @@ ParsedText ParseText(std::string_view text, TextKind kind) {
         std::string_view part = text.substr(open + 1);
         if (!part.empty() && part.back() == ']')
             part.remove_suffix(1);
+        if (ControlAndNumber(part))
+            return {};
         ParsedText parsed = Parse(part, kind);
         if (!parsed.words.empty())
             return parsed;
         text = text.substr(0, open);
     }
+    if (ControlAndNumber(text))
+        return {};
     return Parse(text, kind);
 }
 

@@ -1316,6 +1316,11 @@ constexpr Translation kTranslations[] = {
     {"bewerking", "edit"},
     {"edycja", "edit"},
     {"edycji", "~edit"},
+    {"sintesi", "summary"},
+    {"modifiche", "edit"},
+    {"retour", "reciprocal"},
+    {"retorno", "reciprocal"},
+    {"ritorno", "reciprocal"},
     // Checks against robots.
     {"sicherheitscode", "security code"},
     {"sicherheitsfrage", "security question"},

@@ -137,6 +137,9 @@ TEST(FieldMeaning, CaptionsOfOtherLanguagesMeanTheirEnglishWords) {
         {"Nombre de la empresa", Meaning::Company},
         {"Numero di persone", Meaning::None},
         {"Shipping cost", Meaning::None},
+        // Words in parentheses count only where they name something.
+        {"Your name (as it will appear)", Meaning::Name},
+        {"Erstzulassung (Jahr)", Meaning::Year},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MeaningName(MeaningOf(MeaningWords(c.text, TextKind::Prose))),
@@ -144,6 +147,11 @@ TEST(FieldMeaning, CaptionsOfOtherLanguagesMeanTheirEnglishWords) {
             << c.text;
     // Names written with "ue" for an umlaut.
     EXPECT_EQ(MeaningOf(MeaningWords("verguetung", TextKind::Identifier)), Meaning::Salary);
+    // A builder's name of a control and its number says nothing; "text" alone is a text.
+    EXPECT_TRUE(
+        MeaningWords("tx_form_formframework[kontakt-12][text-3]", TextKind::Identifier).empty());
+    EXPECT_TRUE(MeaningWords("textarea_1", TextKind::Identifier).empty());
+    EXPECT_EQ(MeaningOf(MeaningWords("text", TextKind::Identifier)), Meaning::Description);
     // An attribute named in the user's language meets a field of another one.
     const std::vector<std::string> attrs = {"Titel", "Preis", "Ort", "Imi\xc4\x99 i nazwisko"};
     std::vector<FieldFacts> fields(4);
@@ -209,6 +217,27 @@ TEST(BindingProposal, WhatIsNeverBoundAndWhatFitsAList) {
     named.kind = homepage.kind = KindText;
     EXPECT_TRUE(IsTrap(named));
     EXPECT_FALSE(IsTrap(homepage));
+    // A new e-mail address and password beside a user name to choose are an account's
+    // first ones; beside a current password they change it.
+    FieldFacts user, mail, secret, current;
+    user.label =
+        "Nazwa u\xc5\xbc"
+        "ytkownika";
+    mail.name = "nowy_email";
+    mail.type = "email";
+    secret.name = "nowe_haslo";
+    current.name = "obecne_haslo";
+    user.kind = mail.kind = KindText;
+    secret.kind = current.kind = KindPassword;
+    const std::vector<BindingProposal> fresh =
+        ProposeBindings({user, mail, secret}, kUserAttributes);
+    EXPECT_EQ(fresh[1].never, NeverReason::None);
+    EXPECT_EQ(fresh[2].never, NeverReason::None);
+    EXPECT_TRUE(fresh[1].Applied());
+    const std::vector<BindingProposal> change =
+        ProposeBindings({user, mail, secret, current}, kUserAttributes);
+    EXPECT_EQ(change[1].never, NeverReason::AccountChange);
+    EXPECT_EQ(change[2].never, NeverReason::AccountChange);
     // Every proposal says why.
     EXPECT_EQ(ProposalTip(p[0], attrs[0]), "Sure: First Name, by the label \"Prénom\"");
 }
@@ -481,6 +510,23 @@ TEST(BindingProposal, CaptionsWhereRealPagesPutThem) {
     // The heading names the form: the first field is not captioned by it.
     EXPECT_EQ(FactsOf(forms[0])[0].caption, "");
     EXPECT_EQ(forms[0].elements[0].caption, "Laisser une annonce");
+    // Nor is the first field of a fieldset by its legend, which never weighs against a field.
+    const std::vector<PageForm> grouped = Forms(R"(
+<form method="post" action="/p"><fieldset><legend>Dados do site</legend>
+<input name="a" placeholder="T&iacute;tulo do site"><select name="b"><option>Lazer</option></select>
+</fieldset></form>)");
+    ASSERT_EQ(grouped.size(), 1u);
+    const std::vector<FieldFacts> inGroup = FactsOf(grouped[0]);
+    EXPECT_EQ(grouped[0].elements[0].caption, "Dados do site");
+    EXPECT_EQ(inGroup[0].caption, "");
+    FieldFacts category = inGroup[1];
+    category.name = "site_categoria";
+    const std::vector<BindingProposal> g =
+        ProposeBindings({inGroup[0], category}, {"Title", "URL", "Category"});
+    EXPECT_EQ(g[0].attribute, 0);
+    EXPECT_TRUE(g[0].Applied());
+    EXPECT_EQ(g[1].attribute, 2);
+    EXPECT_TRUE(g[1].Applied());
 
     // A comment's nickname is the name it shows; a first name alone is the name too.
     FieldFacts nick, first, mail;

@@ -446,8 +446,7 @@ bool OutweighedByOptions(Meaning m) {
 double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const TypeHint &hint,
                   const Attr &a, const Source **best) {
     // A list of options holds no free text: "link type: free / featured" is no address. A
-    // text area holds no short value: "Sua avalia\xc3\xa7\xc3\xa3o" there is a review, not
-    // a rating.
+    // text area holds no short value: an "evaluation" typed there is a review, not a rating.
     if ((OffersChoices(f) && IsFreeText(a.meaning)) ||
         (f.kind == KindTextarea && IsShortValue(a.meaning)))
         return 0;
@@ -516,13 +515,11 @@ bool Means(const std::vector<Source> &sources, Meaning m) {
                        [m](const Source &s) { return s.meaning == m; });
 }
 
-// Whether the field changes the account it belongs to: a new or the current password, an
-// e-mail address to change to, closing the account.
 enum class AccountChange { None, New, Sure };
 
-// How surely a field changes the account: a "new" password or e-mail address alone may be
-// the first one of an account being made; a current or old password, a change or closing
-// the account are sure.
+// Whether the field changes the account it belongs to: a current or old password, a change
+// of password or e-mail address, closing the account are sure; a "new" password or e-mail
+// address alone may be the first one of an account being made.
 AccountChange ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
     std::vector<std::string> words;
     for (const Source &s : sources)
@@ -756,7 +753,7 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
         }
     }
     // A first name alone, where the templet keeps a name but no first name, is the name a
-    // person gives ("Imi\xc4\x99" of a comment form).
+    // person gives (the Polish "Imie" of a comment form).
     const auto hasAttr = [&attrs](Meaning m) {
         return std::any_of(attrs.begin(), attrs.end(),
                            [m](const Attr &a) { return a.meaning == m; });
@@ -787,9 +784,9 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
         }
     }
 
-    // A form that changes a password changes the account: its e-mail address too.
     // A new password or e-mail address beside a user name to choose, where nothing asks for
-    // the current one, is an account's first ("nowe_haslo" of a registration).
+    // the current one, is an account's first ("nowe_haslo" of a registration). A form that
+    // changes a password changes the account: its e-mail address too.
     std::vector<AccountChange> how(fields.size(), AccountChange::None);
     bool sure = false, userName = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {

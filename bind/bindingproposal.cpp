@@ -293,11 +293,13 @@ double Match(const Source &s, const Attr &a) {
         // "pet name" and "name".
         const bool fieldSaysMore = HasOwnExtra(s.core, a.core);
         const bool general = a.meaning == Meaning::Name || a.meaning == Meaning::Address;
-        // The only attribute of its meaning may say more: of an event's dates, "Start Date"
-        // is the one a plain "Date" gives.
-        double same = attrSaysMore               ? (fieldSaysMore     ? 0.5
-                                                    : a.onlyOfMeaning ? 0.8
-                                                                      : 0.6)
+        // The only attribute of its meaning may say more than the field's plain word: of an
+        // event's dates, "Start Date" is the one a plain "Date" gives ("Homepage" is no
+        // "Reciprocal URL" though, its word is not the attribute's).
+        const bool plainWord = a.onlyOfMeaning && Subset(s.core, a.core);
+        double same = attrSaysMore               ? (fieldSaysMore ? 0.5
+                                                    : plainWord   ? 0.8
+                                                                  : 0.6)
                       : fieldSaysMore && general ? 0.5
                       : fieldSaysMore            ? 0.85
                                                  : 0.9;
@@ -585,6 +587,15 @@ int FindAttribute(const std::vector<Attr> &attrs, const std::string &wanted) {
     return -1;
 }
 
+// Whether a field names the person or the account: a user name, an e-mail address, a name.
+bool NamesThePerson(const std::vector<Source> &sources) {
+    for (const Meaning m :
+         {Meaning::UserName, Meaning::Email, Meaning::Name, Meaning::FirstName, Meaning::LastName})
+        if (Means(sources, m))
+            return true;
+    return false;
+}
+
 // The length of a prefix that the names of a form's fields to fill all begin with and that
 // means nothing ("cad_" of "cad_nome", "cad_email"...); 0 when they share none.
 std::size_t SharedPrefix(const std::vector<FieldFacts> &fields) {
@@ -785,16 +796,19 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
     }
 
     // A new password or e-mail address beside a user name to choose, where nothing asks for
-    // the current one, is an account's first ("nowe_haslo" of a registration). A form that
-    // changes a password changes the account: its e-mail address too.
+    // the current one and the page shows no account's name or address already, is an
+    // account's first ("nowe_haslo" of a registration); on a profile page it changes the
+    // account. A form that changes a password changes the account: its e-mail address too.
     std::vector<AccountChange> how(fields.size(), AccountChange::None);
-    bool sure = false, userName = false;
+    bool sure = false, userName = false, known = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         how[i] = ChangesAccount(fields[i], sources[i]);
         sure = sure || how[i] == AccountChange::Sure;
         userName =
             userName || (how[i] == AccountChange::None && Means(sources[i], Meaning::UserName));
+        known = known || (!fields[i].value.empty() && NamesThePerson(sources[i]));
     }
+    sure = sure || known;
     std::vector<bool> changes(fields.size(), false);
     bool accountForm = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -302,19 +302,23 @@ TEST(FormChoice, RegistrationFormsAreToldFromLoginForms) {
 <form action="/reset" method="post"><input type="password" name="new_password">
  <input type="password" name="new_password_again"></form>
 <form action="/ucp?mode=register" method="post"><input name="username"><input type="email" name="email">
+ <input type="password" name="new_password"><input type="password" name="password_confirm"></form>
+<form action="/account" method="post"><input name="username" value="sam"><input type="email" name="email">
  <input type="password" name="new_password"><input type="password" name="password_confirm"></form>)");
-    ASSERT_EQ(forms.size(), 7u);
-    // A new password beside a user name is an account's first one; alone it changes one.
-    const bool login[] = {false, true, false, false, false, false, false};
-    const bool registers[] = {false, false, true, true, false, false, true};
+    ASSERT_EQ(forms.size(), 8u);
+    // A new password beside a user name to fill in is an account's first one; alone, or
+    // beside the account's name shown already, it changes one.
+    const bool login[] = {false, true, false, false, false, false, false, false};
+    const bool registers[] = {false, false, true, true, false, false, true, false};
     for (std::size_t i = 0; i < forms.size(); ++i) {
         EXPECT_EQ(IsLoginForm(forms[i]), login[i]) << i;
         EXPECT_EQ(IsRegistrationForm(forms[i]), registers[i]) << i;
     }
     EXPECT_EQ(ChooseLoginForm(forms), 1);
     EXPECT_EQ(ChooseRegistrationForm(forms), 2);
-    // Only the profile form is left to take a product.
-    EXPECT_EQ(ChooseForm(forms, kUserAttributes), 4);
+    // Only the profile forms are left to take a product; the one with more to fill wins.
+    EXPECT_EQ(ChooseForm(forms, kUserAttributes), 7);
+    EXPECT_EQ(ChooseForm({forms[0], forms[4]}, kUserAttributes), 1);
 }
 
 // A classified ad form of the usual kind: labels, names in a framework's style, a hidden

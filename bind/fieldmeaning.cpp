@@ -24,6 +24,11 @@ const Phrase kPhrases[] = {
     // keeps its words from meaning something ("How did you hear about us?").
     {Meaning::None, "hear about"},
     {Meaning::None, "house number"},
+    // A person's life story describes no item, article or business.
+    {Meaning::None, "bio"},
+    {Meaning::None, "biography"},
+    {Meaning::None, "biographical info"},
+    {Meaning::None, "biographical information"},
     {Meaning::None, "shipping cost"},
     {Meaning::None, "shipping price"},
     {Meaning::None, "shipping fee"},
@@ -178,7 +183,6 @@ const Phrase kPhrases[] = {
     {Meaning::Description, "story"},
     {Meaning::Description, "note"},
     {Meaning::Description, "article"},
-    {Meaning::Description, "bio"},
     {Meaning::Description, "announcement"},
     {Meaning::Summary, "summary"},
     {Meaning::Summary, "excerpt"},

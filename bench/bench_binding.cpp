@@ -5,8 +5,9 @@
 //
 //   <!--
 //   lang: de                (optional: the page's language, "en" when not given)
-//   set: held-out           (optional: a page written after the proposer was last tuned,
-//                            counted on a line of its own as well)
+//   set: held-out-2         (optional: the set of pages written after the proposer was last
+//                            tuned that the page belongs to, "held-out", "held-out-2"...;
+//                            each set is counted on a line of its own as well)
 //   purpose: registration   (optional: "submit" when not given, else "login" or
 //                            "registration": the kind of URL the form is learned for)
 //   templet: Classified Ads
@@ -26,6 +27,9 @@
 //   binding: P% of fields bound right, Q% bound wrong, forms chosen right: F%
 // then a line per language:
 //   binding de: P% right, Q% wrong (N fields)
+// then a line per set of held-out pages, and with "-l" its languages:
+//   binding held-out-2 (N pages): P% right, Q% wrong (M fields), forms chosen right: F% (K)
+//   binding held-out-2 de: P% right, Q% wrong (N fields)
 // and the time the proposals for a form of 200 fields take (the corpus's own fields).
 #include <time.h>
 
@@ -74,7 +78,7 @@ struct Page {
     std::string file;
     std::string lang = "en";
     std::string purpose = "submit";
-    bool heldOut = false;
+    std::string set;  // "" for the pages the proposer was tuned on
     std::string templet;
     int form = 0;
     bool choose = true;
@@ -119,7 +123,7 @@ Page ReadPage(const fs::path &path) {
         else if (key == "purpose")
             page.purpose = value;
         else if (key == "set")
-            page.heldOut = value == "held-out";
+            page.set = value;
         else if (key == "form")
             page.form = std::atoi(value.c_str());
         else if (key == "choose")
@@ -129,6 +133,8 @@ Page ReadPage(const fs::path &path) {
         else
             CorpusError(page.file, "unknown line: " + line);
     }
+    if (!page.set.empty() && page.set.rfind("held-out", 0) != 0)
+        CorpusError(page.file, "a set's name begins with \"held-out\": " + page.set);
     if (page.templet.empty() || page.form < 1 || page.expect.empty())
         CorpusError(page.file, "templet, form and expect are needed");
     if (page.purpose != "submit" && page.purpose != "login" && page.purpose != "registration")
@@ -170,10 +176,41 @@ double ThreadMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// What the page says about each field of the form, and what was proposed.
+void ShowFields(const std::string &file, const std::vector<FieldFacts> &facts,
+                const std::vector<BindingProposal> &proposals,
+                const std::vector<std::string> &attrs) {
+    std::printf("%s:\n", file.c_str());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        const FieldFacts &f = facts[i];
+        const BindingProposal &p = proposals[i];
+        std::printf("  %s [kind %d %s]", f.name.c_str(), f.kind, f.type.c_str());
+        const std::pair<const char *, const std::string *> texts[] = {
+            {"id", &f.id},          {"label", &f.label},           {"placeholder", &f.placeholder},
+            {"aria", &f.ariaLabel}, {"title", &f.title},           {"caption", &f.caption},
+            {"legend", &f.legend},  {"labelledby", &f.labelledBy}, {"describedby", &f.describedBy}};
+        for (const auto &[what, text] : texts)
+            if (!text->empty())
+                std::printf(" %s=\"%s\"", what, text->c_str());
+        const std::string attr =
+            p.attribute >= 0 ? attrs[static_cast<std::size_t>(p.attribute)] : std::string("-");
+        std::printf("\n    -> %s (%.2f%s) %s\n", attr.c_str(), p.confidence,
+                    p.neverBound ? ", never" : "", p.why.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    const bool verbose = argc > 1 && std::string(argv[1]) == "-v";
+    bool verbose = false, setLanguages = false;
+    std::string shown;  // "-f TEXT": the pages whose file name holds it, field by field
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        verbose = verbose || arg == "-v";
+        setLanguages = setLanguages || arg == "-l";
+        if (arg == "-f" && i + 1 < argc)
+            shown = argv[++i];
+    }
     const fs::path corpus = QM_BINDING_CORPUS;
 
     std::map<std::string, std::vector<std::string>> templets;
@@ -200,8 +237,14 @@ int main(int argc, char **argv) {
 
     Totals t;
     std::map<std::string, Totals> byLang;
-    Totals heldOut;
-    int heldOutPages = 0;
+    // Per set of held-out pages: its totals, its pages and its languages.
+    struct SetTotals {
+        Totals all;
+        int pages = 0;
+        std::map<std::string, Totals> byLang;
+    };
+    std::map<std::string, SetTotals> sets;
+    SetTotals scratchSet;
     std::vector<FieldFacts> manyFields;  // the corpus's fields, for the time of 200 of them
     std::vector<std::string> manyAttrs;
     for (const fs::path &path : files) {
@@ -217,10 +260,13 @@ int main(int argc, char **argv) {
 
         const std::vector<FieldFacts> facts = FactsOf(form);
         const std::vector<BindingProposal> proposals = ProposeBindings(facts, attrs);
+        if (!shown.empty() && page.file.find(shown) != std::string::npos)
+            ShowFields(page.file, facts, proposals, attrs);
         Totals &lang = byLang[page.lang];
-        Totals scratch;
-        Totals &held = page.heldOut ? heldOut : scratch;
-        heldOutPages += page.heldOut ? 1 : 0;
+        SetTotals &set = page.set.empty() ? scratchSet : sets[page.set];
+        ++set.pages;
+        Totals &held = set.all;
+        Totals &heldLang = set.byLang[page.lang];
         if (manyAttrs.empty() && page.templet == "Market Ads")
             manyAttrs = attrs;
         for (const FieldFacts &f : facts)
@@ -244,6 +290,8 @@ int main(int argc, char **argv) {
                     ++lang.wrong;
                     ++held.fields;
                     ++held.wrong;
+                    ++heldLang.fields;
+                    ++heldLang.wrong;
                     std::printf("  %s: %s bound to %s (a field never bound)\n", page.file.c_str(),
                                 e.name.c_str(), got.c_str());
                 }
@@ -256,18 +304,21 @@ int main(int argc, char **argv) {
             ++t.fields;
             ++lang.fields;
             ++held.fields;
+            ++heldLang.fields;
             if (want != "-")
                 ++t.toBind;
             if (got == want) {
                 ++t.right;
                 ++lang.right;
                 ++held.right;
+                ++heldLang.right;
                 if (want != "-")
                     ++t.boundRight;
             } else if (got != "-") {
                 ++t.wrong;
                 ++lang.wrong;
                 ++held.wrong;
+                ++heldLang.wrong;
                 std::printf("  %s: %s bound to %s, expected %s (%.2f)\n", page.file.c_str(),
                             e.name.c_str(), got.c_str(), want.c_str(), p.confidence);
             } else if (verbose) {
@@ -283,12 +334,15 @@ int main(int argc, char **argv) {
 
         if (scan.forms.size() > 1 && page.choose) {
             ++t.choices;
+            ++held.choices;
             const int chosen = Chosen(page, scan.forms, attrs);
-            if (chosen == page.form - 1)
+            if (chosen == page.form - 1) {
                 ++t.chosenRight;
-            else
+                ++held.chosenRight;
+            } else {
                 std::printf("  %s: form %d chosen, expected %d\n", page.file.c_str(), chosen + 1,
                             page.form);
+            }
         }
     }
 
@@ -306,10 +360,20 @@ int main(int argc, char **argv) {
         std::printf("binding %s: %.0f%% right, %.0f%% wrong (%d fields)\n", lang.c_str(),
                     Percent(l.right, l.fields), Percent(l.wrong, l.fields), l.fields);
 
-    if (heldOutPages > 0)
-        std::printf("binding held-out (%d pages): %.0f%% right, %.0f%% wrong (%d fields)\n",
-                    heldOutPages, Percent(heldOut.right, heldOut.fields),
-                    Percent(heldOut.wrong, heldOut.fields), heldOut.fields);
+    for (const auto &[name, set] : sets) {
+        const Totals &h = set.all;
+        std::printf(
+            "binding %s (%d pages): %.0f%% right, %.0f%% wrong (%d fields), forms chosen "
+            "right: %.0f%% (%d)\n",
+            name.c_str(), set.pages, Percent(h.right, h.fields), Percent(h.wrong, h.fields),
+            h.fields, Percent(h.chosenRight, h.choices), h.choices);
+        if (!setLanguages)
+            continue;
+        for (const auto &[lang, l] : set.byLang)
+            std::printf("binding %s %s: %.0f%% right, %.0f%% wrong (%d fields)\n", name.c_str(),
+                        lang.c_str(), Percent(l.right, l.fields), Percent(l.wrong, l.fields),
+                        l.fields);
+    }
 
     // The proposals for one form of 200 fields: the best of a few rounds.
     while (!manyFields.empty() && manyFields.size() < 200)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "bind/fieldmeaning.h"
 #include "bind/fieldwords.h"
@@ -63,6 +64,7 @@ struct Source {
     std::vector<std::string> words, core;
     Meaning meaning = Meaning::None;
     Meaning alternative = Meaning::None;  // of the other of two alternatives
+    bool ownThing = false;  // its words end in a phrase of no meaning ("house number")
     double weight = 0;
     bool prose = false;  // text for people, not an identifier
     SourceKind kind = SourceKind::Name;
@@ -72,8 +74,14 @@ struct Source {
 struct Attr {
     std::vector<std::string> core;
     Meaning meaning = Meaning::None;
-    std::string lowered;  // the name as written, in lower case
+    std::string lowered;                // the name as written, in lower case
+    bool onlyOfMeaning = false;         // no other attribute of the templet has its meaning
+    std::uint64_t templetMeanings = 0;  // the meanings of the templet's attributes, a bit each
 };
+
+std::uint64_t Bit(Meaning m) {
+    return std::uint64_t{1} << static_cast<unsigned>(m);
+}
 
 bool Contains(const std::vector<std::string> &words, const std::string &w) {
     return std::find(words.begin(), words.end(), w) != words.end();
@@ -132,12 +140,14 @@ bool ConditionList(const std::vector<std::string> &options) {
     return options.size() >= 2 && hits * 2 >= options.size();
 }
 
-std::vector<Source> SourcesOf(const FieldFacts &f) {
+// What the page says about a field; name is the field's name as it is read (without a
+// prefix that every field of its form has).
+std::vector<Source> SourcesOf(const FieldFacts &f, std::string_view name) {
     std::vector<Source> sources;
-    auto add = [&](const std::string &text, TextKind kind, double weight, SourceKind where) {
+    auto add = [&](std::string_view text, TextKind kind, double weight, SourceKind where) {
         if (text.empty())
             return;
-        std::vector<std::string> words = ExampleWords(text);
+        std::vector<std::string> words = ExampleWords(std::string(text));
         ParsedText parsed;
         if (words.empty()) {
             if (where == SourceKind::Value)
@@ -149,6 +159,7 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
             return;
         Source s;
         s.meaning = MeaningOf(words);
+        s.ownThing = s.meaning == Meaning::None && EndsInPhraseOfNoMeaning(words);
         s.alternative = parsed.alternative.empty() ? Meaning::None : MeaningOf(parsed.alternative);
         s.core = CoreWords(words);
         if (s.core.empty())
@@ -164,7 +175,7 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
         s.weight = weight;
         s.prose = kind == TextKind::Prose;
         s.kind = where;
-        s.text = text;
+        s.text = std::string(text);
         sources.push_back(std::move(s));
     };
     add(f.label, TextKind::Prose, 1.0, SourceKind::Label);
@@ -173,14 +184,15 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
     // A caption of a few words names the field; a sentence before it mostly explains.
     add(f.caption, TextKind::Prose, PlainWords(f.caption).size() > 7 ? 0.4 : 0.95,
         SourceKind::Caption);
-    add(f.name, TextKind::Identifier, 0.9, SourceKind::Name);
-    add(f.placeholder, TextKind::Prose, 0.9, SourceKind::Placeholder);
+    add(name, TextKind::Identifier, 0.9, SourceKind::Name);
+    add(f.placeholder, TextKind::Prose, PlainWords(f.placeholder).size() > 7 ? 0.4 : 0.9,
+        SourceKind::Placeholder);
     add(f.title, TextKind::Prose, 0.8, SourceKind::Title);
     add(f.describedBy, TextKind::Prose, 0.45, SourceKind::DescribedBy);
     // A fieldset's legend names a part of the form ("Personal details"); it says what a
     // field means only when nothing else near the field does (a radio group's question).
-    if (sources.empty() ||
-        std::none_of(sources.begin(), sources.end(), [](const Source &s) { return s.prose; }))
+    if (std::none_of(sources.begin(), sources.end(),
+                     [](const Source &s) { return s.prose && s.weight >= 0.5; }))
         add(f.legend, TextKind::Prose, 0.6, SourceKind::Legend);
     if (IsTextKind(f.kind))
         add(f.value, TextKind::Prose, 0.5, SourceKind::Value);
@@ -197,7 +209,7 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
     }
     // An id mostly repeats the name, or the name with a prefix; it counts only when it says
     // something else.
-    const std::vector<std::string> nameCore = CoreWords(MeaningWords(f.name, TextKind::Identifier));
+    const std::vector<std::string> nameCore = CoreWords(MeaningWords(name, TextKind::Identifier));
     const std::vector<std::string> idCore = CoreWords(MeaningWords(f.id, TextKind::Identifier));
     if (!Subset(nameCore, idCore) && !Subset(idCore, nameCore))
         add(f.id, TextKind::Identifier, 0.7, SourceKind::Id);
@@ -208,12 +220,12 @@ std::vector<Source> SourcesOf(const FieldFacts &f) {
 // or the person the form asks about ("seller name" and "contact name").
 bool IsNeutral(const std::string &w) {
     static const char *const kWords[] = {
-        "ad",          "post",      "listing",   "item",       "product",    "entry",
-        "contact",     "e",         "your",      "classified", "offer",      "advert",
-        "main",        "short",     "brief",     "seller",     "owner",      "customer",
-        "client",      "buyer",     "requester", "sender",     "advertiser", "applicant",
-        "reviewer",    "poster",    "member",    "purchase",   "sale",       "property",
-        "application", "organiser", "organizer", "person",     "public",     "visible"};
+        "ad",      "post",       "listing",     "item",      "product",   "entry",  "contact",
+        "e",       "your",       "classified",  "offer",     "advert",    "main",   "short",
+        "brief",   "seller",     "owner",       "customer",  "client",    "buyer",  "requester",
+        "sender",  "advertiser", "applicant",   "reviewer",  "poster",    "member", "purchase",
+        "sale",    "property",   "application", "organiser", "organizer", "person", "public",
+        "visible", "event",      "vehicle",     "car"};
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char *n) { return w == n; });
 }
 
@@ -257,7 +269,7 @@ double Match(const Source &s, const Attr &a) {
     if (SameWords(s.core, a.core))
         return 1.0;
     const bool compatible = Compatible(s.meaning, a.meaning);
-    if (PartOfName(s, a.meaning))
+    if (PartOfName(s, a.meaning) || (s.meaning == Meaning::None && s.ownThing))
         return 0;
     if (s.meaning != Meaning::None && a.meaning != Meaning::None && s.meaning != a.meaning &&
         !compatible)
@@ -268,7 +280,12 @@ double Match(const Source &s, const Attr &a) {
     const std::size_t ns = s.core.size(), na = a.core.size();
     double m = 0;
     if (Subset(a.core, s.core) && ns - na <= 2)
-        m = 0.85;
+        // Of a field whose last word says what it is, an attribute that names only what
+        // comes before ("Review" of "Review title") names something else.
+        m = s.meaning != Meaning::None && a.meaning == Meaning::None &&
+                    IsMeaningWord(s.core.back()) && !Contains(a.core, s.core.back())
+                ? 0.4
+                : 0.85;
     else if (Subset(s.core, a.core) && na - ns <= 1)
         m = attrSaysMore ? 0.65 : 0.8;
     if (s.meaning != Meaning::None && s.meaning == a.meaning) {
@@ -276,16 +293,30 @@ double Match(const Source &s, const Attr &a) {
         // "pet name" and "name".
         const bool fieldSaysMore = HasOwnExtra(s.core, a.core);
         const bool general = a.meaning == Meaning::Name || a.meaning == Meaning::Address;
-        double same = attrSaysMore               ? (fieldSaysMore ? 0.5 : 0.6)
+        // The only attribute of its meaning may say more than the field's plain word: of an
+        // event's dates, "Start Date" is the one a plain "Date" gives ("Homepage" is no
+        // "Reciprocal URL" though, its word is not the attribute's).
+        const bool plainWord = a.onlyOfMeaning && Subset(s.core, a.core);
+        double same = attrSaysMore               ? (fieldSaysMore ? 0.5
+                                                    : plainWord   ? 0.8
+                                                                  : 0.6)
                       : fieldSaysMore && general ? 0.5
-                                                 : 0.85;
+                      : fieldSaysMore            ? 0.85
+                                                 : 0.9;
         // The attribute's own word in the field too: "URL of the reciprocal link".
         if (SharesOwn(a.core, s.core))
             same = std::max(same, 0.95);
         m = std::max(m, same);
     }
+    // A meaning that is near the attribute's stands in for it, less so where the templet
+    // has an attribute of the field's own meaning ("Luogo" is the venue, not the town).
     if (compatible)
-        m = std::max(m, 0.8);
+        m = std::max(m, (a.templetMeanings & Bit(s.meaning)) ? 0.6 : 0.8);
+    // "Video URL" for "Website": another thing of the kind.
+    if (std::any_of(s.core.begin(), s.core.end(), [&a](const std::string &w) {
+            return IsOtherKindWord(w) && !Contains(a.core, w);
+        }))
+        m = std::min(m, 0.6);
     return m;
 }
 
@@ -337,13 +368,24 @@ bool AsksForImageCharacters(const FieldFacts &f) {
     return false;
 }
 
+// Whether a name marks a trap for robots by its first word ("hp_email", "honey-name",
+// "antibot_field"); a bare "hp" may be a homepage and is none.
+bool NamedAsTrap(const std::string &name) {
+    static constexpr std::string_view kWords[] = {"hp",    "hpot",    "honey",    "honeypot",
+                                                  "nobot", "antibot", "botcheck", "bottrap"};
+    const std::vector<std::string> words = PlainWords(name);
+    return words.size() > 1 &&
+           std::find(std::begin(kWords), std::end(kWords), words.front()) != std::end(kWords);
+}
+
 bool TrapOf(const FieldFacts &f) {
     if (f.concealed != Concealment::None && IsTextKind(f.kind))
         return true;
     for (const std::string *text : ProseOf(f))
         if (SaysLeaveAlone(PlainWords(*text)))
             return true;
-    return SaysLeaveAlone(PlainWords(f.name)) || SaysLeaveAlone(PlainWords(f.id));
+    return SaysLeaveAlone(PlainWords(f.name)) || SaysLeaveAlone(PlainWords(f.id)) ||
+           NamedAsTrap(f.name) || NamedAsTrap(f.id);
 }
 
 bool QuestionOf(const FieldFacts &f, const std::vector<Source> &sources) {
@@ -372,12 +414,43 @@ NeverReason NeverOf(const FieldFacts &f, const std::vector<Source> &sources) {
     return NeverReason::None;
 }
 
+// Whether a source only says less than a text for people that names the attribute: the
+// name "naam" of a field captioned "Naam bedrijf" (a company's name) means no person's name.
+bool SaysLess(const Source &s, const std::vector<Source> &sources, const Attr &a) {
+    return std::any_of(sources.begin(), sources.end(), [&](const Source &t) {
+        return &t != &s && t.prose && t.core.size() > s.core.size() && Subset(s.core, t.core) &&
+               Match(t, a) >= 0.8;
+    });
+}
+
+// Whether the source names an address that the field's type says is an e-mail or web
+// address ("Adresse de réception des candidatures" of an e-mail field).
+bool AddressOfType(const Source &s, const TypeHint &hint, const Attr &a) {
+    return s.meaning == Meaning::Address && hint.strict && hint.meaning == a.meaning &&
+           (a.meaning == Meaning::Email || a.meaning == Meaning::Url);
+}
+
+// Whether what the one meaning names is always one of the other's: a birthday is a date,
+// a job title a title. A field of the general one is no field of another meaning.
+bool KindOf(Meaning general, Meaning specific) {
+    return (general == Meaning::Date && specific == Meaning::Birthday) ||
+           (general == Meaning::Title && specific == Meaning::Position);
+}
+
+// Meanings that a list of conditions outweighs.
+bool OutweighedByOptions(Meaning m) {
+    return m == Meaning::State || m == Meaning::Country || m == Meaning::Title ||
+           m == Meaning::Location;
+}
+
 // The confidence of one attribute for the field: the support of its sources and type,
 // lessened by sources that say the field means something else.
 double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const TypeHint &hint,
                   const Attr &a, const Source **best) {
-    // A list of options holds no free text: "link type: free / featured" is no address.
-    if (OffersChoices(f) && IsFreeText(a.meaning))
+    // A list of options holds no free text: "link type: free / featured" is no address. A
+    // text area holds no short value: an "evaluation" typed there is a review, not a rating.
+    if ((OffersChoices(f) && IsFreeText(a.meaning)) ||
+        (f.kind == KindTextarea && IsShortValue(a.meaning)))
         return 0;
     // Each supporting source is a chance that the attribute is right; sources that mean
     // something else weigh against it, less so when the text a person reads names the
@@ -392,6 +465,10 @@ double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const
         }
         proseSupport = proseSupport || (s.prose && m >= 0.8 && s.weight >= 0.85);
     }
+    // A list of conditions ("new", "used") says what it asks more surely than a word of many
+    // meanings beside it ("Stato", "Estado": a state, a country or a condition).
+    const bool conditionList =
+        a.meaning == Meaning::Condition && OffersChoices(f) && ConditionList(f.options);
     for (const Source &s : sources) {
         const double m = Match(s, a);
         if (m > 0) {
@@ -402,9 +479,13 @@ double Confidence(const FieldFacts &f, const std::vector<Source> &sources, const
                 *best = &s;
             }
         } else if (s.meaning != Meaning::None && s.meaning != a.meaning &&
-                   !Compatible(s.meaning, a.meaning) && !PartOfName(s, a.meaning)) {
-            // The text a person reads outweighs a programmer's name ("biz_short").
-            const bool outweighed = !s.prose && (exactProse || proseSupport);
+                   s.kind != SourceKind::Legend && !Compatible(s.meaning, a.meaning) &&
+                   !PartOfName(s, a.meaning) && !SaysLess(s, sources, a) &&
+                   !AddressOfType(s, hint, a) && !KindOf(s.meaning, a.meaning) &&
+                   !(conditionList && OutweighedByOptions(s.meaning))) {
+            // The text a person reads outweighs a programmer's name ("biz_short") and a
+            // sentence that explains the field.
+            const bool outweighed = (!s.prose || s.weight < 0.5) && (exactProse || proseSupport);
             against += s.weight * (outweighed ? 0.3 : 1.0);
         }
     }
@@ -436,9 +517,12 @@ bool Means(const std::vector<Source> &sources, Meaning m) {
                        [m](const Source &s) { return s.meaning == m; });
 }
 
-// Whether the field changes the account it belongs to: a new or the current password, an
-// e-mail address to change to, closing the account.
-bool ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
+enum class AccountChange { None, New, Sure };
+
+// Whether the field changes the account it belongs to: a current or old password, a change
+// of password or e-mail address, closing the account are sure; a "new" password or e-mail
+// address alone may be the first one of an account being made.
+AccountChange ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
     std::vector<std::string> words;
     for (const Source &s : sources)
         words.insert(words.end(), s.words.begin(), s.words.end());
@@ -452,10 +536,11 @@ bool ChangesAccount(const FieldFacts &f, const std::vector<Source> &sources) {
     };
     const bool secret = f.kind == KindPassword || Means(sources, Meaning::Password);
     const bool mail = Means(sources, Meaning::Email) || f.type == "email";
-    if ((secret || mail) &&
-        (has("new") || has("change") || (secret && (has("current") || has("old")))))
-        return true;
-    return has("delete") && has("account");
+    if ((secret || mail) && (has("change") || (secret && (has("current") || has("old")))))
+        return AccountChange::Sure;
+    if (has("delete") && has("account"))
+        return AccountChange::Sure;
+    return (secret || mail) && has("new") ? AccountChange::New : AccountChange::None;
 }
 
 std::string Quoted(const std::string &text) {
@@ -500,6 +585,49 @@ int FindAttribute(const std::vector<Attr> &attrs, const std::string &wanted) {
         if (!core.empty() && SameWords(attrs[i].core, core))
             return static_cast<int>(i);
     return -1;
+}
+
+// Whether a field names the person or the account: a user name, an e-mail address, a name.
+bool NamesThePerson(const std::vector<Source> &sources) {
+    for (const Meaning m :
+         {Meaning::UserName, Meaning::Email, Meaning::Name, Meaning::FirstName, Meaning::LastName})
+        if (Means(sources, m))
+            return true;
+    return false;
+}
+
+// The length of a prefix that the names of a form's fields to fill all begin with and that
+// means nothing ("cad_" of "cad_nome", "cad_email"...); 0 when they share none.
+std::size_t SharedPrefix(const std::vector<FieldFacts> &fields) {
+    std::string_view prefix;
+    int count = 0;
+    for (const FieldFacts &f : fields) {
+        if (NeverBoundKind(f.kind, f.type))
+            continue;
+        const std::size_t cut = f.name.find_first_of("_-.");
+        if (cut == std::string::npos || cut == 0 || cut + 1 >= f.name.size())
+            return 0;
+        const std::string_view mine = std::string_view(f.name).substr(0, cut + 1);
+        if (count > 0 && mine != prefix)
+            return 0;
+        prefix = mine;
+        ++count;
+    }
+    if (count < 3)
+        return 0;
+    const std::string word = AsciiLowered(std::string(prefix.substr(0, prefix.size() - 1)));
+    if (!std::all_of(word.begin(), word.end(), IsAsciiAlpha) || IsKnownWord(word))
+        return 0;
+    return prefix.size();
+}
+
+// Whether a field says nothing a person reads, and nothing its name or id means.
+bool SaysNothing(const FieldFacts &f, const std::vector<Source> &sources) {
+    for (const std::string *text : ProseOf(f))
+        if (!text->empty())
+            return false;
+    return std::none_of(sources.begin(), sources.end(),
+                        [](const Source &s) { return s.prose || s.meaning != Meaning::None; });
 }
 
 }  // namespace
@@ -551,6 +679,13 @@ std::vector<FieldFacts> FactsOf(const PageForm &form) {
         FieldFacts &f = facts.back();
         if (facts.size() > 1 && !f.caption.empty() && f.caption == facts[facts.size() - 2].label)
             f.caption.clear();
+        // The heading over a form, or a fieldset's legend, names the form or a part of it,
+        // not the first field under it, when the field has words of its own ("Leave a
+        // reply" over a name field with a placeholder).
+        if (!f.caption.empty() && (f.caption == form.heading || f.caption == f.legend) &&
+            !(f.label.empty() && f.placeholder.empty() && f.ariaLabel.empty() &&
+              f.labelledBy.empty() && f.title.empty()))
+            f.caption.clear();
     }
     return facts;
 }
@@ -567,14 +702,49 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
                                              const RememberedBindings *remembered) {
     std::vector<Attr> attrs;
     attrs.reserve(attributes.size());
+    std::uint64_t meanings = 0;
     for (const std::string &name : attributes) {
         const std::vector<std::string> words = MeaningWords(name, TextKind::Prose);
         attrs.push_back({CoreWords(words), MeaningOf(words), AsciiLowered(name)});
+        meanings |= Bit(attrs.back().meaning);
     }
+    for (Attr &a : attrs) {
+        a.templetMeanings = meanings;
+        a.onlyOfMeaning = a.meaning != Meaning::None &&
+                          std::count_if(attrs.begin(), attrs.end(), [&a](const Attr &b) {
+                              return b.meaning == a.meaning;
+                          }) == 1;
+    }
+    const std::size_t prefix = SharedPrefix(fields);
     std::vector<std::vector<Source>> sources;
     sources.reserve(fields.size());
-    for (const FieldFacts &f : fields)
-        sources.push_back(SourcesOf(f));
+    for (const FieldFacts &f : fields) {
+        std::string_view name = f.name;
+        if (prefix > 0 && name.size() > prefix && !NeverBoundKind(f.kind, f.type))
+            name.remove_prefix(prefix);
+        sources.push_back(SourcesOf(f, name));
+    }
+    // "PLZ / Ort: [ ] [ ]": a caption that names two things names the field after it too,
+    // when that one says nothing itself.
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        const FieldFacts &f = fields[i], &before = fields[i - 1];
+        if (NeverBoundKind(f.kind, f.type) || !SaysNothing(f, sources[i]) ||
+            before.caption.empty() || !before.label.empty())
+            continue;
+        const ParsedText parsed = ParseText(before.caption, TextKind::Prose);
+        if (parsed.alternative.empty() || MeaningOf(parsed.alternative) == Meaning::None)
+            continue;
+        Source s;
+        s.words = parsed.alternative;
+        s.core = CoreWords(s.words);
+        s.meaning = MeaningOf(s.words);
+        s.weight = 0.85;
+        s.prose = true;
+        s.kind = SourceKind::Caption;
+        s.text = before.caption;
+        if (!s.core.empty())
+            sources[i].push_back(std::move(s));
+    }
 
     // Of a form that asks a first name and a name, the name is the last one, and the other
     // way round ("Prénom" and "Nom", "Nombre" and "Apellidos").
@@ -593,12 +763,57 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
             }
         }
     }
+    // A first name alone, where the templet keeps a name but no first name, is the name a
+    // person gives (the Polish "Imie" of a comment form).
+    const auto hasAttr = [&attrs](Meaning m) {
+        return std::any_of(attrs.begin(), attrs.end(),
+                           [m](const Attr &a) { return a.meaning == m; });
+    };
+    const bool firstForName =
+        first && !last && hasAttr(Meaning::Name) && !hasAttr(Meaning::FirstName);
+    // So is a nickname where the templet keeps no user name and the form has no password
+    // (a comment's "Pseudo"), and a summary where it keeps a description but no summary.
+    const bool password = std::any_of(fields.begin(), fields.end(),
+                                      [](const FieldFacts &f) { return f.kind == KindPassword; });
+    const bool nickForName = !password && hasAttr(Meaning::Name) && !hasAttr(Meaning::UserName);
+    const bool summaryForDescription = hasAttr(Meaning::Description) && !hasAttr(Meaning::Summary);
+    for (std::vector<Source> &list : sources) {
+        for (Source &s : list) {
+            if (firstForName && s.meaning == Meaning::FirstName &&
+                s.core == std::vector<std::string>{"first", "name"}) {
+                s.meaning = Meaning::Name;
+                s.core = {"name"};
+            } else if (nickForName && s.meaning == Meaning::UserName && s.core.size() == 1) {
+                s.meaning = Meaning::Name;
+                s.core = {"name"};
+                s.weight *= 0.9;
+            } else if (summaryForDescription && s.meaning == Meaning::Summary) {
+                s.meaning = Meaning::Description;
+                s.core = {"description"};
+                s.weight *= 0.9;
+            }
+        }
+    }
 
-    // A form that changes a password changes the account: its e-mail address too.
+    // A new password or e-mail address beside a user name to choose, where nothing asks for
+    // the current one and the page shows no account's name or address already, is an
+    // account's first ("nowe_haslo" of a registration); on a profile page it changes the
+    // account. A form that changes a password changes the account: its e-mail address too.
+    std::vector<AccountChange> how(fields.size(), AccountChange::None);
+    bool sure = false, userName = false, known = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        how[i] = ChangesAccount(fields[i], sources[i]);
+        sure = sure || how[i] == AccountChange::Sure;
+        userName =
+            userName || (how[i] == AccountChange::None && Means(sources[i], Meaning::UserName));
+        known = known || (!fields[i].value.empty() && NamesThePerson(sources[i]));
+    }
+    sure = sure || known;
     std::vector<bool> changes(fields.size(), false);
     bool accountForm = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        changes[i] = ChangesAccount(fields[i], sources[i]);
+        changes[i] =
+            how[i] == AccountChange::Sure || (how[i] == AccountChange::New && (sure || !userName));
         accountForm = accountForm || (changes[i] && (fields[i].kind == KindPassword ||
                                                      Means(sources[i], Meaning::Password)));
     }
@@ -660,6 +875,8 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
         // Two attributes that fit nearly as well: the choice is the user's.
         const double margin = best - second;
         p.confidence = margin < 0.1 ? best - (0.1 - margin) * 1.5 : best;
+        if (margin < 0.02)
+            p.confidence = std::min(p.confidence, kApplyThreshold - 0.05);
         if (p.confidence <= 0) {
             p = {};
         } else if (bestSource) {
@@ -705,11 +922,11 @@ std::vector<BindingProposal> ProposeBindings(const std::vector<FieldFacts> &fiel
 }
 
 bool NeverBound(const FieldFacts &field) {
-    return NeverOf(field, SourcesOf(field)) != NeverReason::None;
+    return NeverOf(field, SourcesOf(field, field.name)) != NeverReason::None;
 }
 
 bool IsValidationCode(const FieldFacts &field) {
-    return NeverOf(field, SourcesOf(field)) == NeverReason::Image;
+    return NeverOf(field, SourcesOf(field, field.name)) == NeverReason::Image;
 }
 
 bool IsTrap(const FieldFacts &field) {
@@ -717,7 +934,7 @@ bool IsTrap(const FieldFacts &field) {
 }
 
 bool IsPersonQuestion(const FieldFacts &field) {
-    return NeverOf(field, SourcesOf(field)) == NeverReason::Question;
+    return NeverOf(field, SourcesOf(field, field.name)) == NeverReason::Question;
 }
 
 std::string ProposalTip(const BindingProposal &p, const std::string &attribute) {

@@ -24,6 +24,21 @@ const Phrase kPhrases[] = {
     // keeps its words from meaning something ("How did you hear about us?").
     {Meaning::None, "hear about"},
     {Meaning::None, "house number"},
+    // A person's life story describes no item, article or business.
+    {Meaning::None, "bio"},
+    {Meaning::None, "biography"},
+    {Meaning::None, "biographical info"},
+    {Meaning::None, "biographical information"},
+    {Meaning::None, "shipping cost"},
+    {Meaning::None, "shipping price"},
+    {Meaning::None, "shipping fee"},
+    {Meaning::None, "delivery cost"},
+    {Meaning::None, "delivery charge"},
+    {Meaning::None, "delivery fee"},
+    {Meaning::None, "postage"},
+    {Meaning::None, "cross street"},
+    {Meaning::None, "number person"},
+    {Meaning::None, "person number"},
     {Meaning::None, "salutation"},
     {Meaning::Birthday, "birth date"},
     {Meaning::Name, "full name"},
@@ -41,6 +56,17 @@ const Phrase kPhrases[] = {
     {Meaning::Question, "question anti spam"},
     {Meaning::Captcha, "code security"},
     {Meaning::Condition, "item condition"},
+    {Meaning::Title, "event name"},
+    {Meaning::Title, "event title"},
+    {Meaning::Title, "course name"},
+    {Meaning::Position, "position title"},
+    {Meaning::Position, "position name"},
+    {Meaning::Year, "model year"},
+    {Meaning::Year, "first registration"},
+    {Meaning::Year, "registration year"},
+    {Meaning::Year, "year manufacture"},
+    {Meaning::Year, "manufacture year"},
+    {Meaning::Year, "year built"},
     {Meaning::Title, "item name"},
     {Meaning::Title, "product name"},
     {Meaning::Position, "job title"},
@@ -84,6 +110,8 @@ const Phrase kPhrases[] = {
     {Meaning::Company, "company name"},
     {Meaning::Company, "business name"},
     {Meaning::Address, "street address"},
+    {Meaning::Address, "postal address"},
+    {Meaning::Address, "address postal"},
     {Meaning::Address, "address line"},
     {Meaning::Zip, "zip code"},
     {Meaning::Zip, "post code"},
@@ -155,7 +183,6 @@ const Phrase kPhrases[] = {
     {Meaning::Description, "story"},
     {Meaning::Description, "note"},
     {Meaning::Description, "article"},
-    {Meaning::Description, "bio"},
     {Meaning::Description, "announcement"},
     {Meaning::Summary, "summary"},
     {Meaning::Summary, "excerpt"},
@@ -167,6 +194,7 @@ const Phrase kPhrases[] = {
     {Meaning::Price, "amount"},
     {Meaning::Price, "fee"},
     {Meaning::Price, "asking"},
+    {Meaning::Price, "rent"},
     {Meaning::Phone, "phone"},
     {Meaning::Phone, "tel"},
     {Meaning::Phone, "telephone"},
@@ -277,6 +305,24 @@ const Phrase kPhrases[] = {
     {Meaning::Description, "how help"},
     {Meaning::Description, "question"},
     {Meaning::Condition, "condition"},
+    {Meaning::Make, "make"},
+    {Meaning::Make, "manufacturer"},
+    {Meaning::Make, "brand"},
+    {Meaning::Model, "model"},
+    {Meaning::Year, "year"},
+    {Meaning::Mileage, "mileage"},
+    {Meaning::Rating, "rating"},
+    {Meaning::Rating, "score"},
+    {Meaning::Rating, "stars"},
+    {Meaning::Rating, "star"},
+    {Meaning::Mileage, "odometer"},
+    {Meaning::Mileage, "kilometre"},
+    {Meaning::Mileage, "kilometer"},
+    {Meaning::Mileage, "km"},
+    {Meaning::Description, "enquiry"},
+    {Meaning::Description, "inquiry"},
+    {Meaning::Description, "request"},
+    {Meaning::Location, "suburb"},
     {Meaning::Location, "neighbourhood"},
     {Meaning::Location, "neighborhood"},
     {Meaning::Location, "district"},
@@ -372,6 +418,28 @@ Meaning MeaningOf(const std::vector<std::string> &words) {
     return last;
 }
 
+bool IsOtherKindWord(std::string_view word) {
+    static constexpr std::string_view kWords[] = {
+        "video",    "youtube", "tube",   "vimeo", "facebook", "twitter",  "instagram",
+        "linkedin", "tiktok",  "social", "xing",  "skype",    "shipping", "delivery",
+        "map",      "ical",    "feed",   "rss",   "logo"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool EndsInPhraseOfNoMeaning(const std::vector<std::string> &words) {
+    for (std::size_t i = 0; i < words.size();) {
+        const Phrase *found = PhraseAt(words, i);
+        if (!found) {
+            ++i;
+            continue;
+        }
+        i += LengthOf(found);
+        if (i == words.size())
+            return found->meaning == Meaning::None && LengthOf(found) > 1;
+    }
+    return false;
+}
+
 bool IsMeaningWord(std::string_view word) {
     return TheIndex().words.count(word) > 0;
 }
@@ -383,6 +451,35 @@ bool PhraseSpans(const std::vector<std::string> &words, std::size_t at) {
             return true;
     }
     return false;
+}
+
+bool IsShortValue(Meaning m) {
+    switch (m) {
+        case Meaning::Email:
+        case Meaning::Password:
+        case Meaning::UserName:
+        case Meaning::Phone:
+        case Meaning::Fax:
+        case Meaning::Url:
+        case Meaning::FirstName:
+        case Meaning::LastName:
+        case Meaning::Zip:
+        case Meaning::Price:
+        case Meaning::Date:
+        case Meaning::Birthday:
+        case Meaning::Gender:
+        case Meaning::Condition:
+        case Meaning::Country:
+        case Meaning::Category:
+        case Meaning::Make:
+        case Meaning::Model:
+        case Meaning::Year:
+        case Meaning::Mileage:
+        case Meaning::Rating:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsFreeText(Meaning m) {
@@ -409,6 +506,7 @@ bool IsFreeText(Meaning m) {
         case Meaning::Position:
         case Meaning::Date:
         case Meaning::Birthday:
+        case Meaning::Mileage:
             return true;
         default:
             return false;
@@ -421,7 +519,8 @@ std::string_view MeaningName(Meaning m) {
         "Price",    "Phone",     "Fax",      "Url",      "Name",     "FirstName",   "LastName",
         "Company",  "Position",  "Address",  "City",     "Zip",      "State",       "Country",
         "Location", "Date",      "Salary",   "Category", "Keywords", "Image",       "Birthday",
-        "Gender",   "Condition", "Captcha",  "Question", "Search"};
+        "Gender",   "Condition", "Make",     "Model",    "Year",     "Mileage",     "Rating",
+        "Captcha",  "Question",  "Search"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(Meaning::Search) + 1);
     return kNames[static_cast<std::size_t>(m)];
 }

@@ -149,12 +149,18 @@ bool IsIdentifierPrefix(std::string_view w) {
                      "id",  "f",   "ctl", "ctrl", "ui",  "form", "input", "field"});
 }
 
+// A known word that may be part of a compound: prepositions stand alone ("tagsuber" is no
+// "tag" about anything).
+bool CompoundPart(std::string_view w) {
+    return IsKnownWord(w) && !StandsAlone(w);
+}
+
 // A word known as written, or as the singular of a known word; filler words ("les", "your")
 // make no part of a compound's end.
 bool Known(const std::string &w) {
     if (IsFillerWord(w))
         return false;
-    return IsKnownWord(w) || (w.size() > 3 && IsKnownWord(Singular(w)));
+    return CompoundPart(w) || (w.size() > 3 && CompoundPart(Singular(w)));
 }
 
 std::string KnownForm(std::string w) {
@@ -166,13 +172,13 @@ std::string KnownForm(std::string w) {
 bool KnownHead(std::string_view head, std::string &known) {
     if (head.size() < 3)
         return false;
-    if (IsKnownWord(head)) {
+    if (CompoundPart(head)) {
         known = head;
         return true;
     }
     for (std::string_view link : {"s", "n", "en", "es", "e"}) {
         if (head.size() > link.size() + 2 && head.substr(head.size() - link.size()) == link &&
-            IsKnownWord(head.substr(0, head.size() - link.size()))) {
+            CompoundPart(head.substr(0, head.size() - link.size()))) {
             known = head.substr(0, head.size() - link.size());
             return true;
         }
@@ -209,6 +215,49 @@ bool SplitCompound(const std::string &w, std::vector<std::string> &parts, int de
     return false;
 }
 
+// A word that says something, of the lexicon or the meanings' table: no filler, no mere
+// part of compounds.
+bool Meaningful(const std::string &w) {
+    return IsKnownWord(w) && !IsFillerWord(w) && (TranslatesAlone(w) || IsMeaningWord(w));
+}
+
+// The known word an unknown one is an inflection of: German and Dutch plurals and cases
+// ("stichworte", "kategorien"), Romance plurals ("descripciones", "prezzi"), Polish cases
+// ("kontaktowe", "zapytania"); "" when none is. Only endings are taken off or changed,
+// and the word left must be a long one (six letters), so that short words never meet by
+// chance.
+std::string InflectionOf(const std::string &w) {
+    static constexpr std::pair<std::string_view, std::string_view> kEndings[] = {
+        {"en", ""},  {"n", ""},     {"e", ""},  {"es", ""}, {"s", ""},   {"i", "o"}, {"i", "e"},
+        {"e", "a"},  {"oes", "ao"}, {"u", ""},  {"y", ""},  {"y", "a"},  {"a", "o"}, {"a", "e"},
+        {"ie", "a"}, {"i", "a"},    {"ow", ""}, {"em", ""}, {"ami", ""}, {"ach", ""}};
+    for (const auto &[ending, base] : kEndings) {
+        if (w.size() < ending.size() + 4 ||
+            w.compare(w.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        std::string stem = w.substr(0, w.size() - ending.size());
+        stem += base;
+        if (stem.size() >= 6 && Meaningful(stem))
+            return stem;
+    }
+    return {};
+}
+
+// German words written without their umlauts' dots in identifiers ("verguetung",
+// "ueberschrift"): "ae", "oe" and "ue" read as the folded letters; "" when the word has none.
+std::string WithoutUmlautSpelling(const std::string &w) {
+    std::string out;
+    bool changed = false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        out += w[i];
+        if (i + 1 < w.size() && w[i + 1] == 'e' && (w[i] == 'a' || w[i] == 'o' || w[i] == 'u')) {
+            ++i;
+            changed = true;
+        }
+    }
+    return changed ? out : std::string();
+}
+
 // One alternative of a text: its words, and where the part it belongs to starts (the words
 // after "de" in "titre de l'annonce"); npos when nothing follows a head.
 struct Alternative {
@@ -224,6 +273,14 @@ Alternative Canonical(const Alternative &raw) {
         if (i == raw.tail)
             tail = known.size();
         const std::string &w = raw.words[i];
+        // French "nombre de" before a plural counts ("Nombre de chambres"); Spanish "nombre
+        // de" names ("Nombre de la empresa").
+        if (w == "nombre" && i + 1 == raw.tail && i + 1 < raw.words.size() &&
+            raw.words[i + 1].size() > 3 &&
+            (raw.words[i + 1].back() == 's' || raw.words[i + 1].back() == 'x')) {
+            known.emplace_back("number");
+            continue;
+        }
         if (IsKnownWord(w)) {
             known.push_back(w);
             continue;
@@ -234,6 +291,26 @@ Alternative Canonical(const Alternative &raw) {
                 if (!IsFillerWord(part))  // "youremail"
                     known.push_back(std::move(part));
             continue;
+        }
+        if (!Known(w)) {
+            const std::string folded = WithoutUmlautSpelling(w);
+            if (!folded.empty() && IsKnownWord(folded)) {
+                known.push_back(folded);
+                continue;
+            }
+            if (!folded.empty() && SplitCompound(folded, parts)) {
+                for (std::string &part : parts)
+                    if (!IsFillerWord(part))
+                        known.push_back(std::move(part));
+                continue;
+            }
+            std::string base = InflectionOf(w);
+            if (base.empty() && !folded.empty())
+                base = InflectionOf(folded);
+            if (!base.empty()) {
+                known.push_back(std::move(base));
+                continue;
+            }
         }
         known.push_back(KnownForm(w));
     }
@@ -350,7 +427,135 @@ std::vector<Alternative> RawAlternatives(std::string_view text, TextKind kind) {
     return alternatives;
 }
 
+// Where an example begins in a text for people ("Job title (e.g. Senior Engineer)", "Preis,
+// z. B. 20 EUR", "Ville (ex. : Lyon)"): the example names no field. npos when none does.
+std::size_t ExampleAt(std::string_view text) {
+    // Markers as written in lower case; a blank in a marker stands for any white space.
+    static constexpr std::string_view kMarkers[] = {"e.g.",
+                                                    "e. g.",
+                                                    "eg.",
+                                                    "eg:",
+                                                    "i.e.",
+                                                    "for example",
+                                                    "for instance",
+                                                    "such as",
+                                                    "z.b.",
+                                                    "z. b.",
+                                                    "zb.",
+                                                    "zum beispiel",
+                                                    "beispielsweise",
+                                                    "ex.",
+                                                    "ex:",
+                                                    "p.ex.",
+                                                    "p. ex.",
+                                                    "par exemple",
+                                                    "ej.",
+                                                    "ej:",
+                                                    "p.ej.",
+                                                    "p. ej.",
+                                                    "por ejemplo",
+                                                    "es.",
+                                                    "es:",
+                                                    "ad es.",
+                                                    "ad esempio",
+                                                    "per esempio",
+                                                    "por exemplo",
+                                                    "bijv.",
+                                                    "bv.",
+                                                    "bijvoorbeeld",
+                                                    "np.",
+                                                    "np:",
+                                                    "na przyk\xc5\x82"
+                                                    "ad",
+                                                    "bspw."};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && (IsAsciiAlpha(text[i - 1]) || IsAsciiDigit(text[i - 1])))
+            continue;
+        for (std::string_view m : kMarkers) {
+            std::size_t t = i, k = 0;
+            while (k < m.size() && t < text.size()) {
+                if (m[k] == ' ') {
+                    if (text[t] != ' ' && text[t] != '\t')
+                        break;
+                    while (t < text.size() && (text[t] == ' ' || text[t] == '\t'))
+                        ++t;
+                    ++k;
+                    continue;
+                }
+                if (AsciiLower(text[t]) != m[k])
+                    break;
+                ++t;
+                ++k;
+            }
+            // A marker of letters ends its word ("example" is no "ex.").
+            if (k == m.size() &&
+                (IsAsciiAlpha(m.back()) ? t == text.size() || !IsAsciiAlpha(text[t]) : true))
+                return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The text without its examples: an example ends at the parenthesis that holds it, else at
+// the end of the text.
+std::string WithoutExamples(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t at = ExampleAt(text);
+        if (at == std::string_view::npos) {
+            out.append(text);
+            break;
+        }
+        out.append(text.substr(0, at));
+        const std::size_t open = out.rfind('('), close = out.rfind(')');
+        const bool inside =
+            open != std::string::npos && (close == std::string::npos || close < open);
+        const std::size_t end = inside ? text.find(')', at) : std::string_view::npos;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end);
+    }
+    return out;
+}
+
+ParsedText Parse(std::string_view text, TextKind kind);
+
+// The text without what it says in parentheses where that names nothing the meanings' table
+// knows: "Your name (as it will appear)", "Telefon (tagsüber)", "Preis (VB möglich)". What
+// does name something stays: "Erstzulassung (Jahr)", "Adresse du site (URL)".
+std::string WithoutEmptyAsides(std::string_view text) {
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = text.find('(', from);
+        const std::size_t close = open == std::string_view::npos ? open : text.find(')', open);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(from));
+            return out;
+        }
+        const std::string_view inside = text.substr(open + 1, close - open - 1);
+        const std::vector<std::string> words = Parse(inside, TextKind::Prose).words;
+        const bool names = std::any_of(words.begin(), words.end(),
+                                       [](const std::string &w) { return IsMeaningWord(w); });
+        out.append(text.substr(from, names ? close + 1 - from : open - from));
+        out += ' ';
+        from = close + 1;
+    }
+}
+
 ParsedText Parse(std::string_view text, TextKind kind) {
+    std::string shorn;
+    if (kind == TextKind::Prose && ExampleAt(text) != std::string_view::npos) {
+        shorn = WithoutExamples(text);
+        text = shorn;
+    }
+    std::string aside;
+    if (kind == TextKind::Prose && text.find('(') != std::string_view::npos) {
+        aside = WithoutEmptyAsides(text);
+        // Where nothing but the parentheses says anything, they stay.
+        if (aside.find_first_not_of(" \t*:") != std::string::npos)
+            text = aside;
+    }
     const std::vector<Alternative> raw = RawAlternatives(text, kind);
     std::vector<std::vector<std::string>> alternatives;
     for (const Alternative &a : raw) {
@@ -381,6 +586,20 @@ bool IsQualifierWord(std::string_view w) {
                      "reenter", "new", "current", "old"});
 }
 
+// Whether an identifier names only a kind of control and its number ("text-3",
+// "textarea_1", "singleselect-2"), as form builders name fields: it says nothing about
+// what the field holds.
+bool ControlAndNumber(std::string_view text) {
+    const std::vector<std::string> words = Split(text, false);
+    return words.size() >= 2 &&
+           OneOf(words.front(), {"text",  "textarea", "textfield",    "textbox",     "textinput",
+                                 "input", "select",   "singleselect", "multiselect", "dropdown",
+                                 "combo", "radio",    "radiobutton",  "checkbox",    "check",
+                                 "field", "fld",      "element",      "widget",      "control",
+                                 "item",  "question", "answer",       "entry",       "string"}) &&
+           std::all_of(words.begin() + 1, words.end(), IsNumber);
+}
+
 ParsedText ParseText(std::string_view text, TextKind kind) {
     if (kind == TextKind::Prose)
         return Parse(text, kind);
@@ -398,11 +617,15 @@ ParsedText ParseText(std::string_view text, TextKind kind) {
         std::string_view part = text.substr(open + 1);
         if (!part.empty() && part.back() == ']')
             part.remove_suffix(1);
+        if (ControlAndNumber(part))
+            return {};
         ParsedText parsed = Parse(part, kind);
         if (!parsed.words.empty())
             return parsed;
         text = text.substr(0, open);
     }
+    if (ControlAndNumber(text))
+        return {};
     return Parse(text, kind);
 }
 

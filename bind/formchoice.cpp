@@ -19,6 +19,7 @@ struct FieldCounts {
     // Fields a login form never has: a password typed twice, a name, a birthday, an
     // address, a telephone, an e-mail address beside a user name.
     bool email = false, userName = false, personal = false;
+    bool filled = false;           // a user name or e-mail address shown already: an account's page
     bool changesPassword = false;  // a new or the current password: an account's settings
 };
 
@@ -52,14 +53,15 @@ bool SaysWord(const FieldFacts &f, std::initializer_list<std::string_view> words
 
 FieldCounts CountFields(const PageForm &form) {
     FieldCounts n;
+    bool newPassword = false;
     for (const FormElement &e : form.elements) {
         const FieldFacts f = FactsOf(e);
         if (IsTrap(f))
             continue;
         if (f.kind == KindPassword) {
             ++n.passwords;
-            n.changesPassword =
-                n.changesPassword || SaysWord(f, {"new", "current", "old", "change"});
+            n.changesPassword = n.changesPassword || SaysWord(f, {"current", "old", "change"});
+            newPassword = newPassword || SaysWord(f, {"new"});
             continue;
         }
         if (f.type == "search" || f.name == "q" || f.name == "s" ||
@@ -75,8 +77,10 @@ FieldCounts CountFields(const PageForm &form) {
             ++n.textareas;
         ++n.toFill;
         const std::vector<Meaning> m = MeaningsOf(f);
-        n.email = n.email || f.type == "email" || Has(m, Meaning::Email);
+        const bool email = f.type == "email" || Has(m, Meaning::Email);
+        n.email = n.email || email;
         n.userName = n.userName || Has(m, Meaning::UserName);
+        n.filled = n.filled || (!f.value.empty() && (email || Has(m, Meaning::UserName)));
         for (const Meaning personal :
              {Meaning::FirstName, Meaning::LastName, Meaning::Name, Meaning::Birthday,
               Meaning::Phone, Meaning::Zip, Meaning::City, Meaning::Country, Meaning::Gender})
@@ -84,6 +88,12 @@ FieldCounts CountFields(const PageForm &form) {
     }
     // An e-mail address and a user name: a login asks for one of them.
     n.personal = n.personal || (n.email && n.userName);
+    // A new password without the current one changes it where the form asks nothing else
+    // or shows the account's name or address already (a profile page); beside a user name
+    // or an e-mail address to fill in it is the first one of an account ("new_password" of
+    // a registration).
+    n.changesPassword =
+        n.changesPassword || (newPassword && ((!n.email && !n.userName) || n.filled));
     return n;
 }
 

@@ -31,6 +31,13 @@ std::size_t TranslateAt(const std::vector<std::string> &words, std::size_t at,
 // known words only ("telefonnummer", "anzeigentitel").
 bool IsKnownWord(std::string_view word);
 
+// Whether a word of the lexicon stands alone and is never part of a compound: the
+// prepositions that say what a text is about ("uber", "over", "sobre").
+bool StandsAlone(std::string_view word);
+
+// Whether the lexicon has an English meaning for the word on its own.
+bool TranslatesAlone(std::string_view word);
+
 // Whether the words as written ask that the field be left as it is: a trap for robots
 // ("leave this field blank", "nicht ausfüllen", "laisser vide", "should be left unchanged").
 bool SaysLeaveAlone(const std::vector<std::string> &plainWords);

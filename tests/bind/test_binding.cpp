@@ -110,11 +110,48 @@ TEST(FieldMeaning, CaptionsOfOtherLanguagesMeanTheirEnglishWords) {
         {"Date of birth", Meaning::Birthday},
         {"Pregunta anti-spam", Meaning::Question},
         {"Datos personales", Meaning::None},
+        // Vehicles, in any of the languages.
+        {"Kilometerstand", Meaning::Mileage},
+        {"Marque", Meaning::Make},
+        {"Ann\xc3\xa9"
+         "e-mod\xc3\xa8le",
+         Meaning::Year},
+        {"Rok produkcji", Meaning::Year},
+        {"First registration", Meaning::Year},
+        // Plurals and cases of known words; a preposition ends no compound.
+        {"Stichworte (durch Komma getrennt)", Meaning::Keywords},
+        {"Kategorien", Meaning::Category},
+        {"Telefon (tags\xc3\xbc"
+         "ber)",
+         Meaning::Phone},
+        {"Adresse postale", Meaning::Address},
+        // What is about something describes it; examples name nothing.
+        {"\xc3\x9c"
+         "ber Ihre Firma",
+         Meaning::Description},
+        {"Job title (e.g. Senior Backend Engineer)", Meaning::Position},
+        {"Stellenbezeichnung, z. B. Elektroniker (m/w/d)", Meaning::Position},
+        {"Betreff Ihrer Anfrage", Meaning::Title},
+        // French "nombre de" counts; Spanish "nombre de" names.
+        {"Nombre de chambres", Meaning::None},
+        {"Nombre de la empresa", Meaning::Company},
+        {"Numero di persone", Meaning::None},
+        {"Shipping cost", Meaning::None},
+        // Words in parentheses count only where they name something.
+        {"Your name (as it will appear)", Meaning::Name},
+        {"Erstzulassung (Jahr)", Meaning::Year},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MeaningName(MeaningOf(MeaningWords(c.text, TextKind::Prose))),
                   MeaningName(c.meaning))
             << c.text;
+    // Names written with "ue" for an umlaut.
+    EXPECT_EQ(MeaningOf(MeaningWords("verguetung", TextKind::Identifier)), Meaning::Salary);
+    // A builder's name of a control and its number says nothing; "text" alone is a text.
+    EXPECT_TRUE(
+        MeaningWords("tx_form_formframework[kontakt-12][text-3]", TextKind::Identifier).empty());
+    EXPECT_TRUE(MeaningWords("textarea_1", TextKind::Identifier).empty());
+    EXPECT_EQ(MeaningOf(MeaningWords("text", TextKind::Identifier)), Meaning::Description);
     // An attribute named in the user's language meets a field of another one.
     const std::vector<std::string> attrs = {"Titel", "Preis", "Ort", "Imi\xc4\x99 i nazwisko"};
     std::vector<FieldFacts> fields(4);
@@ -170,6 +207,37 @@ TEST(BindingProposal, WhatIsNeverBoundAndWhatFitsAList) {
     // A trap is no validation image, and a hidden field is counted as no field to fill.
     EXPECT_FALSE(IsValidationCode(facts[4]));
     EXPECT_TRUE(IsTrap(facts[2]));
+    // A trap named as one, though the page's own style sheet hides it elsewhere; a bare "hp"
+    // may be a homepage.
+    FieldFacts named, homepage;
+    named.name = "hp_email";
+    named.type = "email";
+    homepage.name = "hp";
+    homepage.label = "Homepage";
+    named.kind = homepage.kind = KindText;
+    EXPECT_TRUE(IsTrap(named));
+    EXPECT_FALSE(IsTrap(homepage));
+    // A new e-mail address and password beside a user name to choose are an account's
+    // first ones; beside a current password they change it.
+    FieldFacts user, mail, secret, current;
+    user.label =
+        "Nazwa u\xc5\xbc"
+        "ytkownika";
+    mail.name = "nowy_email";
+    mail.type = "email";
+    secret.name = "nowe_haslo";
+    current.name = "obecne_haslo";
+    user.kind = mail.kind = KindText;
+    secret.kind = current.kind = KindPassword;
+    const std::vector<BindingProposal> fresh =
+        ProposeBindings({user, mail, secret}, kUserAttributes);
+    EXPECT_EQ(fresh[1].never, NeverReason::None);
+    EXPECT_EQ(fresh[2].never, NeverReason::None);
+    EXPECT_TRUE(fresh[1].Applied());
+    const std::vector<BindingProposal> change =
+        ProposeBindings({user, mail, secret, current}, kUserAttributes);
+    EXPECT_EQ(change[1].never, NeverReason::AccountChange);
+    EXPECT_EQ(change[2].never, NeverReason::AccountChange);
     // Every proposal says why.
     EXPECT_EQ(ProposalTip(p[0], attrs[0]), "Sure: First Name, by the label \"Prénom\"");
 }
@@ -230,18 +298,27 @@ TEST(FormChoice, RegistrationFormsAreToldFromLoginForms) {
 <form action="/konto" method="post"><h3>Konto erstellen</h3><input type="email" name="mail">
  <input type="password" name="pw"></form>
 <form action="/profile" method="post"><input name="nick"><input type="password" name="old" placeholder="Current password">
- <input type="password" name="new" placeholder="New password"></form>)");
-    ASSERT_EQ(forms.size(), 5u);
-    const bool login[] = {false, true, false, false, false};
-    const bool registers[] = {false, false, true, true, false};
+ <input type="password" name="new" placeholder="New password"></form>
+<form action="/reset" method="post"><input type="password" name="new_password">
+ <input type="password" name="new_password_again"></form>
+<form action="/ucp?mode=register" method="post"><input name="username"><input type="email" name="email">
+ <input type="password" name="new_password"><input type="password" name="password_confirm"></form>
+<form action="/account" method="post"><input name="username" value="sam"><input type="email" name="email">
+ <input type="password" name="new_password"><input type="password" name="password_confirm"></form>)");
+    ASSERT_EQ(forms.size(), 8u);
+    // A new password beside a user name to fill in is an account's first one; alone, or
+    // beside the account's name shown already, it changes one.
+    const bool login[] = {false, true, false, false, false, false, false, false};
+    const bool registers[] = {false, false, true, true, false, false, true, false};
     for (std::size_t i = 0; i < forms.size(); ++i) {
         EXPECT_EQ(IsLoginForm(forms[i]), login[i]) << i;
         EXPECT_EQ(IsRegistrationForm(forms[i]), registers[i]) << i;
     }
     EXPECT_EQ(ChooseLoginForm(forms), 1);
     EXPECT_EQ(ChooseRegistrationForm(forms), 2);
-    // Only the profile form is left to take a product.
-    EXPECT_EQ(ChooseForm(forms, kUserAttributes), 4);
+    // Only the profile forms are left to take a product; the one with more to fill wins.
+    EXPECT_EQ(ChooseForm(forms, kUserAttributes), 7);
+    EXPECT_EQ(ChooseForm({forms[0], forms[4]}, kUserAttributes), 1);
 }
 
 // A classified ad form of the usual kind: labels, names in a framework's style, a hidden
@@ -406,6 +483,71 @@ TEST(BindingProposal, TwoAttributesThatFitAlikeAreOfferedNotApplied) {
     EXPECT_LE(p[0].attribute, 1);
     EXPECT_FALSE(p[0].Applied());
     EXPECT_GT(p[0].confidence, 0);
+}
+
+// Where real pages put what a field means, and words that only seem to say it: the caption
+// of two fields in one cell, a name that says less than its caption, a prefix every name has,
+// an e-mail field's "address", a list of conditions under a word of many meanings, a nickname
+// in a comment form, the heading over a form, another thing of the attribute's kind.
+TEST(BindingProposal, CaptionsWhereRealPagesPutThem) {
+    const std::vector<PageForm> forms = Forms(R"(
+<h3>Laisser une annonce</h3>
+<form method="post" action="/p">
+<input name="x_titre" placeholder="Titre">
+<table><tr><td>PLZ / Ort:</td><td><input name="x_f7"> <input name="x_f8"></td></tr>
+<tr><td>Naam bedrijf</td><td><input name="x_naam"></td></tr></table>
+<label>Adresse de r&eacute;ception des candidatures <input type="email" name="x_candidature"></label>
+<label>Stato dell'oggetto <select name="x_stato"><option>Nuovo</option><option>Usato</option></select></label>
+<label>Video URL <input name="x_video"></label>
+</form>)");
+    ASSERT_EQ(forms.size(), 1u);
+    const std::vector<std::string> attrs = {"Title", "PLZ",       "Ort",    "Company Name",
+                                            "Email", "Condition", "Website"};
+    const Bindings expected = {{"x_titre", "Title"},
+                               {"x_f7", "PLZ"},
+                               {"x_f8", "Ort"},
+                               {"x_naam", "Company Name"},
+                               {"x_candidature", "Email"},
+                               {"x_stato", "Condition"},
+                               {"x_video", "-"}};
+    EXPECT_EQ(Bound(forms[0], attrs), expected);
+    // The heading names the form: the first field is not captioned by it.
+    EXPECT_EQ(FactsOf(forms[0])[0].caption, "");
+    EXPECT_EQ(forms[0].elements[0].caption, "Laisser une annonce");
+    // Nor is the first field of a fieldset by its legend, which never weighs against a field.
+    const std::vector<PageForm> grouped = Forms(R"(
+<form method="post" action="/p"><fieldset><legend>Dados do site</legend>
+<input name="a" placeholder="T&iacute;tulo do site"><select name="b"><option>Lazer</option></select>
+</fieldset></form>)");
+    ASSERT_EQ(grouped.size(), 1u);
+    const std::vector<FieldFacts> inGroup = FactsOf(grouped[0]);
+    EXPECT_EQ(grouped[0].elements[0].caption, "Dados do site");
+    EXPECT_EQ(inGroup[0].caption, "");
+    FieldFacts category = inGroup[1];
+    category.name = "site_categoria";
+    const std::vector<BindingProposal> g =
+        ProposeBindings({inGroup[0], category}, {"Title", "URL", "Category"});
+    EXPECT_EQ(g[0].attribute, 0);
+    EXPECT_TRUE(g[0].Applied());
+    EXPECT_EQ(g[1].attribute, 2);
+    EXPECT_TRUE(g[1].Applied());
+
+    // A comment's nickname is the name it shows; a first name alone is the name too.
+    FieldFacts nick, first, mail;
+    nick.label = "Pseudo";
+    first.label = "Imi\xc4\x99";
+    mail.type = "email";
+    for (FieldFacts *f : {&nick, &first, &mail})
+        f->kind = KindText;
+    const std::vector<std::string> comment = {"Name", "Email", "Website", "Comment"};
+    EXPECT_EQ(ProposeBindings({nick, mail}, comment)[0].attribute, 0);
+    EXPECT_TRUE(ProposeBindings({nick, mail}, comment)[0].Applied());
+    EXPECT_TRUE(ProposeBindings({first, mail}, comment)[0].Applied());
+    // Not where the templet keeps a user name, nor beside a password.
+    EXPECT_EQ(ProposeBindings({nick, mail}, kUserAttributes)[0].attribute, 0);
+    FieldFacts secret;
+    secret.kind = KindPassword;
+    EXPECT_FALSE(ProposeBindings({nick, secret}, comment)[0].Applied());
 }
 
 TEST(FormChoice, PassesOverSearchAndLoginForms) {

@@ -24,6 +24,12 @@ void CommandJob::Skipped(const RunSite &site) {
     leftOut_.erase(it);
 }
 
+void CommandJob::HostSkipped(const RunSite &site, const std::string &why) {
+    // Nothing was sent or written: the next run sends it.
+    count_.Add(2);
+    log_.SiteDone(Named(site, "Skipped! " + why), true);
+}
+
 void CommandJob::Started(const RunSite &site) {
     log_.Started(site.name);
 }

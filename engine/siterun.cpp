@@ -187,6 +187,7 @@ void SiteRun::ReadLive() {
     outcome_.sentAny = true;
     transfer_ = loop_.Start(session_, std::move(request), [self](HttpResponse r) {
         self->transfer_ = 0;
+        self->outcome_.throttled += r.throttled;
         if (self->ended_)
             return;
         PlanUrl &url = self->Url();
@@ -282,6 +283,7 @@ void SiteRun::Send() {
     outcome_.sentAny = true;
     transfer_ = loop_.Start(session_, std::move(request), [self, target](HttpResponse r) {
         self->transfer_ = 0;
+        self->outcome_.throttled += r.throttled;
         if (self->ended_)
             return;
         const PlanUrl &url = self->Url();
@@ -304,26 +306,25 @@ void SiteRun::Send() {
         // Checked aside, as a live page is read; meanwhile a stop leaves the website in doubt.
         self->checking_ = true;
         auto page = std::make_shared<std::string>(std::move(r.body));
-        self->loop_.RunAside(
-            [self, page, target, ok = url.oktext, fail = url.failtext]() mutable {
-                std::string failed;
-                try {
-                    failed = CheckPage(*page, ok, fail);
-                } catch (const std::exception &e) {
-                    failed = e.what();
+        self->loop_.RunAside([self, page, target, ok = url.oktext, fail = url.failtext]() mutable {
+            std::string failed;
+            try {
+                failed = CheckPage(*page, ok, fail);
+            } catch (const std::exception &e) {
+                failed = e.what();
+            }
+            page.reset();
+            self->loop_.Post([self, target, failed = std::move(failed)] {
+                self->checking_ = false;
+                if (self->ended_)
+                    return;
+                if (!failed.empty()) {
+                    self->Fail(RequestReason(self->Url().met, target, failed));
+                    return;
                 }
-                page.reset();
-                self->loop_.Post([self, target, failed = std::move(failed)] {
-                    self->checking_ = false;
-                    if (self->ended_)
-                        return;
-                    if (!failed.empty()) {
-                        self->Fail(RequestReason(self->Url().met, target, failed));
-                        return;
-                    }
-                    self->StepDone();
-                });
+                self->StepDone();
             });
+        });
     });
 }
 

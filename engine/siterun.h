@@ -28,6 +28,8 @@ struct SiteOutcome {
     // The data of a submit or registration URL went out and no answer came (the connection
     // closed, the answer stalled, the run was stopped): the website may have acted on it.
     bool inDoubt = false;
+    // The 429 and 503 answers its requests met: its host asked to be left alone this often.
+    int throttled = 0;
     // The reason as the user reads it: the missing live fields said at its end.
     std::string Reason() const;
 };

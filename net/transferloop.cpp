@@ -133,8 +133,8 @@ struct Transfer {
 
     int tries = 1;
     std::vector<std::string> failedTries;
-    int throttled = 0;            // 429 and 503 answers met
-    bool refusedPostSent = false;  // a POST answered 429 went out once more
+    int throttled = 0;                               // 429 and 503 answers met
+    bool refusedPostSent = false;                    // a POST answered 429 went out once more
     std::optional<std::chrono::seconds> retryAfter;  // of the last answer
 };
 
@@ -509,8 +509,8 @@ struct TransferLoop::Impl {
             error = proxyRefused ? ProxyRefusal(t) : "HTTP status " + std::to_string(status);
             if (t.retryAfter)
                 error += " (the website asks to wait " +
-                         SecondsText(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             *t.retryAfter)) +
+                         SecondsText(
+                             std::chrono::duration_cast<std::chrono::milliseconds>(*t.retryAfter)) +
                          ")";
         }
 

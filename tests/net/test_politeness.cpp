@@ -65,7 +65,7 @@ TEST(RetryAfter, SecondsOrADateReadAgainstNow) {
         {"0", date, 0},
         {"Wed, 21 Oct 2015 07:28:00 GMT", date - 30, 30},
         {"Wed, 21 Oct 2015 07:28:00 GMT", date + 30, 0},  // gone by: no wait
-        {"99999999", date, 86400},                         // at most a day
+        {"99999999", date, 86400},                        // at most a day
         {"soon", date, std::nullopt},
         {"", date, std::nullopt},
         {"-5", date, std::nullopt},

@@ -138,7 +138,7 @@ TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 14u);
+    EXPECT_EQ(tables.size(), 17u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -174,8 +174,9 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
         std::vector<std::string> rows;
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
                     "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta',"
-                    "'wsengine','nvds_one') "
-                    "and name not like 'sqlite_autoindex_rsns%' order by name");
+                    "'wsengine','nvds_one','hostuse','outcomeclass','outcomeclass_wid',"
+                    "'answers','answers_wid') "
+                    "and name not like 'sqlite_autoindex_%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));
         return rows;

@@ -51,6 +51,25 @@ void TWindowJob::Skipped(const RunSite &) {
     Ended(2, {});
 }
 
+void TWindowJob::Waiting(const RunSite &site, const std::string &why) {
+    TSiteItem *row = Row(site);
+    if (site.recorded && ShowsProgressInRow()) {
+        row->setText(colSubmission, kHostLimitText);
+        row->setToolTip(colSubmission, ReasonTip(why + "; it goes on later in the run"));
+    }
+    frm_.ShowMsg(row->text(colName) + ": " + kHostLimitText);
+}
+
+void TWindowJob::HostSkipped(const RunSite &site, const std::string &why) {
+    TSiteItem *row = Row(site);
+    const std::string tip = why + "; nothing was sent, the next run sends it";
+    if (site.recorded && ShowsProgressInRow()) {
+        row->setText(colSubmission, QString("Skipped: ") + kHostSkippedText);
+        row->setToolTip(colSubmission, ReasonTip(tip));
+    }
+    Ended(2, tip);
+}
+
 void TWindowJob::Progress(const RunSite &site, int step, int steps) {
     const QString text = QString("Sending %1 of %2...").arg(step).arg(steps);
     if (site.recorded && ShowsProgressInRow())

@@ -47,10 +47,12 @@ namespace {
 
 constexpr long long kBound = 32;  // element flag: the value comes from a templet attribute
 
-// The run sends one website after the other, as it always did with this setting.
+// The run sends one website after the other, as it always did with this setting; the
+// websites of the tests' one server go without a gap between them.
 void OneAtATime(TfrmMain &frm) {
     RunOptions options = frm.Options();
     options.atATime = 1;
+    options.hostGap = 0;
     frm.SetRunOptions(options);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "app/elementflags.h"
@@ -149,9 +150,11 @@ class ParallelRunTest : public ::testing::Test {
         return wid;
     }
 
+    // Without a gap between the websites of one host: the servers here hold many.
     static void AtATime(TfrmMain &frm, int n) {
         RunOptions options = frm.Options();
         options.atATime = n;
+        options.hostGap = 0;
         frm.SetRunOptions(options);
     }
 
@@ -537,6 +540,66 @@ TEST_F(ParallelRunTest, AnOutcomeWrittenAtTheSecondTryDoesNotStopTheRun) {
 
 }  // namespace
 
+// The user's politeness settings: a gap between two websites of one host, and websites of
+// one host per day, earlier runs of the day counted. A held website shows it waits while the
+// websites of other hosts go on; one the day's limit keeps is skipped with that reason, and
+// nothing is sent or logged for it. Times are the server's record of the requests.
+TEST_F(ParallelRunTest, AHostsGapAndDayLimitHoldItsWebsitesWhileOthersGoOn) {
+    const long long a1 = LoginAndPost("a1", 0);
+    const long long a2 = LoginAndPost("a2", 0);
+    const long long a3 = LoginAndPost("a3", 0);
+    const long long b1 = LoginAndPost("b1", 1);
+    TfrmMain frm;
+    RunOptions options = frm.Options();
+    options.atATime = 8;
+    options.hostGap = 1;
+    options.hostPerDay = 2;
+    frm.SetRunOptions(options);
+    std::set<QString> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen.insert(Cell(frm, a2, colSubmission)); });
+    watch.start(10);
+    frm.miSubmit->trigger();
+    watch.stop();
+
+    EXPECT_EQ(seen.count("Waiting: host limit"), 1u);
+    EXPECT_TRUE(Cell(frm, a1, colSubmission).endsWith(": Succ!"));
+    EXPECT_TRUE(Cell(frm, a2, colSubmission).endsWith(": Succ!"));
+    EXPECT_TRUE(Cell(frm, b1, colSubmission).endsWith(": Succ!"));
+    EXPECT_EQ(Cell(frm, a3, colSubmission), "Skipped: host limit");
+    const std::string host = "127.0.0.1:" + std::to_string(servers[0]->server.Port());
+    EXPECT_NE(
+        frm.FindSiteItem(a3)
+            ->toolTip(colSubmission)
+            .indexOf(QString::fromStdString("host limit: 2 websites of " + host + " per day")),
+        -1)
+        << frm.FindSiteItem(a3)->toolTip(colSubmission).toStdString();
+    EXPECT_TRUE(frm.sbPanel3->text().startsWith("Done! Succ:3, Fail/Ignore:1, All:4"))
+        << frm.sbPanel3->text().toStdString();
+    EXPECT_EQ(Logged(1), 3);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {a3}), 0);
+
+    const auto first = [](const TestServer &server, const std::string &target) {
+        for (const RecordedRequest &r : server.Requests())
+            if (r.target.rfind(target, 0) == 0)
+                return r.at;
+        return std::chrono::steady_clock::time_point{};
+    };
+    const auto a1At = first(servers[0]->server, "/login/a1");
+    const auto a2At = first(servers[0]->server, "/login/a2");
+    const auto b1At = first(servers[1]->server, "/login/b1");
+    EXPECT_GE(a2At - a1At, 990ms);
+    EXPECT_LT(b1At, a2At);  // the other host did not wait for it
+    EXPECT_EQ(first(servers[0]->server, "/login/a3"), std::chrono::steady_clock::time_point{});
+    EXPECT_EQ(Count("select sent from hostuse where host=?", {host}), 2);
+
+    // The next run of the day still counts them: the host takes no more today.
+    servers[0]->server.ClearRequests();
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Cell(frm, a3, colSubmission), "Skipped: host limit");
+    EXPECT_TRUE(servers[0]->server.Requests().empty());
+}
+
 // Browser websites in the same run: each in a page of its own, at most "Browser pages at a
 // time" of them at once, beside plain websites; Stop! closes every page at once; without the
 // browser's helper program they fail with that reason while the plain ones run on.
@@ -576,6 +639,7 @@ class BrowserInRunTest : public ParallelRunTest {
         RunOptions options = frm.Options();
         options.atATime = atATime;
         options.browserPages = browserPages;
+        options.hostGap = 0;
         frm.SetRunOptions(options);
     }
     TestServer pages;

@@ -68,7 +68,7 @@ struct HttpResponse {
     std::string error;
     std::string finalUrl;     // the address that gave the final answer
     std::string contentType;  // the final answer's Content-Type header
-    std::string body;         // kept when asked for; a failed answer keeps its start
+    std::string body;         // kept when asked for, else its start (keepStart)
     int tries = 1;
     bool cancelled = false;  // ended by Cancel (Stop!)
     // The request's body went out, wholly or in part, and no answer says what the server did

@@ -523,8 +523,8 @@ struct TransferLoop::Impl {
             curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type);
             if (type)
                 r.contentType = type;
-            if (t.request.keepBody)
-                r.body = std::move(t.body);
+            // Without keepBody only the answer's start was kept.
+            r.body = std::move(t.body);
             Finish(t.id, std::move(r));
             return;
         }

@@ -22,6 +22,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/answerrecords.h"
 #include "engine/proxypassword.h"
 #include "engine/runlog.h"
 #include "ui/common/filechooser.h"
@@ -487,6 +488,12 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             row->site.flg = 0;
             row->setText(colSubmission, {});
             row->setToolTip(colSubmission, {});
+            if (row->site.cls != OutcomeClass::None) {
+                row->site.cls = OutcomeClass::None;
+                row->site.clsField.clear();
+                row->setText(colNotes, NotesText(row->site.tag));
+                row->setToolTip(colNotes, {});
+            }
         }
     } else {
         // A registration left in doubt shows in the "Member" column until it is reset.
@@ -530,12 +537,27 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             if (row->site.flg == kLogSending)
                 row->setToolTip(colSubmission, ReasonTip(kInDoubtTip));
         }
-        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
+        const std::unordered_map<long long, std::string> reasons = LoadReasons(FCurrent.pid);
+        for (const auto &[wid, reason] : reasons) {
             TSiteItem *row = FindSiteItem(wid);
             if (row && row->site.flg != 0)
                 row->setToolTip(
                     colSubmission,
                     ReasonTip(row->site.flg == kLogSending ? InDoubtTip(reason) : reason));
+        }
+        // What each outcome meant: in the notes, with the reason under it in their tip.
+        for (const auto &[wid, stored] : LoadClasses(FCurrent.pid)) {
+            TSiteItem *row = FindSiteItem(wid);
+            if (!row || row->site.flg == 0 || stored.cls == OutcomeClass::None)
+                continue;
+            row->site.cls = stored.cls;
+            row->site.clsField = stored.field;
+            row->setText(colNotes, NotesText(row->site.tag, stored.cls, stored.field));
+            const auto reason = reasons.find(wid);
+            const std::string text = reason == reasons.end() ? std::string() : reason->second;
+            row->setToolTip(colNotes,
+                            OutcomeTip(stored.cls, stored.field, stored.item,
+                                       row->site.flg == kLogSending ? InDoubtTip(text) : text));
         }
     }
     sbPanel1->setText(node->text(0));
@@ -678,7 +700,7 @@ void TfrmMain::EditSite(TSiteItem *row) {
     row->setText(colName, DecodeText(dlg.SiteName()));
     row->site.tag = dlg.SiteTag();
     row->setText(colMember, MemberText(row->site.tag));
-    row->setText(colNotes, NotesText(row->site.tag));
+    row->setText(colNotes, NotesText(row->site.tag, row->site.cls, row->site.clsField));
     KeepSiteRowInView(row);
 }
 
@@ -734,7 +756,7 @@ void TfrmMain::ToggleMark(int bit) {
     const long long tag = SetBit(row->site.tag, bit, !GetBit(row->site.tag, bit));
     StoreSiteTag(row->site.wid, tag);
     row->site.tag = tag;
-    row->setText(colNotes, NotesText(tag));
+    row->setText(colNotes, NotesText(tag, row->site.cls, row->site.clsField));
 }
 
 void TfrmMain::pmiByHandClick() {

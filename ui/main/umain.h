@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/outcomeclass.h"
 #include "engine/runoptions.h"
 #include "ui/common/uelidedlabel.h"
 
@@ -36,6 +37,9 @@ struct TWSite {
     int flg = 0;        // the chosen product's log: 0 none, 1 success, 2 failure, 3 in doubt
     std::string url;
     bool regInDoubt = false;  // a registration was under way when the program ended
+    // What the chosen product's last outcome meant, and the field it names.
+    OutcomeClass cls = OutcomeClass::None;
+    std::string clsField = {};
 };
 
 // A tree node, owning its TNaviData.

@@ -133,15 +133,23 @@ void TSubmitJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
     const int flg = SubmitFlg(outcome);
     const std::string reason = SubmitReason(outcome);
     row->site.flg = flg;
+    // What the website did with the data: in the notes, with the reason in their tip.
+    row->site.cls = outcome.cls;
+    row->site.clsField = outcome.clsField;
+    row->setText(colNotes, NotesText(row->site.tag, outcome.cls, outcome.clsField));
+    count_.AddClass(outcome.cls);
     if (flg == kLogSending) {
         // Its data may have reached the website: it stays in doubt, not sent again.
         row->setText(colSubmission, InDoubtText(DateSeparator()));
         row->setToolTip(colSubmission, ReasonTip(InDoubtTip(reason)));
+        row->setToolTip(colNotes,
+                        OutcomeTip(outcome.cls, outcome.clsField, {}, InDoubtTip(reason)));
         Ended(2, reason);
         return;
     }
     row->setText(colSubmission, Today(flg == 1 ? ": Succ!" : ": Fail!"));
     row->setToolTip(colSubmission, ReasonTip(reason));
+    row->setToolTip(colNotes, OutcomeTip(outcome.cls, outcome.clsField, outcome.item, reason));
     Ended(flg, reason);
 }
 

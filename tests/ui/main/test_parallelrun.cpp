@@ -178,7 +178,7 @@ TEST_F(ParallelRunTest, EachWebsiteKeepsItsOrderAndItsCookies) {
     AtATime(frm, 4);
     frm.miSubmit->trigger();
 
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:20, Fail/Ignore:0, All:20");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:20, Fail/Ignore:0, All:20 (Unknown 20)");
     EXPECT_EQ(Logged(1), 20);
     EXPECT_EQ(Count("select count(*) from logs"), 20);  // no mark left behind
     for (const auto &s : servers) {
@@ -263,7 +263,7 @@ TEST_F(ParallelRunTest, ImagePromptsQueueAndACancelFailsOnlyItsWebsite) {
     EXPECT_EQ(Count("select flg from logs where wid=?", {sites[0]}), 1);
     EXPECT_EQ(Count("select flg from logs where wid=?", {sites[1]}), 2);
     EXPECT_EQ(Count("select flg from logs where wid=?", {sites[2]}), 1);
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:2, Fail/Ignore:1, All:3");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:2, Fail/Ignore:1, All:3 (Unknown 2)");
 }
 
 TEST_F(ParallelRunTest, StopWithEightInFlightLogsNoSuccess) {
@@ -654,7 +654,7 @@ TEST_F(BrowserInRunTest, BrowserPagesAreBoundedAndPlainWebsitesRunBeside) {
     TfrmMain frm;
     Options(frm, 8, 2);
     frm.miSubmit->trigger();
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:8, Fail/Ignore:0, All:8");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:8, Fail/Ignore:0, All:8 (Unknown 8)");
     EXPECT_EQ(Logged(1), 8);
     EXPECT_EQ(pageFlight.Most(), 2);
     int posted = 0;
@@ -692,7 +692,7 @@ TEST_F(BrowserInRunTest, WithoutTheHelperProgramBrowserWebsitesFailAndPlainOnesR
     TfrmMain frm;
     frm.miSubmit->trigger();
     qunsetenv("QTWEBENGINEPROCESS_PATH");
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2 (Unknown 1)");
     EXPECT_NE(Text("select txt from rsns where wid=?", {browser}).find("helper program is missing"),
               std::string::npos);
     EXPECT_TRUE(pages.Requests().empty());

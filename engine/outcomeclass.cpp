@@ -509,9 +509,11 @@ std::vector<std::string> FieldsInError(std::string_view page, std::string_view c
         std::string tag;
         int depth = 0;
         bool text = false;
+        std::string inside;  // the first field within it (a wrapper marked as in error)
     };
     std::optional<Note> note;
-    std::vector<std::size_t> notes;  // where messages with text stand
+    // Where messages with text stand, and the field within each, if any.
+    std::vector<std::pair<std::size_t, std::string>> notes;
     constexpr std::size_t kNoteReach = 4096;
 
     HtmlTokenizer tokens(html);
@@ -527,7 +529,7 @@ std::vector<std::string> FieldsInError(std::string_view page, std::string_view c
         if (t.kind == HtmlToken::EndTag) {
             if (note && EqualNoCase(t.name, note->tag) && --note->depth == 0) {
                 if (note->text)
-                    notes.push_back(note->pos);
+                    notes.emplace_back(note->pos, note->inside);
                 note.reset();
             }
             continue;
@@ -549,6 +551,8 @@ std::vector<std::string> FieldsInError(std::string_view page, std::string_view c
             if (!Contains(names, n))
                 continue;
             controls.push_back({t.pos, n});
+            if (note && note->inside.empty())
+                note->inside = n;
             std::string invalid;
             if ((RawAttribute(raw, "aria-invalid", &invalid) && AsciiLowered(invalid) == "true") ||
                 HasErrorClass(t))
@@ -567,15 +571,19 @@ std::vector<std::string> FieldsInError(std::string_view page, std::string_view c
         std::string role;
         const bool alert = RawAttribute(raw, "role", &role) && AsciiLowered(role) == "alert";
         if ((alert || HasErrorClass(t)) && !t.selfClosing)
-            note = Note{t.pos, LowerName(t.name), 1, false};
+            note = Note{t.pos, LowerName(t.name), 1, false, {}};
     }
     if (note && note->text)
-        notes.push_back(note->pos);
+        notes.emplace_back(note->pos, note->inside);
     // The page does not show the form again.
     if (controls.empty())
         return {};
-    // A message belongs to the field nearest to it: after the field, or around it.
-    for (std::size_t at : notes) {
+    // A message belongs to the field within it, else to the one nearest to it.
+    for (const auto &[at, inside] : notes) {
+        if (!inside.empty()) {
+            inError.insert(inside);
+            continue;
+        }
         const Control *nearest = nullptr;
         std::size_t best = kNoteReach + 1;
         for (const Control &c : controls) {

@@ -42,18 +42,11 @@ class Lines {
     }
     void Break() {
         blank_ = false;
-        if (line_.empty()) {
-            // One empty line at most between two of text.
-            if (!out_.empty() && !empty_) {
-                out_ += '\n';
-                empty_ = true;
-            }
+        if (line_.empty())
             return;
-        }
         out_ += line_;
         out_ += '\n';
         line_.clear();
-        empty_ = false;
     }
     std::string Take() {
         Break();
@@ -65,7 +58,6 @@ class Lines {
   private:
     std::string out_, line_;
     bool blank_ = false;
-    bool empty_ = true;
 };
 
 }  // namespace

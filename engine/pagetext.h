@@ -5,8 +5,8 @@
 
 // A page as its text, the way a reader sees it with scripts off: decoded from its charset to
 // UTF-8, tags removed, the content of scripts, styles and templates left out, character
-// references decoded, a line break at each block, blanks collapsed, at most one empty line
-// in a row. Nothing is loaded and nothing is run. Linear in the page size.
+// references decoded, a line break at each block, blanks collapsed, no empty lines. Nothing
+// is loaded and nothing is run. Linear in the page size.
 struct PageText {
     std::string title;
     std::string text;

@@ -1,6 +1,8 @@
 #include "cli/runcommands.h"
 
 #include "app/udm.h"
+#include "browser/browserenv.h"
+#include "browser/browserrun.h"
 #include "cli/catalog.h"
 #include "cli/progresslog.h"
 #include "cli/proxysecret.h"
@@ -8,8 +10,6 @@
 #include "cli/runjobs.h"
 #include "cli/stopsignals.h"
 #include "cli/termtext.h"
-#include "browser/browserenv.h"
-#include "browser/browserrun.h"
 #include "engine/runoptions.h"
 #include "store/siteengine.h"
 

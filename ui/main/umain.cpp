@@ -273,6 +273,8 @@ void TfrmMain::BuildMenus() {
     pmSites = new QMenu(this);
     pmSites->setObjectName("pmSites");
     pmiOpenWebsite = AddItem(pmSites, "pmiOpenWebsite", "&Open Website", "Open selected website");
+    pmiShowAnswer = AddItem(pmSites, "pmiShowAnswer", "Show &Answer",
+                            "Show what the website answered to the product's last submission");
     pmiSubmit = AddItem(pmSites, "pmiSubmit", "&Submit This One", "Submit current website");
     pmiRegister =
         AddItem(pmSites, "pmiRegister", "&Register As Member", "Register to this website");
@@ -310,6 +312,7 @@ void TfrmMain::BuildMenus() {
         {miAbout, &TfrmMain::miAboutClick},
         {miStop, &TfrmMain::miStopClick},
         {pmiOpenWebsite, &TfrmMain::pmiOpenWebsiteClick},
+        {pmiShowAnswer, &TfrmMain::pmiShowAnswerClick},
         {pmiSubmit, &TfrmMain::pmiSubmitClick},
         {pmiRegister, &TfrmMain::pmiRegisterClick},
         {pmiResetRegState, &TfrmMain::pmiResetRegStateClick},

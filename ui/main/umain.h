@@ -142,6 +142,7 @@ class TfrmMain : public QMainWindow {
     QAction *miAbout;
     QAction *miStop;
     QAction *pmiOpenWebsite;
+    QAction *pmiShowAnswer;
     QAction *pmiSubmit;
     QAction *pmiRegister;
     QAction *pmiResetRegState;
@@ -164,6 +165,7 @@ class TfrmMain : public QMainWindow {
     void miDupSiteClick();
     void miDelSiteClick();
     void pmiOpenWebsiteClick();
+    void pmiShowAnswerClick();
     void pmiByHandClick();
     void pmiUnavailableClick();
     void miSubmitClick();

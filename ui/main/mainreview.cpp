@@ -1,0 +1,27 @@
+// The main window's commands that look back at what websites answered and whether their
+// forms changed: "Show Answer" and "Check Websites...".
+#include "app/bytetext.h"
+#include "app/msgbox.h"
+#include "app/udm.h"
+#include "engine/answerrecords.h"
+#include "engine/answertext.h"
+#include "ui/main/answerdialog.h"
+#include "ui/main/umain.h"
+
+void TfrmMain::pmiShowAnswerClick() {
+    TSiteItem *row = SelectedSite();
+    if (!row)
+        return;
+    if (FCurrent.pid == 0) {
+        MsgBox(this, "Please select a product first!", "Note", QMessageBox::Information);
+        return;
+    }
+    const std::optional<StoredAnswer> answer = LoadAnswer(FCurrent.pid, row->site.wid);
+    if (!answer) {
+        MsgBox(this, kNoAnswerText, "Note", QMessageBox::Information);
+        return;
+    }
+    AnswerDialog dlg(row->text(colName), *answer, this);
+    dlg.openUrl = openUrl;
+    dlg.exec();
+}

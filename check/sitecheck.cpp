@@ -53,6 +53,7 @@ struct SiteCheck::State : std::enable_shared_from_this<State> {
     CheckLearner learner;
     std::function<void(std::size_t)> started;
     std::function<void(std::size_t, const SiteFinding &)> done;
+    std::function<void()> finished;
     QEventLoop *events = nullptr;
     std::unique_ptr<QTimer> wake;
     HostPolicy hosts;
@@ -338,6 +339,11 @@ struct SiteCheck::State : std::enable_shared_from_this<State> {
         over = true;
         if (events)
             events->quit();
+        if (finished) {
+            const auto f = std::move(finished);
+            finished = nullptr;
+            f();
+        }
     }
 };
 
@@ -355,6 +361,7 @@ SiteCheck::SiteCheck(TransferLoop &loop, std::vector<CheckSite> sites, CheckLimi
 SiteCheck::~SiteCheck() {
     state_->done = nullptr;
     state_->started = nullptr;
+    state_->finished = nullptr;
     state_->Stop();
 }
 
@@ -377,6 +384,11 @@ void SiteCheck::Run() {
     if (!state_->over)
         events.exec();
     state_->events = nullptr;
+}
+
+void SiteCheck::Start(std::function<void()> finished) {
+    state_->finished = std::move(finished);
+    state_->SchedulePump();
 }
 
 void SiteCheck::Stop() {

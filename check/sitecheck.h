@@ -47,6 +47,9 @@ class SiteCheck {
     void OnDone(std::function<void(std::size_t site, const SiteFinding &finding)> done);
 
     void Run();
+    // The same without waiting: finished runs once every website is done or the check is
+    // stopped.
+    void Start(std::function<void()> finished);
     // Starts no more websites and ends those under way; they get no finding.
     void Stop();
     bool Stopped() const;

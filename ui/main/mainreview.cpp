@@ -3,9 +3,11 @@
 #include "app/bytetext.h"
 #include "app/msgbox.h"
 #include "app/udm.h"
+#include "check/checkplan.h"
 #include "engine/answerrecords.h"
 #include "engine/answertext.h"
 #include "ui/main/answerdialog.h"
+#include "ui/main/checkdialog.h"
 #include "ui/main/umain.h"
 
 void TfrmMain::pmiShowAnswerClick() {
@@ -23,5 +25,28 @@ void TfrmMain::pmiShowAnswerClick() {
     }
     AnswerDialog dlg(row->text(colName), *answer, this);
     dlg.openUrl = openUrl;
+    dlg.exec();
+}
+
+void TfrmMain::miCheckSitesClick() {
+    if (FCurrent.tid == 0 || lvSites->topLevelItemCount() == 0) {
+        MsgBox(this, "The list has no websites to check: choose a templet or product first.",
+               "Note", QMessageBox::Information);
+        return;
+    }
+    const std::string problem = FOptions.Problem();
+    if (!problem.empty()) {
+        MsgBoxWithCause(this, "The check was not started.",
+                        DecodeText(problem + ". Correct it in Action > Run Options."), "Error",
+                        QMessageBox::Warning);
+        return;
+    }
+    const RunLimits limits = FOptions.Limits();
+    CheckLimits check;
+    check.atATime = limits.atATime;
+    check.perHost = limits.perHost;
+    check.hostGap = limits.hostGap;
+    check.browserPages = limits.browserPages;
+    CheckDialog dlg(ReadCheckSites(FCurrent.tid), check, this);
     dlg.exec();
 }

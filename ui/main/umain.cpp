@@ -238,6 +238,9 @@ void TfrmMain::BuildMenus() {
                         QKeySequence(Qt::Key_Insert));
     miAddList = AddItem(site, "miAddList", "Add Websites from &List...",
                         "Add many websites at once from a list of their addresses");
+    miCheckSites = AddItem(site, "miCheckSites", "&Check Websites...",
+                           "Compare the list's websites' live forms with the learned ones before a "
+                           "batch");
     miModifySite = AddItem(site, "miModifySite", "&Modify WebSite...",
                            "Edit webforms and webform elements", QKeySequence(Qt::Key_F2));
     miDupSite = AddItem(site, "miDupSite", "D&uplicate Website...",
@@ -298,6 +301,7 @@ void TfrmMain::BuildMenus() {
         {miProdData, &TfrmMain::miProdDataClick},
         {miAddSite, &TfrmMain::miAddSiteClick},
         {miAddList, &TfrmMain::miAddListClick},
+        {miCheckSites, &TfrmMain::miCheckSitesClick},
         {miModifySite, &TfrmMain::miModifySiteClick},
         {miDupSite, &TfrmMain::miDupSiteClick},
         {miDelSite, &TfrmMain::miDelSiteClick},

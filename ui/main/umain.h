@@ -128,6 +128,7 @@ class TfrmMain : public QMainWindow {
     QAction *miProdData;
     QAction *miAddSite;
     QAction *miAddList;
+    QAction *miCheckSites;
     QAction *miModifySite;
     QAction *miDupSite;
     QAction *miDelSite;
@@ -161,6 +162,7 @@ class TfrmMain : public QMainWindow {
     void miProdDataClick();
     void miAddSiteClick();
     void miAddListClick();
+    void miCheckSitesClick();
     void miModifySiteClick();
     void miDupSiteClick();
     void miDelSiteClick();

@@ -221,6 +221,9 @@ class LocalRunTest : public ::testing::Test {
         server.Post("/reg", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("welcome", "text/html");
         });
+        server.Get("/form", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<form action=/reg method=post><input name=name></form>", "text/html");
+        });
         server.Get("/busy", [](const httplib::Request &, httplib::Response &res) {
             res.status = 429;
             res.set_header("Retry-After", "2");
@@ -334,6 +337,55 @@ TEST_F(LocalRunTest, AWaitAHostAskedForHoldsTheNextRunToo) {
     EXPECT_EQ(requests[0].target.substr(0, 5), "/busy");
     EXPECT_EQ(requests[1].target.substr(0, 3), "/ok");
     EXPECT_GE(requests[1].at - requests[0].at, std::chrono::milliseconds(1990));
+}
+
+// check: 0 when no website changed, 1 when one did, 2 when one could not be read; the
+// templet is named by itself or by one of its products. answer: the kept answer as text.
+TEST_F(LocalRunTest, CheckExitsByWhatItFoundAndAnswerShowsTheKeptPage) {
+    const long long form = AddSite(tid, "Form");
+    const long long url = AddUrl(form, 1, server.Url("/form"), 2);
+    dm->qryM.Exec("update urls set act=? where uid=?", {server.Url("/reg"), url});
+    AddElement(url, "name", "Ann", 1);
+    const TempFolder config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.Path().string()));
+    SetApplicationNames();
+    RunOptions options;
+    options.hostGap = 0;
+    options.retries = 0;
+    options.Save();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path().string()));
+
+    const Ran same = RunProgram({"--db", Db(), "check", "Ads"}, {}, env);
+    EXPECT_EQ(same.exit, 0) << same.err;
+    EXPECT_TRUE(Has(same.err, "\nForm: Unchanged\n")) << same.err;
+    dm->qryM.Exec("insert into nves (uid,nam,val,flg) values (?,'phone','',1)", {url});
+    const Ran changed = RunProgram({"--db", Db(), "check", "Bike"}, {}, env);
+    EXPECT_EQ(changed.exit, 1) << changed.err;
+    EXPECT_TRUE(Has(changed.err, "\nForm: Changed: field gone: phone\n")) << changed.err;
+    dm->qryM.Exec("delete from nves where nam='phone'");
+    Site("Down", "/broken");
+    const Ran broken = RunProgram({"--db", Db(), "--quiet", "check", "Ads"}, {}, env);
+    EXPECT_EQ(broken.exit, 2) << broken.err;
+    EXPECT_TRUE(Has(broken.err, "Down: Unreachable: HTTP status 500")) << broken.err;
+    EXPECT_FALSE(Has(broken.err, "Form:")) << broken.err;  // quiet: only what needs the user
+    for (const RecordedRequest &r : server.Requests())
+        EXPECT_EQ(r.method, "GET") << r.target;  // a check sends no form
+
+    const Ran none = RunProgram({"--db", Db(), "answer", "Bike", "Form"}, {}, env);
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_TRUE(Has(none.err, "No answer of this website is kept")) << none.err;
+    const Ran sent = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    const Ran shown = RunProgram({"--db", Db(), "answer", "Bike", "form"}, {}, env);
+    EXPECT_EQ(shown.exit, 0) << shown.err;
+    EXPECT_TRUE(
+        Has(shown.out, "Website: Form\nAddress: " + server.Url("/reg") + "\nStatus: 200\nTime: "))
+        << shown.out;
+    EXPECT_TRUE(Has(shown.out, "Class: Unknown\n\nwelcome\n")) << shown.out;
+    const Ran report = RunProgram({"--db", Db(), "report", "Bike"}, {}, env);
+    EXPECT_TRUE(Has(report.out, "Class")) << report.out;
+    EXPECT_TRUE(Has(report.out, "Unknown")) << report.out;
 }
 
 TEST_F(LocalRunTest, AWebsiteWithAnImageIsNeitherContactedNorLogged) {

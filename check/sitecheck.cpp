@@ -204,6 +204,8 @@ struct SiteCheck::State : std::enable_shared_from_this<State> {
         request.url = url;
         request.contentType = "text/html";
         request.retry = true;
+        // The website's last page: its connection is not kept open for nothing.
+        request.closeAfter = f.page + 1 >= f.pages.size();
         std::weak_ptr<State> weak = weak_from_this();
         TransferLoop *net = &loop;
         f.transfer =

@@ -58,6 +58,9 @@ struct HttpRequest {
     std::size_t keepStart = 16 * 1024;
     std::size_t maxBytes = kMaxPageBytes;
     bool retry = false;  // try transient failures again by the settings' policy
+    // Nothing more goes to the host soon: its connection is closed after the answer instead
+    // of being kept open for the next request (a server's resources are freed at once).
+    bool closeAfter = false;
 };
 
 struct HttpResponse {

@@ -283,6 +283,8 @@ struct TransferLoop::Impl {
         t.headers = std::move(headers);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers.get());
         curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
+        if (t.request.closeAfter)
+            curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         if (t.withBody) {
             // On a kept-alive connection that the server closes after reading the body,
             // libcurl would send the request again on a new one: a body goes out on a fresh

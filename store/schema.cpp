@@ -205,6 +205,23 @@ void CreateAddedTables(Connection &conn) {
     }
 }
 
+void ShadowMissingAddedTables(Connection &conn) {
+    Query q(conn);
+    for (const TableDef &table : AddedTables()) {
+        q.Open("select count(*) from main.sqlite_master where type='table' and name=?",
+               {table.name});
+        const bool present = q.Int(0) > 0;
+        q.Close();
+        if (present)
+            continue;
+        std::string columns;
+        for (const std::string &c : table.columns)
+            columns += (columns.empty() ? "" : ",") + c;
+        // Names are the program's own, never input.
+        conn.ExecScript("create temp table " + table.name + "(" + columns + ")");
+    }
+}
+
 const std::vector<TableDef> &SchemaTables() {
     static const std::vector<TableDef> tables = {
         {"wsit", {"wid", "tid", "nam", "url", "tag"}},

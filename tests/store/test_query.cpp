@@ -207,6 +207,30 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
     }
 }
 
+// An older file opened for reading only (a report beside a window that writes, or on a
+// read-only file) reads the newer tables as empty, and is left as it was.
+TEST(Schema, AnOlderFileReadOnlyReadsTheNewerTablesAsEmpty) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "old.mdb").string();
+    {
+        Connection conn;
+        conn.Open(path, /*create=*/true);
+        CreateSchema(conn);
+    }
+    Connection conn;
+    conn.OpenForReading(path);
+    ShadowMissingAddedTables(conn);
+    Query q(conn);
+    for (const TableDef &t : AddedTables()) {
+        q.Open("select count(*) from " + t.name);
+        EXPECT_EQ(q.Int(0), 0) << t.name;
+        q.Close();
+        q.Open("select count(*) from main.sqlite_master where name=?", {t.name});
+        EXPECT_EQ(q.Int(0), 0) << t.name;
+        q.Close();
+    }
+}
+
 // A product holds one value per attribute. An older file with two for one keeps the one the
 // product data editor showed (the last), so that the editor and a run agree; a second one
 // can no longer be written.

@@ -125,8 +125,8 @@ PageText ReadPageText(std::string_view page, std::string_view contentType) {
             continue;
         if (IsBlock(name))
             lines.Break();
-        else if (Is(name, "td") || Is(name, "th"))
-            lines.Add(" ");
+        else if (Is(name, "td") || Is(name, "th") || Is(name, "a"))
+            lines.Add(" ");  // side by side, as a reader sees them: never run together
         // An image says what it shows; an input what it holds.
         if (Is(name, "img")) {
             if (const std::string_view *alt = t.Attribute(HtmlAttr::Alt); alt && !alt->empty())

@@ -39,6 +39,8 @@ TEST(PageText, WhatAReaderSeesWithScriptsOff) {
     EXPECT_EQ(t.text,
               "Thanks\nYour ad Bike was saved.\n[a logo]\none\ntwo\nkept <text>\nTurn "
               "scripts on");
+    // Links side by side never run together.
+    EXPECT_EQ(ReadPageText("<nav><a href=/>Home</a><a href=/ads>Ads</a></nav>").text, "Home Ads");
     // Its own charset: a Latin-1 page reads as UTF-8.
     EXPECT_EQ(ReadPageText("<p>d\xe9j\xe0 publi\xe9</p>", "text/html; charset=iso-8859-1").text,
               "d\xc3\xa9j\xc3\xa0 publi\xc3\xa9");

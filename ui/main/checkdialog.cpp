@@ -22,10 +22,12 @@
 
 namespace {
 
+// The page of the website's submission form, else of its first URL.
 QString PageOf(const CheckSite &site) {
-    for (const CheckUrl &u : site.urls)
-        if (u.tag != UserLogin && !u.url.empty())
-            return DecodeText(SafeAddress(u.url));
+    for (const int tag : {static_cast<int>(FormSubmit), static_cast<int>(RegUser)})
+        for (const CheckUrl &u : site.urls)
+            if (u.tag == tag && !u.url.empty())
+                return DecodeText(SafeAddress(u.url));
     return site.urls.empty() ? QString() : DecodeText(SafeAddress(site.urls.front().url));
 }
 

@@ -111,7 +111,10 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     form->addRow("&Longest request:", spRequestLimit);
     form->addRow("Shortest &gap between two websites of one host:", spHostGap);
     form->addRow("Websites of one host per &day:", spHostPerDay);
-    form->addRow("&Certificate authorities file:", caRow);
+    // A row that is a layout gets its label's shortcut through a buddy of its own.
+    auto *lblCaFile = new QLabel("&Certificate authorities file:", this);
+    lblCaFile->setBuddy(edtCaFile);
+    form->addRow(lblCaFile, caRow);
 
     const TDialogButtons buttons = AddDialogButtons(this);
     auto *layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "cli/termtext.h"
 #include "engine/answerrecords.h"
 #include "engine/answertext.h"
+#include "engine/hostrecords.h"
 #include "engine/runoptions.h"
 
 namespace {
@@ -70,6 +71,7 @@ int CheckCommand(const RunArgs &args, std::FILE *, ProgressLog &log, StopSignals
     dm->net.SetSettings(options.Apply(dm->net.Settings()));
     ApplyBrowserProxy(options.ProxyAddress());
 
+    ApplyStoredHostWaits(dm->net);
     std::vector<CheckSite> sites = ReadCheckSites(templet.tid);
     const RunLimits limits = options.Limits();
     CheckLimits checkLimits;

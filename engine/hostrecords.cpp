@@ -1,6 +1,7 @@
 #include "engine/hostrecords.h"
 
 #include "app/udm.h"
+#include "net/transferloop.h"
 
 namespace {
 using WallClock = std::chrono::system_clock;
@@ -20,6 +21,13 @@ std::vector<HostRecord> LoadHostRecords() {
     }
     q.Close();
     return records;
+}
+
+void ApplyStoredHostWaits(TransferLoop &loop) {
+    const auto now = WallClock::now();
+    for (const HostRecord &r : LoadHostRecords())
+        if (r.waitUntil > now)
+            loop.SetHostWait(r.host, r.waitUntil);
 }
 
 void AddHostSent(const std::string &host, int sent) {

@@ -16,6 +16,11 @@ struct HostRecord {
 };
 std::vector<HostRecord> LoadHostRecords();
 
+class TransferLoop;
+// Gives the network the waits hosts asked for that are still to come, so that a check (or
+// any request) keeps to them as a run does.
+void ApplyStoredHostWaits(TransferLoop &loop);
+
 // Counts websites of a host sent today (a count of an earlier day starts again).
 void AddHostSent(const std::string &host, int sent);
 // The host asked to be left alone until then; a later time stored already is kept.

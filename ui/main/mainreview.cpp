@@ -6,6 +6,7 @@
 #include "check/checkplan.h"
 #include "engine/answerrecords.h"
 #include "engine/answertext.h"
+#include "engine/hostrecords.h"
 #include "ui/main/answerdialog.h"
 #include "ui/main/checkdialog.h"
 #include "ui/main/umain.h"
@@ -47,6 +48,8 @@ void TfrmMain::miCheckSitesClick() {
     check.perHost = limits.perHost;
     check.hostGap = limits.hostGap;
     check.browserPages = limits.browserPages;
+    // What hosts asked for in earlier runs holds for the check too.
+    ApplyStoredHostWaits(dm->net);
     CheckDialog dlg(ReadCheckSites(FCurrent.tid), check, this);
     dlg.exec();
 }

@@ -122,6 +122,14 @@ int TRegEx::MatchPos(int n) const {
     return static_cast<int>(ovector_[i]) + 1;
 }
 
+int TRegEx::GroupNumber(const std::string &name) const {
+    if (!impl_->code)
+        return -1;
+    const int n = pcre2_substring_number_from_name(impl_->code.get(),
+                                                   reinterpret_cast<PCRE2_SPTR>(name.c_str()));
+    return n > 0 ? n : -1;
+}
+
 int TRegEx::MatchLen(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
     if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)

@@ -32,6 +32,8 @@ class TRegEx {
     std::string Match(int n) const;  // text of group n (0 is the whole match), "" when unset
     int MatchPos(int n) const;       // 1-based position of group n, -1 when unset
     int MatchLen(int n) const;       // length of group n, -1 when unset
+    // The number of the group named name ("(?<item>...)"), -1 when the expression has none.
+    int GroupNumber(const std::string &name) const;
 
   private:
     bool Search(std::size_t from);

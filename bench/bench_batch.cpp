@@ -34,9 +34,11 @@ long long CountLogs() {
 double RunBatch(const bench::Workload &w) {
     dm->qryM.Exec("delete from logs");
     TfrmMain frm;
-    // One website after the other, as the engine alone sends them.
+    // One website after the other, as the engine alone sends them, without the gap between
+    // websites of one host: what is measured is the program, not the politeness.
     RunOptions options = frm.Options();
     options.atATime = 1;
+    options.hostGap = 0;
     frm.SetRunOptions(options);
     frm.show();
     QCoreApplication::processEvents();
@@ -48,7 +50,8 @@ double RunBatch(const bench::Workload &w) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const QString expected =
         QString::asprintf("Done! Succ:%d, Fail/Ignore:0, All:%d", bench::kSites, bench::kSites);
-    if (frm.sbPanel3->text() != expected || CountLogs() != bench::kSites)
+    // The class counts follow the summary.
+    if (!frm.sbPanel3->text().startsWith(expected) || CountLogs() != bench::kSites)
         throw std::runtime_error("the run ended with " + frm.sbPanel3->text().toStdString());
     return s;
 }

@@ -193,6 +193,7 @@ double SubmitNow(int atATime) {
     RunOptions options = frm.Options();
     options.atATime = atATime;
     options.retries = 0;
+    options.hostGap = 0;  // the program is measured, not the politeness to each host
     options.proxy.clear();
     frm.SetRunOptions(options);
     frm.show();
@@ -202,7 +203,7 @@ double SubmitNow(int atATime) {
     const double s = Seconds(start);
     const QString expected =
         QString::asprintf("Done! Succ:%d, Fail/Ignore:0, All:%d", kSites, kSites);
-    if (frm.sbPanel3->text() != expected)
+    if (!frm.sbPanel3->text().startsWith(expected))
         throw std::runtime_error("the run ended with " + frm.sbPanel3->text().toStdString());
     return s;
 }

@@ -95,6 +95,7 @@ class BrowserRun : public BrowserRunHandle, public std::enable_shared_from_this<
     bool ended_ = false;
     bool pressed_ = false;  // the website's own form was sent; its answer is not read yet
     SiteOutcome outcome_;
+    OutcomeFacts facts_;  // of the last document read after a press
 };
 
 void BrowserRun::Emit(std::function<void()> task) {
@@ -391,10 +392,30 @@ void BrowserRun::ReadOutcome(const std::string &loadError, int status) {
     page_->Call("outcome", QJsonObject{}, Guard([this, loadError, status](QJsonObject r) {
                     pressed_ = false;  // what the website made of the data is read now
                     outcome_.address = r.value("url").toString().toStdString();
+                    // The document as proof, and what its class is read from.
+                    SiteAnswer &answer = outcome_.answer;
+                    answer = {};
+                    answer.url = outcome_.address;
+                    answer.status = status;
+                    answer.contentType = "text/html; charset=utf-8";
+                    answer.page = r.value("html").toString().toStdString();
+                    answer.cut = answer.page.size() > kAnswerBytes;
+                    answer.page.resize(std::min(answer.page.size(), kAnswerBytes));
+                    facts_ = {};
+                    facts_.answered = true;
+                    facts_.login = step_ < plan_.login.size();
+                    facts_.status = status;
+                    facts_.text = r.value("text").toString().toStdString();
+                    for (const StoredElement &e : Url().elements)
+                        if (!e.name.empty())
+                            facts_.fields.push_back(e.name);
+                    for (std::size_t i : Url().images)
+                        facts_.imageFields.push_back(Url().elements[i].name);
                     // Fields that the page marks as in error, by their labels.
                     std::string fields;
                     for (const QJsonValue &v : r.value("errors").toArray()) {
                         const QJsonObject e = v.toObject();
+                        facts_.fieldErrors.push_back(e.value("field").toString().toStdString());
                         std::string one = "the field " + e.value("field").toString().toStdString();
                         const std::string message = e.value("message").toString().toStdString();
                         if (!message.empty())
@@ -420,16 +441,26 @@ void BrowserRun::ReadOutcome(const std::string &loadError, int status) {
                         const std::string alerts = page_->TakeAlerts();
                         if (!alerts.empty())
                             text += "\n" + alerts;
-                        std::string failed;
+                        AnswerCheck check;
                         try {
-                            failed = CheckPage(text, u.oktext, u.failtext);
+                            check = CheckAnswer(text, u.oktext, u.failtext, outcome_.answer.url);
+                            // A link's address is in the document, not in its text.
+                            if (check.failure.empty() && check.item.empty())
+                                check.item = CheckAnswer(outcome_.answer.page, u.oktext, {},
+                                                         outcome_.answer.url)
+                                                 .item;
                         } catch (const std::exception &ex) {
-                            failed = ex.what();
+                            check.failure = ex.what();
                         }
-                        if (!failed.empty()) {
-                            Fail(Reason(failed));
+                        facts_.text = text;
+                        facts_.check = check.failure.empty() ? OutcomeFacts::Check::Passed
+                                                             : OutcomeFacts::Check::Failed;
+                        if (!check.failure.empty()) {
+                            Fail(Reason(check.failure));
                             return;
                         }
+                        if (!check.item.empty() && step_ >= plan_.login.size())
+                            outcome_.item = check.item;
                     }
                     ++step_;
                     NextUrl();
@@ -451,6 +482,18 @@ void BrowserRun::Finish() {
     if (page_)
         page_.release()->deleteLater();
     outcome_.address = SafeAddress(outcome_.address);
+    // What the website did with the data, from the last document read.
+    outcome_.answer.page = WithoutSecrets(std::move(outcome_.answer.page), plan_.secrets);
+    const bool reached = outcome_.sentAny && (!outcome_.stopped || outcome_.inDoubt);
+    outcome_.cls = reached ? OutcomeClass::Unknown : OutcomeClass::None;
+    if (facts_.answered && !outcome_.stopped && !outcome_.inDoubt && outcome_.result != 3) {
+        facts_.succeeded = outcome_.result == 1;
+        facts_.page = outcome_.answer.page;
+        facts_.contentType = outcome_.answer.contentType;
+        const OutcomeVerdict verdict = ClassifyOutcome(facts_);
+        outcome_.cls = verdict.cls;
+        outcome_.clsField = WithoutSecrets(verdict.field, plan_.secrets);
+    }
     Emit([events = events_, outcome = outcome_] {
         if (events.done)
             events.done(outcome);

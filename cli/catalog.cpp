@@ -50,3 +50,28 @@ TempletInfo FindTemplet(const std::string &typed, NameUse use) {
     const std::vector<TempletInfo> templets = ReadTemplets();
     return FindOne(templets, Names(templets), typed, "templet", use);
 }
+
+SiteState FindSite(long long tid, long long pid, const std::string &typed) {
+    const std::vector<SiteState> sites = ReadSiteStates(tid, pid);
+    std::vector<NamedItem> names;
+    for (const SiteState &s : sites)
+        names.push_back({s.row.name, {}});
+    return FindOne(sites, names, typed, "website", NameUse::Read);
+}
+
+TempletInfo FindTempletOrProduct(const std::string &typed) {
+    const std::vector<TempletInfo> templets = ReadTemplets();
+    const std::vector<std::size_t> templet = MatchName(Names(templets), typed);
+    if (templet.size() == 1)
+        return templets[templet.front()];
+    const std::vector<ProductInfo> products = ReadProducts();
+    const std::vector<std::size_t> product = MatchName(Names(products), typed);
+    if (product.size() == 1 && templet.empty())
+        return products[product.front()].templet;
+    // Neither names one: the templets' words say why.
+    if (!templet.empty())
+        return FindTemplet(typed, NameUse::Read);
+    if (!product.empty())
+        return FindProduct(typed, NameUse::Read).templet;
+    return FindTemplet(typed, NameUse::Read);
+}

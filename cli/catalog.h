@@ -25,6 +25,11 @@ class NameError : public std::runtime_error {
 // and a scheduled run would then send the wrong data without a word.
 enum class NameUse { Read, Change };
 
+// The one website of a templet that typed names (its product's states). Throws NameError.
+SiteState FindSite(long long tid, long long pid, const std::string &typed);
+// The templet that typed names, or that of the one product it names. Throws NameError.
+TempletInfo FindTempletOrProduct(const std::string &typed);
+
 // The one product or templet that typed names. Throws NameError.
 ProductInfo FindProduct(const std::string &typed, NameUse use);
 TempletInfo FindTemplet(const std::string &typed, NameUse use);

@@ -18,6 +18,7 @@
 #include "browser/browserenv.h"
 #include "cli/catalog.h"
 #include "cli/progresslog.h"
+#include "cli/reviewcommands.h"
 #include "cli/runargs.h"
 #include "cli/runcommands.h"
 #include "cli/rundatabase.h"
@@ -46,6 +47,12 @@ int Dispatch(const RunArgs &args, StopSignals *stop) {
         return ReportCommand(args, stdout, stderr);
     if (args.command == "reset")
         return ResetCommand(args, stdout, stderr);
+    if (args.command == "answer")
+        return AnswerCommand(args, stdout, stderr);
+    if (args.command == "check") {
+        ProgressLog log(stderr, args.quiet, ProgressLog::IsTerminal(stderr));
+        return CheckCommand(args, stdout, log, *stop);
+    }
     return ListCommand(args, stdout, stderr);
 }
 
@@ -67,11 +74,13 @@ int main(int argc, char *argv[]) {
         return kExitOk;
     }
     const bool runs = args.command == "submit" || args.command == "register";
+    // A check reads pages the way a run does, and a Browser website's in a browser page.
+    const bool fetches = runs || args.command == "check";
     const bool writes = runs || args.command == "reset";
 
     // Before any thread starts, so that every thread leaves the stop signals to it.
     std::optional<StopSignals> stop;
-    if (runs)
+    if (fetches)
         stop.emplace();
     // Browser websites need a graphical application, which runs headless here: no display
     // is used, whatever the environment says.
@@ -79,7 +88,7 @@ int main(int argc, char *argv[]) {
     std::optional<QTemporaryDir> runtime;
     std::unique_ptr<QCoreApplication> app;
     PrepareBrowserEnvironment();
-    if (runs) {
+    if (fetches) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             runtime.emplace();

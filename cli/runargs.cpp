@@ -17,6 +17,10 @@ const char *const kRunUsage =
     "  reset PRODUCT [--failed]          reset the submission flags (only the failed ones)\n"
     "  list [PRODUCT]                    list templets, products and websites with their\n"
     "                                    states (with PRODUCT: its submissions)\n"
+    "  answer PRODUCT WEBSITE            show what the website answered to the product's\n"
+    "                                    last submission, as text\n"
+    "  check PRODUCT|TEMPLET             compare the websites' live forms with the learned\n"
+    "                                    ones (exit 0 none changed, 1 some did, 2 errors)\n"
     "\n"
     "options:\n"
     "  --db FILE        the database (default: data.mdb in the current folder)\n"
@@ -33,8 +37,8 @@ const char *const kRunUsage =
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
     "\n"
-    "A PRODUCT is given by its name, or as TEMPLET/PRODUCT. report and list also take a\n"
-    "part of the name, in any letter case, when it names one product only.\n"
+    "A PRODUCT is given by its name, or as TEMPLET/PRODUCT. report, list, answer and check\n"
+    "also take a part of a name, in any letter case, when it names one only.\n"
     "Exit status: 0 every website attempted succeeded, 1 a website failed or the run was\n"
     "stopped, 2 a usage or database error.\n";
 
@@ -42,7 +46,7 @@ namespace {
 
 bool TakesName(const std::string &command) {
     return command == "submit" || command == "register" || command == "report" ||
-           command == "reset" || command == "list";
+           command == "reset" || command == "list" || command == "answer" || command == "check";
 }
 
 int AtATime(const std::string &text) {
@@ -138,19 +142,28 @@ RunArgs ParseRunArgs(const std::vector<std::string> &args) {
     a.command = words[0];
     if (!TakesName(a.command))
         throw UsageError("unknown command \"" + a.command + "\"");
-    if (words.size() > 2)
+    const std::size_t most = a.command == "answer" ? 3 : 2;
+    if (words.size() > most)
         throw UsageError("too many arguments after " + a.command);
-    if (words.size() == 2)
+    if (words.size() >= 2)
         a.name = words[1];
     else if (a.command != "list")
         throw UsageError(a.command + (a.command == "register" ? " needs a templet's name"
-                                                              : " needs a product's name"));
-    if (a.atATime && a.command != "submit" && a.command != "register")
-        throw UsageError("--at-a-time applies to submit and register only");
-    if (a.caFile && a.command != "submit" && a.command != "register")
-        throw UsageError("--ca-file applies to submit and register only");
-    if (a.proxyPasswordFile && a.command != "submit" && a.command != "register")
-        throw UsageError("--proxy-password-file applies to submit and register only");
+                                      : a.command == "check"
+                                          ? " needs a product's or templet's name"
+                                          : " needs a product's name"));
+    if (a.command == "answer") {
+        if (words.size() < 3)
+            throw UsageError("answer needs a product's and a website's name");
+        a.website = words[2];
+    }
+    const bool fetches = a.command == "submit" || a.command == "register" || a.command == "check";
+    if (a.atATime && !fetches)
+        throw UsageError("--at-a-time applies to submit, register and check only");
+    if (a.caFile && !fetches)
+        throw UsageError("--ca-file applies to submit, register and check only");
+    if (a.proxyPasswordFile && !fetches)
+        throw UsageError("--proxy-password-file applies to submit, register and check only");
     if (a.csv && a.command != "report")
         throw UsageError("--csv applies to report only");
     if (a.failedOnly && a.command != "reset")

@@ -15,9 +15,11 @@ enum RunExit : int {
 // The command line of quillmate-run.
 struct RunArgs {
     std::string db = "data.mdb";  // the database; never created when missing
-    std::string command;          // submit, register, report, reset or list ("" with help/version)
-    std::string name;             // the product or templet; "" when not given (list)
-    std::optional<int> atATime;   // websites in flight at once; unset: the user's setting
+    // submit, register, report, reset, list, answer or check ("" with help/version)
+    std::string command;
+    std::string name;            // the product or templet; "" when not given (list)
+    std::string website;         // answer: the website
+    std::optional<int> atATime;  // websites in flight at once; unset: the user's setting
     bool quiet = false;
     bool failedOnly = false;         // reset: only the failed websites
     std::optional<std::string> csv;  // report: the CSV file, "-" for standard output

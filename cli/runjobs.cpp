@@ -24,6 +24,12 @@ void CommandJob::Skipped(const RunSite &site) {
     leftOut_.erase(it);
 }
 
+void CommandJob::HostSkipped(const RunSite &site, const std::string &why) {
+    // Nothing was sent or written: the next run sends it.
+    count_.Add(2);
+    log_.SiteDone(Named(site, "Skipped! " + why), true);
+}
+
 void CommandJob::Started(const RunSite &site) {
     log_.Started(site.name);
 }
@@ -81,12 +87,17 @@ void SubmitCommandJob::Recorded(const RunSite &site, const SiteOutcome &outcome)
         Line(site, 3, "Ignored! no submit URL", false);
         return;
     }
+    count_.AddClass(outcome.cls);
+    // What the website did with the data, right after the flag.
+    const std::string cls = outcome.stopped || outcome.inDoubt
+                                ? std::string()
+                                : "[" + ClassText(outcome.cls, outcome.clsField) + "]";
     if (SubmitFlg(outcome) == 1)
-        Line(site, 1, "Succ!", false);
+        Line(site, 1, "Succ! " + cls, false);
     else if (SubmitFlg(outcome) == kLogSending)
         Line(site, 2, "Sent? " + InDoubtTip(SubmitReason(outcome)), true);
     else
-        Line(site, 2, "Fail! " + SubmitReason(outcome), true);
+        Line(site, 2, "Fail! " + (cls.empty() ? "" : cls + " ") + SubmitReason(outcome), true);
 }
 
 void SubmitCommandJob::NotRecorded(const RunSite &site, const SiteOutcome &outcome,

@@ -23,6 +23,7 @@ class CommandJob : public RunJob {
 
     int Count() const override { return static_cast<int>(rows_.size()); }
     void Skipped(const RunSite &site) override;
+    void HostSkipped(const RunSite &site, const std::string &why) override;
     void Started(const RunSite &site) override;
     void AskImage(const RunSite &site, const std::string &logUrl, const std::string &imgUrl,
                   std::function<void(std::optional<std::string>)> answer) override;

@@ -215,8 +215,8 @@ struct DemoSite::Impl {
         Reply(x, status, demopages::Message(accepted ? "Thank you" : "Not accepted", outcome));
     }
 
-    void Record(Exchange &x, const char *form, FormFields fields, int status,
-                const std::string &outcome, bool accepted) {
+    long long Record(Exchange &x, const char *form, FormFields fields, int status,
+                     const std::string &outcome, bool accepted) {
         DemoSubmission s;
         s.form = form;
         s.method = x.req.method;
@@ -230,7 +230,7 @@ struct DemoSite::Impl {
                 value = "(not kept)";
         }
         s.fields = std::move(fields);
-        state.Record(std::move(s));
+        return state.Record(std::move(s));
     }
 
     static void ReplyJson(Exchange &x, int status, const std::string &json) {
@@ -284,6 +284,15 @@ struct DemoSite::Impl {
                       Reply(x, 200, demopages::Members(user));
               }));
         OnPost("/members/post", Route([](Impl &s, Exchange &x) { s.PostListing(x); }));
+        OnGet(R"(/listings/(\d+))", Route([](Impl &s, Exchange &x) {
+                  const long long seq = std::stoll(x.req.matches[1].str());
+                  for (const DemoSubmission &r : s.state.Received())
+                      if (r.seq == seq && r.form == "listing" && r.accepted) {
+                          Reply(x, 200, demopages::Listing(r));
+                          return;
+                      }
+                  Reply(x, 404, demopages::Message("No such listing", "It may be gone."));
+              }));
         OnGet("/contact", Route([](Impl &, Exchange &x) { Reply(x, 200, demopages::Contact()); }));
         OnGet("/captcha.png", Route([](Impl &s, Exchange &x) {
                   const std::string text = s.state.NewImageText(x.sid);
@@ -397,9 +406,14 @@ struct DemoSite::Impl {
             Answer(x, "listing", f, 403, "Please log in first.", false);
             return;
         }
-        if (Checked(x, "listing", f, demoforms::CheckListing))
-            Answer(x, "listing", f, 200, "Your listing \"" + Value(f, "title") + "\" is online.",
-                   true);
+        if (!Checked(x, "listing", f, demoforms::CheckListing))
+            return;
+        // A listing waits for a moderator, as on many classified sites; the answer links to it.
+        const std::string outcome = "Your listing \"" + Value(f, "title") +
+                                    "\" is awaiting approval; it is online once a moderator "
+                                    "has seen it.";
+        const long long seq = Record(x, "listing", f, 200, outcome, true);
+        Reply(x, 200, demopages::Listed(outcome, seq));
     }
 
     void PostContact(Exchange &x) {

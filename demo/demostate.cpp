@@ -157,10 +157,10 @@ std::size_t DemoState::Size(const DemoSubmission &s) {
     return n;
 }
 
-void DemoState::Record(DemoSubmission submission) {
+long long DemoState::Record(DemoSubmission submission) {
     const std::string time = QTime::currentTime().toString("HH:mm:ss").toStdString();
     std::lock_guard<std::mutex> lock(mutex_);
-    submission.seq = ++seq_;
+    const long long seq = submission.seq = ++seq_;
     submission.time = time;
     recordBytes_ += Size(submission);
     records_.push_back(std::move(submission));
@@ -169,6 +169,7 @@ void DemoState::Record(DemoSubmission submission) {
            (records_.size() - drop > kMaxRecords || recordBytes_ > kMaxRecordBytes))
         recordBytes_ -= Size(records_[drop++]);
     records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
+    return seq;
 }
 
 std::vector<DemoSubmission> DemoState::Received() {

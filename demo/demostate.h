@@ -46,8 +46,8 @@ class DemoState {
     bool CheckPassword(const std::string &user, const std::string &password);
 
     // Keeps a submission (numbering and timing it); the oldest go beyond kMaxRecords or
-    // kMaxRecordBytes of names, values and outcomes.
-    void Record(DemoSubmission submission);
+    // kMaxRecordBytes of names, values and outcomes. Returns its number.
+    long long Record(DemoSubmission submission);
     // Newest first.
     std::vector<DemoSubmission> Received();
 

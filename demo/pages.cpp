@@ -164,6 +164,20 @@ std::string Offer(const std::string &token) {
                     "</form>\n");
 }
 
+std::string Listed(const std::string &outcome, long long seq) {
+    return Page("Thank you", "<p>" + HtmlEscape(outcome) + "</p>\n<p><a href=\"/listings/" +
+                                 std::to_string(seq) +
+                                 "\">View your listing</a></p>\n<p><a href=\"/\">Home</a></p>\n");
+}
+
+std::string Listing(const DemoSubmission &listing) {
+    std::string rows;
+    for (const auto &[name, value] : listing.fields)
+        rows += "<tr><th>" + HtmlEscape(name) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
+    const std::string *title = listing.Field("title");
+    return Page(title ? *title : std::string("Listing"), "<table>\n" + rows + "</table>\n");
+}
+
 std::string Message(const std::string &title, const std::string &text) {
     return Page(title, "<p>" + HtmlEscape(text) + "</p>\n<p><a href=\"/\">Home</a></p>\n");
 }

@@ -19,6 +19,10 @@ std::string SearchResults(const std::string &query, const std::string &scope);
 std::string TwoForms();
 std::string Offer(const std::string &token);
 // A page with one message: the answer to a submission, accepted or refused.
+// The answer to a listing: what happens to it, and a link to it.
+std::string Listed(const std::string &outcome, long long seq);
+// A listing as its page shows it.
+std::string Listing(const DemoSubmission &listing);
 std::string Message(const std::string &title, const std::string &text);
 
 }  // namespace demopages

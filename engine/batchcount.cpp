@@ -10,9 +10,31 @@ void TBatchCount::Add(int result) {
         ++fail;
 }
 
+void TBatchCount::AddClass(OutcomeClass cls) {
+    const int n = static_cast<int>(cls);
+    if (n > 0 && n < kOutcomeClasses)
+        ++classes[n];
+}
+
+QString ClassCounts(const TBatchCount &count) {
+    QString text;
+    for (int n = 1; n < kOutcomeClasses; ++n) {
+        if (count.classes[n] == 0)
+            continue;
+        text += (text.isEmpty() ? "" : ", ") +
+                QString::fromStdString(ClassShortName(static_cast<OutcomeClass>(n))) + " " +
+                QString::number(count.classes[n]);
+    }
+    return text;
+}
+
 QString SubmitSummary(const TBatchCount &count) {
-    return QString::asprintf("Done! Succ:%d, Fail/Ignore:%d, All:%d", count.succ, count.fail,
-                             count.all);
+    QString text = QString::asprintf("Done! Succ:%d, Fail/Ignore:%d, All:%d", count.succ,
+                                     count.fail, count.all);
+    const QString classes = ClassCounts(count);
+    if (!classes.isEmpty())
+        text += " (" + classes + ")";
+    return text;
 }
 
 QString RegisterSummary(const TBatchCount &count) {

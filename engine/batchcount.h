@@ -3,16 +3,26 @@
 #include <QString>
 #include <functional>
 
+#include "engine/outcomeclass.h"
+
 // Counters of a batch run. Result 1 counts a success, 2 a failure (or a skipped website),
 // both also in "all"; 3 (nothing to submit) is left out of every counter.
 struct TBatchCount {
     int succ = 0;
     int fail = 0;
     int all = 0;
+    // The recorded outcomes by class.
+    int classes[kOutcomeClasses] = {};
     void Add(int result);
+    void AddClass(OutcomeClass cls);
 };
 
-// "Done! Succ:%d, Fail/Ignore:%d, All:%d"
+// The outcomes by class, in the classes' order: "Posted 40, Awaiting 12, Field error 3";
+// "" when none was recorded.
+QString ClassCounts(const TBatchCount &count);
+
+// "Done! Succ:%d, Fail/Ignore:%d, All:%d", then the class counts in brackets when there are
+// any: "Done! Succ:52, Fail/Ignore:3, All:55 (Posted 40, Awaiting 12, Field error 3)"
 QString SubmitSummary(const TBatchCount &count);
 // "Done! Succ:%d, Fail:%d, All:%d"
 QString RegisterSummary(const TBatchCount &count);

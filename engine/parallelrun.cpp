@@ -3,12 +3,39 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
 #include "app/udm.h"
+#include "engine/hostrecords.h"
 #include "net/transferloop.h"
 #include "store/transaction.h"
+
+namespace {
+
+using Clock = HostPolicy::Clock;
+
+// Rows prepared ahead while the rows before them wait for their hosts.
+constexpr std::size_t kMaxHeld = 64;
+// The longest a run waits with nothing in flight for a held row's host; beyond it the row
+// is skipped.
+constexpr auto kLongestIdle = std::chrono::minutes(5);
+
+Clock::time_point SteadyOf(std::chrono::system_clock::time_point wall) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(wall - std::chrono::system_clock::now());
+}
+
+HostRules RulesOf(const RunLimits &limits) {
+    HostRules rules;
+    rules.perHost = limits.perHost;
+    rules.gap = limits.hostGap;
+    rules.perDay = limits.hostPerDay;
+    return rules;
+}
+
+}  // namespace
 
 struct ParallelRun::Flight {
     RunSite site;  // without its plan, which the site's run holds
@@ -24,10 +51,13 @@ struct ParallelRun::Flight {
 };
 
 ParallelRun::ParallelRun(TransferLoop &loop, RunJob &job, RunLimits limits)
-    : loop_(loop), job_(job), limits_(limits) {
+    : loop_(loop), job_(job), limits_(limits), hosts_(RulesOf(limits)) {
     limits_.atATime = std::clamp(limits_.atATime, 1, 32);
     limits_.perHost = std::max(1, limits_.perHost);
     limits_.browserPages = std::clamp(limits_.browserPages, 1, 8);
+    wake_ = new QTimer(&context_);
+    wake_->setSingleShot(true);
+    QObject::connect(wake_, &QTimer::timeout, &context_, [this] { SchedulePump(); });
 }
 
 ParallelRun::~ParallelRun() {
@@ -48,6 +78,7 @@ void ParallelRun::Run() {
         QEventLoop *&events;
         ~Clear() { events = nullptr; }
     } clear{events_};
+    LoadHosts();
     SchedulePump();
     if (!over_)
         events.exec();
@@ -59,7 +90,6 @@ void ParallelRun::Stop(const std::string &why) {
     if (stopping_)
         return;
     stopping_ = true;
-    waiting_.reset();
     for (auto &[pos, flight] : flights_)
         flight->StopRun(why);
     // Waiting prompts are cancelled; the one on screen is closed by its owner.
@@ -83,12 +113,85 @@ void ParallelRun::SchedulePump() {
         Qt::QueuedConnection);
 }
 
-bool ParallelRun::HostFull(const RunSite &site) const {
+HostPolicy::Hold ParallelRun::HoldOf(const RunSite &site, Clock::time_point now) const {
     // Browser pages are bounded apart, for the memory each one takes.
     if (site.plan->browser && browser_ && browserFlights_ >= limits_.browserPages)
-        return true;
-    const auto it = perHost_.find(site.plan->host);
-    return !site.plan->host.empty() && it != perHost_.end() && it->second >= limits_.perHost;
+        return HostPolicy::Hold::Busy;
+    return hosts_.Check(site.plan->host, now);
+}
+
+void ParallelRun::Take(RunSite &site, Clock::time_point now) {
+    hosts_.Started(site.plan->host, now);
+    if (site.plan->browser)
+        ++browserFlights_;
+}
+
+void ParallelRun::HoldBack(RunSite site, HostPolicy::Hold hold) {
+    const std::string &host = site.plan->host;
+    // A Browser website waiting for a page is not held by its host.
+    const bool forPage = site.plan->browser && browser_ &&
+                         browserFlights_ >= limits_.browserPages &&
+                         hosts_.Check(host, Clock::now()) == HostPolicy::Hold::None;
+    std::string shown;
+    if (!forPage) {
+        shown = HoldText(hold, host, hosts_.Rules());
+        job_.Waiting(site, shown);
+    }
+    held_.push_back({std::move(site), std::move(shown)});
+}
+
+void ParallelRun::WakeForHeld() {
+    const auto now = Clock::now();
+    std::optional<Clock::time_point> first;
+    for (const Held &h : held_) {
+        if (const auto at = hosts_.ReadyAt(h.site.plan->host, now))
+            first = first ? std::min(*first, *at) : *at;
+    }
+    if (!first) {
+        wake_->stop();
+        return;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*first - now).count();
+    wake_->start(static_cast<int>(std::clamp<long long>(ms + 1, 0, 24LL * 3600 * 1000)));
+}
+
+bool ParallelRun::HeldCanGoOn() const {
+    const auto now = Clock::now();
+    for (const Held &h : held_) {
+        const HostPolicy::Hold hold = HoldOf(h.site, now);
+        if (hold == HostPolicy::Hold::None || hold == HostPolicy::Hold::Busy)
+            return true;
+        const auto at = hosts_.ReadyAt(h.site.plan->host, now);
+        if (at && *at - now <= kLongestIdle)
+            return true;
+    }
+    return false;
+}
+
+void ParallelRun::LoadHosts() {
+    const auto now = std::chrono::system_clock::now();
+    for (const HostRecord &r : LoadHostRecords()) {
+        hosts_.SetSentToday(r.host, r.sentToday);
+        if (r.waitUntil > now) {
+            // What a host asked for in an earlier run holds in this one too.
+            loop_.SetHostWait(r.host, r.waitUntil);
+            hosts_.SetWaitUntil(r.host, SteadyOf(r.waitUntil));
+            storedWaits_[r.host] = r.waitUntil;
+        }
+    }
+}
+
+void ParallelRun::StoreHosts(const std::vector<RunSite> &starting) {
+    for (const RunSite &site : starting)
+        if (!site.plan->host.empty())
+            AddHostSent(site.plan->host, 1);
+    for (const auto &[host, until] : loop_.HostWaits()) {
+        auto &stored = storedWaits_[host];
+        if (stored == until)
+            continue;
+        StoreHostWait(host, until);
+        stored = until;
+    }
 }
 
 void ParallelRun::Pump() {
@@ -108,43 +211,57 @@ void ParallelRun::Pump() {
     do {
         pumpAgain_ = false;
         std::vector<RunSite> starting;
-        while (!stopping_ && recordError_.empty() &&
-               static_cast<int>(flights_.size() + starting.size()) < limits_.atATime) {
-            if (!waiting_) {
-                if (next_ >= job_.Count())
-                    break;
-                RunSite site;
-                try {
-                    site = job_.Prepare(next_);
-                } catch (...) {
-                    // Nothing more starts; what is in flight ends, then the error goes on.
-                    error_ = std::current_exception();
-                    ++next_;
-                    Stop(kRunError);
-                    break;
-                }
-                site.pos = next_++;
-                if (!site.plan) {
-                    job_.Skipped(site);
-                    continue;
-                }
-                if (!site.plan->failure.empty()) {
-                    // Nothing can be sent: the failure is recorded as any other.
-                    SiteOutcome failed;
-                    failed.reason = site.plan->failure;
-                    finished_.emplace_back(std::move(site), std::move(failed));
-                    continue;
-                }
-                waiting_ = std::move(site);
+        const auto now = Clock::now();
+        const auto room = [&] {
+            return !stopping_ && recordError_.empty() &&
+                   static_cast<int>(flights_.size() + starting.size()) < limits_.atATime;
+        };
+        // Held rows first, in their order, as soon as their hosts take them.
+        for (auto it = held_.begin(); it != held_.end() && room();) {
+            if (HoldOf(it->site, now) != HostPolicy::Hold::None) {
+                ++it;
+                continue;
             }
-            if (HostFull(*waiting_))
+            Take(it->site, now);
+            starting.push_back(std::move(it->site));
+            it = held_.erase(it);
+        }
+        while (room() && held_.size() < kMaxHeld) {
+            if (next_ >= job_.Count())
                 break;
-            ++perHost_[waiting_->plan->host];
-            starting.push_back(std::move(*waiting_));
-            waiting_.reset();
+            RunSite site;
+            try {
+                site = job_.Prepare(next_);
+            } catch (...) {
+                // Nothing more starts; what is in flight ends, then the error goes on.
+                error_ = std::current_exception();
+                ++next_;
+                Stop(kRunError);
+                break;
+            }
+            site.pos = next_++;
+            if (!site.plan) {
+                job_.Skipped(site);
+                continue;
+            }
+            if (!site.plan->failure.empty()) {
+                // Nothing can be sent: the failure is recorded as any other.
+                SiteOutcome failed;
+                failed.reason = site.plan->failure;
+                finished_.emplace_back(std::move(site), std::move(failed));
+                continue;
+            }
+            const HostPolicy::Hold hold = HoldOf(site, now);
+            if (hold != HostPolicy::Hold::None) {
+                HoldBack(std::move(site), hold);
+                continue;
+            }
+            Take(site, now);
+            starting.push_back(std::move(site));
         }
         Flush(starting);
     } while (pumpAgain_);
+    WakeForHeld();
     EndIfDone();
 }
 
@@ -158,7 +275,7 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
     for (const auto &f : finished)
         writes = writes || f.first.recorded;
     for (const RunSite &site : starting)
-        writes = writes || site.recorded;
+        writes = writes || site.recorded || !site.plan->host.empty();
     if (!writes) {
         for (auto &[site, outcome] : finished)
             job_.Recorded(site, outcome);
@@ -178,6 +295,7 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
         for (const RunSite &site : starting)
             if (site.recorded)
                 job_.WriteMarker(site);
+        StoreHosts(starting);
         tx.Commit();
         markersWritten = outcomesWritten = true;
     } catch (const std::exception &e) {
@@ -202,6 +320,7 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
             for (const RunSite &site : starting)
                 if (site.recorded)
                     job_.WriteMarker(site);
+            StoreHosts(starting);
             tx.Commit();
             markersWritten = true;
         } catch (const std::exception &e) {
@@ -232,9 +351,9 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
             Launch(std::move(site));
             continue;
         }
-        auto host = perHost_.find(site.plan->host);
-        if (host != perHost_.end() && --host->second <= 0)
-            perHost_.erase(host);
+        hosts_.NotStarted(site.plan->host);
+        if (site.plan->browser)
+            --browserFlights_;
         if (markersWritten && site.recorded)
             marked.push_back(std::move(site));
         else
@@ -299,7 +418,6 @@ void ParallelRun::Launch(RunSite site) {
         QMetaObject::invokeMethod(&context_, std::move(task), Qt::QueuedConnection);
     };
     if (plan.browser) {
-        ++browserFlights_;
         events.done = [this, pos](SiteOutcome outcome) {
             --browserFlights_;
             SiteDone(pos, std::move(outcome));
@@ -322,9 +440,11 @@ void ParallelRun::SiteDone(int pos, SiteOutcome outcome) {
     if (it == flights_.end())
         return;
     RunSite site = std::move(it->second->site);
-    auto host = perHost_.find(it->second->host);
-    if (host != perHost_.end() && --host->second <= 0)
-        perHost_.erase(host);
+    const std::string host = it->second->host;
+    hosts_.Ended(host, outcome.throttled);
+    // A wait the host asked for holds its next websites back.
+    if (const auto until = loop_.HostWait(host))
+        hosts_.SetWaitUntil(host, SteadyOf(*until));
     flights_.erase(it);
     finished_.emplace_back(std::move(site), std::move(outcome));
     SchedulePump();
@@ -369,9 +489,23 @@ void ParallelRun::ShowNextPrompt() {
 }
 
 void ParallelRun::EndIfDone() {
-    const bool moreRows = !stopping_ && recordError_.empty() && (waiting_ || next_ < job_.Count());
+    const bool going = !stopping_ && recordError_.empty();
+    const bool moreRows = going && (next_ < job_.Count() || (!held_.empty() && HeldCanGoOn()));
     if (moreRows || !flights_.empty() || !finished_.empty() || promptShowing_)
         return;
+    // The run ends before their hosts let them go: nothing was sent to them.
+    std::deque<Held> held;
+    held.swap(held_);
+    const auto now = Clock::now();
+    for (Held &h : held) {
+        std::string why = h.shown;
+        const HostPolicy::Hold hold = HoldOf(h.site, now);
+        if (hold != HostPolicy::Hold::None)
+            why = HoldText(hold, h.site.plan->host, hosts_.Rules());
+        job_.HostSkipped(h.site, why.empty() ? std::string(kHostSkippedText)
+                                             : std::string(kHostSkippedText) + ": " + why);
+    }
+    wake_->stop();
     over_ = true;
     if (events_)
         events_->quit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "engine/browserhook.h"
+#include "engine/hostpolicy.h"
 #include "engine/siterun.h"
 
 class QEventLoop;
+class QTimer;
 class TransferLoop;
 
 // The reason of a website ended because the run log could not be written.
@@ -52,6 +55,10 @@ class RunJob {
     virtual void RemoveMarker(const RunSite &site) = 0;
 
     virtual void Skipped(const RunSite &) {}
+    // Held back by its host's limits (why: what for); it goes on later in the run.
+    virtual void Waiting(const RunSite &, const std::string & /*why*/) {}
+    // The run ended before its host's limits let it go: nothing was sent or written.
+    virtual void HostSkipped(const RunSite &site, const std::string & /*why*/) { Skipped(site); }
     virtual void Started(const RunSite &) {}
     virtual void Progress(const RunSite &, int /*step*/, int /*steps*/) {}
     // Whether Progress shows anything: when not, a website's steps are not handed over.
@@ -72,13 +79,23 @@ struct RunLimits {
     int atATime = 8;       // websites in flight at once, 1 to 32
     int perHost = 2;       // of them on one host
     int browserPages = 2;  // of them Browser websites, each with a page of its own, 1 to 8
+    std::chrono::milliseconds hostGap{0};  // between the starts of two websites of one host
+    int hostPerDay = 0;                    // websites of one host per day; 0: no limit
 };
+
+// What a website held back by its host's limits shows, and its reason when the run ends
+// before it could go.
+inline constexpr const char *kHostLimitText = "Waiting: host limit";
+inline constexpr const char *kHostSkippedText = "host limit";
 
 // A run over a job's rows with several websites in flight: rows start in their order, each
 // one after its mark is committed; outcomes that finish together share one transaction;
 // validation images are asked one at a time, in the order their websites started, while the
-// others go on. With one website at a time the requests go out exactly one after the other,
-// as the rows come. Runs on the calling thread's event loop until every row is done.
+// others go on. A row whose host may not take it yet (HostPolicy: websites at once, the gap
+// between two, a wait the host asked for, websites per day) is held and goes on later while
+// the rows after it start; when only held rows are left and none of them can go within a few
+// minutes, they are skipped. With one website at a time the requests go out one after the
+// other. Runs on the calling thread's event loop until every row is done.
 class ParallelRun {
   public:
     ParallelRun(TransferLoop &loop, RunJob &job, RunLimits limits);
@@ -119,7 +136,15 @@ class ParallelRun {
     void SiteDone(int pos, SiteOutcome outcome);
     void QueuePrompt(Prompt prompt);
     void ShowNextPrompt();
-    bool HostFull(const RunSite &site) const;
+    HostPolicy::Hold HoldOf(const RunSite &site, HostPolicy::Clock::time_point now) const;
+    // Starts the host's count of a site that is about to start.
+    void Take(RunSite &site, HostPolicy::Clock::time_point now);
+    void HoldBack(RunSite site, HostPolicy::Hold hold);
+    void WakeForHeld();
+    // Whether a held row can still go within the longest idle wait.
+    bool HeldCanGoOn() const;
+    void LoadHosts();
+    void StoreHosts(const std::vector<RunSite> &starting);
     void EndIfDone();
 
     TransferLoop &loop_;
@@ -129,9 +154,17 @@ class ParallelRun {
     QEventLoop *events_ = nullptr;
 
     int next_ = 0;
-    std::optional<RunSite> waiting_;  // prepared, held back by its host's limit
+    // Prepared, held back by its host's limits, in row order; with why they were shown as
+    // waiting.
+    struct Held {
+        RunSite site;
+        std::string shown;
+    };
+    std::deque<Held> held_;
     std::map<int, std::unique_ptr<Flight>> flights_;
-    std::map<std::string, int> perHost_;
+    HostPolicy hosts_;
+    std::map<std::string, std::chrono::system_clock::time_point> storedWaits_;
+    QTimer *wake_ = nullptr;
     int browserFlights_ = 0;
     BrowserStarter browser_;
     std::vector<std::pair<RunSite, SiteOutcome>> finished_;  // not yet written

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "net/netoptions.h"
+#include "net/retryafter.h"
 
 RunOptions RunOptions::Load() {
     RunOptions o;
@@ -20,6 +21,9 @@ RunOptions RunOptions::Load() {
     o.retries = std::clamp(settings.value("retries", o.retries).toInt(), 0, kMaxRetries);
     o.firstDelay = std::clamp(settings.value("firstDelay", o.firstDelay).toInt(), 0, 600);
     o.laterDelay = std::clamp(settings.value("laterDelay", o.laterDelay).toInt(), 0, 600);
+    o.hostGap = std::clamp(settings.value("hostGap", o.hostGap).toInt(), 0, kMaxHostGap);
+    o.hostPerDay =
+        std::clamp(settings.value("hostPerDay", o.hostPerDay).toInt(), 0, kMaxHostPerDay);
     o.requestLimit =
         std::clamp(settings.value("requestLimit", o.requestLimit).toInt(), 10, kMaxRequestLimit);
     o.caFile = settings.value("caFile").toString().toStdString();
@@ -37,6 +41,8 @@ void RunOptions::Save() const {
     settings.setValue("firstDelay", firstDelay);
     settings.setValue("laterDelay", laterDelay);
     settings.setValue("requestLimit", requestLimit);
+    settings.setValue("hostGap", hostGap);
+    settings.setValue("hostPerDay", hostPerDay);
     settings.setValue("caFile", QString::fromStdString(caFile));
 }
 
@@ -44,6 +50,8 @@ RunLimits RunOptions::Limits() const {
     RunLimits limits;
     limits.atATime = std::clamp(atATime, kMinAtATime, kMaxAtATime);
     limits.browserPages = std::clamp(browserPages, 1, kMaxBrowserPages);
+    limits.hostGap = std::chrono::seconds(std::clamp(hostGap, 0, kMaxHostGap));
+    limits.hostPerDay = std::clamp(hostPerDay, 0, kMaxHostPerDay);
     return limits;
 }
 
@@ -98,6 +106,7 @@ NetSettings RunOptions::Apply(NetSettings settings) const {
     settings.limits.total = std::chrono::seconds(requestLimit);
     settings.retry.delays.clear();
     for (int i = 0; i < retries; ++i)
-        settings.retry.delays.push_back(std::chrono::seconds(i == 0 ? firstDelay : laterDelay));
+        settings.retry.delays.push_back(
+            BackoffCap(std::chrono::seconds(firstDelay), std::chrono::seconds(laterDelay), i));
     return settings;
 }

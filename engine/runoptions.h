@@ -15,15 +15,24 @@ struct RunOptions {
     static constexpr int kMaxRequestLimit = 3600;
     static constexpr int kMaxBrowserPages = 8;
 
-    int atATime = 8;    // "Websites at a time"
+    int atATime = 8;       // "Websites at a time"
     int browserPages = 2;  // "Browser pages at a time", 1 to kMaxBrowserPages
-    std::string proxy;  // "scheme://host:port"; empty: the system's proxy variables apply
+    std::string proxy;     // "scheme://host:port"; empty: the system's proxy variables apply
     std::string proxyUser;
     std::string proxyPassword;  // not in the settings file
     int retries = 2;            // tries again of a transient failure
-    int firstDelay = 2;         // seconds before the first try again
-    int laterDelay = 8;         // seconds before each further one
-    int requestLimit = 120;     // seconds a request may take in all
+    // The wait before a try again is a random time up to its delay: firstDelay seconds for
+    // the first, doubled for each further one, never above laterDelay.
+    int firstDelay = 2;
+    int laterDelay = 8;
+    // Politeness to each host of a list ("host:port"): the shortest gap, in seconds, between
+    // the starts of two websites of one host, and the most websites of one host per day
+    // (0: no limit).
+    static constexpr int kMaxHostGap = 3600;
+    static constexpr int kMaxHostPerDay = 100000;
+    int hostGap = 2;
+    int hostPerDay = 0;
+    int requestLimit = 120;  // seconds a request may take in all
     // The certificate authorities trusted besides none: "" for the system's (or the file
     // that CURL_CA_BUNDLE or SSL_CERT_FILE names).
     std::string caFile;

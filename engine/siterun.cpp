@@ -1,7 +1,9 @@
 #include "engine/siterun.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "engine/outcomeclass.h"
 #include "engine/pagesummary.h"
 #include "engine/ulive.h"
 #include "engine/upagecheck.h"
@@ -187,10 +189,14 @@ void SiteRun::ReadLive() {
     outcome_.sentAny = true;
     transfer_ = loop_.Start(session_, std::move(request), [self](HttpResponse r) {
         self->transfer_ = 0;
+        self->outcome_.throttled += r.throttled;
         if (self->ended_)
             return;
         PlanUrl &url = self->Url();
         if (!r.ok) {
+            // What the website answered instead of the form's page says why.
+            if (r.status > 0)
+                self->NoteAnswer(r);
             self->Fail(r.cancelled && !self->stopReason_.empty()
                            ? self->stopReason_
                            : "GET " + SafeAddress(url.url) +
@@ -238,6 +244,7 @@ void SiteRun::Send() {
     }
     HttpRequest request;
     request.keepBody = u.HasCheck();
+    request.keepStart = kAnswerBytes;
     request.retry = true;
     try {
         if (form) {
@@ -281,9 +288,11 @@ void SiteRun::Send() {
     outcome_.sentAny = true;
     transfer_ = loop_.Start(session_, std::move(request), [self, target](HttpResponse r) {
         self->transfer_ = 0;
+        self->outcome_.throttled += r.throttled;
         if (self->ended_)
             return;
         const PlanUrl &url = self->Url();
+        self->NoteAnswer(r);
         if (!r.ok) {
             // Only the data of the website's own URLs matters: a login sent twice is harmless.
             const bool inDoubt = r.inDoubt && self->step_ >= self->plan_.login.size();
@@ -303,25 +312,31 @@ void SiteRun::Send() {
         // Checked aside, as a live page is read; meanwhile a stop leaves the website in doubt.
         self->checking_ = true;
         auto page = std::make_shared<std::string>(std::move(r.body));
-        self->loop_.RunAside([self, page, target, ok = url.oktext, fail = url.failtext]() mutable {
-            std::string failed;
-            try {
-                failed = CheckPage(*page, ok, fail);
-            } catch (const std::exception &e) {
-                failed = e.what();
-            }
-            page.reset();
-            self->loop_.Post([self, target, failed = std::move(failed)] {
-                self->checking_ = false;
-                if (self->ended_)
-                    return;
-                if (!failed.empty()) {
-                    self->Fail(RequestReason(self->Url().met, target, failed));
-                    return;
+        const std::string pageUrl = r.finalUrl.empty() ? target : r.finalUrl;
+        self->loop_.RunAside(
+            [self, page, target, pageUrl, ok = url.oktext, fail = url.failtext]() mutable {
+                AnswerCheck check;
+                try {
+                    check = CheckAnswer(*page, ok, fail, pageUrl);
+                } catch (const std::exception &e) {
+                    check.failure = e.what();
                 }
-                self->StepDone();
+                page.reset();
+                self->loop_.Post([self, target, check = std::move(check)] {
+                    self->checking_ = false;
+                    if (self->ended_)
+                        return;
+                    self->answerCheck_ = check.failure.empty() ? OutcomeFacts::Check::Passed
+                                                               : OutcomeFacts::Check::Failed;
+                    if (!check.failure.empty()) {
+                        self->Fail(RequestReason(self->Url().met, target, check.failure));
+                        return;
+                    }
+                    if (!check.item.empty() && self->step_ >= self->plan_.login.size())
+                        self->outcome_.item = check.item;
+                    self->StepDone();
+                });
             });
-        });
     });
 }
 
@@ -339,6 +354,21 @@ void SiteRun::Fail(const std::string &reason) {
     Finish();
 }
 
+void SiteRun::NoteAnswer(const HttpResponse &r) {
+    SiteAnswer &a = outcome_.answer;
+    a = {};
+    answerLogin_ = step_ < plan_.login.size();
+    answerCheck_ = OutcomeFacts::Check::None;
+    answerRetryAfter_ = r.retryAfter.has_value();
+    if (r.status == 0)
+        return;  // no answer: nothing says what the website did
+    a.url = r.finalUrl;
+    a.status = r.status;
+    a.contentType = r.contentType;
+    a.cut = r.body.size() > kAnswerBytes;
+    a.page = r.body.substr(0, kAnswerBytes);
+}
+
 void SiteRun::Finish() {
     if (ended_)
         return;
@@ -346,8 +376,51 @@ void SiteRun::Finish() {
     waitingForAnswer_ = false;
     outcome_.address = SafeAddress(outcome_.address);
     auto self = shared_from_this();
-    Emit([self] {
-        if (self->events_.done)
-            self->events_.done(self->outcome_);
+    const auto done = [self] {
+        self->Emit([self] {
+            if (self->events_.done)
+                self->events_.done(self->outcome_);
+        });
+    };
+    // A page may echo what it was sent: the proof keeps no password either.
+    SiteAnswer &answer = outcome_.answer;
+    answer.page = WithoutSecrets(std::move(answer.page), plan_.secrets);
+    // Stopped before anything could reach the website, or nothing sent: no class. In doubt
+    // or unanswered: nothing says what the website did.
+    const bool reached = outcome_.sentAny && (!outcome_.stopped || outcome_.inDoubt);
+    outcome_.cls = reached ? OutcomeClass::Unknown : OutcomeClass::None;
+    if (answer.Empty() || outcome_.stopped || outcome_.inDoubt || outcome_.result == 3) {
+        done();
+        return;
+    }
+    OutcomeFacts facts;
+    facts.succeeded = outcome_.result == 1;
+    facts.answered = true;
+    facts.login = answerLogin_;
+    facts.check = answerCheck_;
+    facts.status = answer.status;
+    facts.retryAfter = answerRetryAfter_;
+    facts.page = answer.page;
+    facts.contentType = answer.contentType;
+    // The fields of the URL whose answer it is: the one under way, or the last one.
+    const std::size_t steps = plan_.login.size() + plan_.main.size();
+    if (steps > 0) {
+        const std::size_t k = std::min(step_, steps - 1);
+        const PlanUrl &u =
+            k < plan_.login.size() ? plan_.login[k] : plan_.main[k - plan_.login.size()];
+        for (const StoredElement &e : u.elements)
+            if (!e.name.empty())
+                facts.fields.push_back(e.name);
+        for (std::size_t i : u.images)
+            facts.imageFields.push_back(u.elements[i].name);
+    }
+    // Read aside, as the checks are: the network thread goes on meanwhile.
+    loop_.RunAside([self, done, facts = std::move(facts)] {
+        OutcomeVerdict verdict = ClassifyOutcome(facts);
+        self->loop_.Post([self, done, verdict = std::move(verdict)] {
+            self->outcome_.cls = verdict.cls;
+            self->outcome_.clsField = WithoutSecrets(verdict.field, self->plan_.secrets);
+            done();
+        });
     });
 }

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcomeclass.h"
+#include "engine/siteanswer.h"
 #include "engine/siteplan.h"
 
 class TransferLoop;
 
 // How one website's run ended.
+struct HttpResponse;
+
 struct SiteOutcome {
     // 1 every URL was sent; 2 one failed, was stopped, or an image prompt was cancelled; 3 a
     // submission without submit URLs (its login URLs were sent).
@@ -28,6 +32,16 @@ struct SiteOutcome {
     // The data of a submit or registration URL went out and no answer came (the connection
     // closed, the answer stalled, the run was stopped): the website may have acted on it.
     bool inDoubt = false;
+    // The 429 and 503 answers its requests met: its host asked to be left alone this often.
+    int throttled = 0;
+    // What the website did with the data, read from its last answer (OutcomeClass), the
+    // label of the field a field error names, and the address of the item the answer made
+    // when the URL's success text names it.
+    OutcomeClass cls = OutcomeClass::None;
+    std::string clsField;
+    std::string item;
+    // The last answer the website gave, as proof: its page without the run's secrets.
+    SiteAnswer answer;
     // The reason as the user reads it: the missing live fields said at its end.
     std::string Reason() const;
 };
@@ -81,6 +95,8 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     void FailStopped();
     void Finish();
     void Emit(std::function<void()> task);
+    // Keeps what a request's answer says for the outcome's class and proof.
+    void NoteAnswer(const HttpResponse &r);
 
     TransferLoop &loop_;
     std::string session_;
@@ -98,6 +114,11 @@ class SiteRun : public std::enable_shared_from_this<SiteRun> {
     bool ended_ = false;
     std::string stopReason_;  // why the run stopped it; "" for none given
     SiteOutcome outcome_;
+    // Of the last answer: whether it was a login URL's, what the URL's own check made of
+    // it, and whether it asked to wait.
+    bool answerLogin_ = false;
+    OutcomeFacts::Check answerCheck_ = OutcomeFacts::Check::None;
+    bool answerRetryAfter_ = false;
 };
 
 // A reason said by the request it concerns: "POST http://host/path: ...".

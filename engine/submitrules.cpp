@@ -2,6 +2,7 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/answerrecords.h"
 #include "engine/siteplan.h"
 #include "records/runlog.h"
 #include "store/readtxn.h"
@@ -64,6 +65,7 @@ std::string SubmitReason(const SiteOutcome &outcome) {
 
 void WriteSubmitResult(long long pid, long long wid, const SiteOutcome &outcome) {
     WriteSubmitOutcome(pid, wid, SubmitFlg(outcome), outcome.address, SubmitReason(outcome));
+    WriteOutcomeRecords(pid, wid, outcome);
 }
 
 void WriteRegisterResult(long long uid, long long wid, long long tag, const SiteOutcome &outcome) {

@@ -2,6 +2,9 @@
 
 #include "app/regex.h"
 #include "app/strutil.h"
+#include "extract/ascii.h"
+#include "extract/charref.h"
+#include "extract/urlresolve.h"
 
 namespace {
 
@@ -39,10 +42,29 @@ bool Matches(TRegEx &regex, const std::string &expression, const std::string &pa
 
 std::string CheckPage(const std::string &page, const std::string &oktext,
                       const std::string &failtext) {
+    return CheckAnswer(page, oktext, failtext, {}).failure;
+}
+
+AnswerCheck CheckAnswer(const std::string &page, const std::string &oktext,
+                        const std::string &failtext, const std::string &pageUrl) {
     TRegEx regex;
     if (!failtext.empty() && Matches(regex, failtext, page))
-        return "the page says: " + Quote(regex.Match(0));
-    if (!oktext.empty() && !Matches(regex, oktext, page))
-        return "the page does not show the success text " + oktext;
-    return {};
+        return {"the page says: " + Quote(regex.Match(0)), {}};
+    if (oktext.empty())
+        return {};
+    if (!Matches(regex, oktext, page))
+        return {"the page does not show the success text " + oktext, {}};
+    AnswerCheck check;
+    const int group = regex.GroupNumber("item");
+    const std::string found = group > 0 ? regex.Match(group) : std::string();
+    if (found.empty())
+        return check;
+    // As a link of the page: references decoded, read against where the page came from.
+    const std::string link(TrimAsciiWhite(DecodeCharRefs(found)));
+    if (const auto url = ResolveUrl(pageUrl, link)) {
+        const std::string scheme = AsciiLowered(url->substr(0, url->find(':')));
+        if (scheme == "http" || scheme == "https")
+            check.item = WithoutFragment(*url);
+    }
+    return check;
 }

@@ -10,5 +10,15 @@
 std::string CheckPage(const std::string &page, const std::string &oktext,
                       const std::string &failtext);
 
+// The same, with the address of the item the answer made: the text of the success text's
+// group named "item" ("View your ad: <a href=\"(?<item>[^\"]+)\""), read against pageUrl
+// (http and https only); "" when the expression has no such group or it matched nothing.
+struct AnswerCheck {
+    std::string failure;
+    std::string item;
+};
+AnswerCheck CheckAnswer(const std::string &page, const std::string &oktext,
+                        const std::string &failtext, const std::string &pageUrl);
+
 // The longest matched text a reason quotes.
 inline constexpr std::size_t kMaxQuotedText = 200;

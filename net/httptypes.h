@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ struct HttpLimits {
     std::chrono::milliseconds lowSpeedWindow{30000};
 };
 
-// Transient failures tried again: a failed connection, or a 502, 503 or 504 answer. A POST
-// is tried again only when its request surely never went out (the connection failed). One
-// delay per try again; none by default (a run applies the user's options).
+// Transient failures tried again: a failed connection, or a 429, 502, 503 or 504 answer. A
+// POST is tried again only when its request surely never went out (the connection failed),
+// or once after a 429 answer (the website refused it before acting on it); never after a
+// 503. One delay per try again, none by default (a run applies the user's options): the
+// wait before a try is a random time from 0 to its delay (full jitter), and at least what
+// the website's Retry-After asks for.
 struct RetryPolicy {
     std::vector<std::chrono::milliseconds> delays;
 };
@@ -50,8 +54,13 @@ struct HttpRequest {
     std::string accept = "text/html, */*";
     std::vector<std::string> headers;  // further "Name: value" lines (Referer, Origin)
     bool keepBody = true;              // false: the answer is thrown away as it arrives
+    // Without keepBody, how much of the answer's start is kept all the same.
+    std::size_t keepStart = 16 * 1024;
     std::size_t maxBytes = kMaxPageBytes;
     bool retry = false;  // try transient failures again by the settings' policy
+    // Nothing more goes to the host soon: its connection is closed after the answer instead
+    // of being kept open for the next request (a server's resources are freed at once).
+    bool closeAfter = false;
 };
 
 struct HttpResponse {
@@ -62,13 +71,18 @@ struct HttpResponse {
     std::string error;
     std::string finalUrl;     // the address that gave the final answer
     std::string contentType;  // the final answer's Content-Type header
-    std::string body;         // kept when asked for; a failed answer keeps its start
+    std::string body;         // kept when asked for, else its start (keepStart)
     int tries = 1;
     bool cancelled = false;  // ended by Cancel (Stop!)
     // The request's body went out, wholly or in part, and no answer says what the server did
     // with it (the connection closed, the answer stalled or was stopped): the server may
     // have acted on it. Never set for a request without a body.
     bool inDoubt = false;
+    // The 429 and 503 answers met on the way, the last one included: the website asked to
+    // be left alone this often.
+    int throttled = 0;
+    // What the final answer's Retry-After asks for, when it is a 429 or 503 that has one.
+    std::optional<std::chrono::seconds> retryAfter;
 };
 
 // The text an unanswered request fails with when it was cancelled.

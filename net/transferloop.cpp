@@ -4,21 +4,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <optional>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "net/redirectpolicy.h"
+#include "net/retryafter.h"
 #include "net/safeaddress.h"
+#include "net/weburl.h"
 
 namespace {
 
 constexpr int kMaxRedirects = 15;
-// The start of an answer kept even when its body is thrown away: enough for the title of
-// an error page.
-constexpr std::size_t kKeptStart = 16 * 1024;
 
 struct EasyDeleter {
     void operator()(CURL *h) const { curl_easy_cleanup(h); }
@@ -132,6 +133,9 @@ struct Transfer {
 
     int tries = 1;
     std::vector<std::string> failedTries;
+    int throttled = 0;                               // 429 and 503 answers met
+    bool refusedPostSent = false;                    // a POST answered 429 went out once more
+    std::optional<std::chrono::seconds> retryAfter;  // of the last answer
 };
 
 namespace {
@@ -146,8 +150,8 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user) {
             return 0;
         }
         t->body.append(data, n);
-    } else if (t->body.size() < kKeptStart) {
-        t->body.append(data, std::min(n, kKeptStart - t->body.size()));
+    } else if (t->body.size() < t->request.keepStart) {
+        t->body.append(data, std::min(n, t->request.keepStart - t->body.size()));
     }
     return n;
 }
@@ -188,7 +192,9 @@ int Progress(void *user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
 }  // namespace
 
 struct TransferLoop::Impl {
+    TransferLoop *owner = nullptr;
     std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::mt19937_64 random{std::random_device{}()};
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
     std::unordered_map<std::string, SharePtr> shares;
     std::unordered_set<std::string> ending;  // sessions to forget when their last request ends
@@ -285,6 +291,8 @@ struct TransferLoop::Impl {
         t.headers = std::move(headers);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers.get());
         curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
+        if (t.request.closeAfter)
+            curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         if (t.withBody) {
             // On a kept-alive connection that the server closes after reading the body,
             // libcurl would send the request again on a new one: a body goes out on a fresh
@@ -302,6 +310,30 @@ struct TransferLoop::Impl {
         }
         t.attached = true;
         return true;
+    }
+
+    // Attaches the hop now, or once its host's wait is over (false when attaching failed).
+    bool AttachWhenAllowed(Transfer &t) {
+        if (const auto origin = OriginOf(t.url)) {
+            if (const auto until = owner->HostWait(origin->HostKey())) {
+                const auto left = std::chrono::duration_cast<Clock::duration>(
+                    *until - TransferLoop::WallClock::now());
+                if (left.count() > 0) {
+                    const std::uint64_t id = t.id;
+                    timers.emplace(Clock::now() + left, [this, id] {
+                        auto it = transfers.find(id);
+                        if (it == transfers.end())
+                            return;
+                        // The limits count from the moment the request goes out.
+                        it->second->tryStart = Clock::now();
+                        if (!AttachWhenAllowed(*it->second))
+                            Finish(id, Failure(*it->second, it->second->error));
+                    });
+                    return true;
+                }
+            }
+        }
+        return Attach(t);
     }
 
     void Detach(Transfer &t) {
@@ -332,6 +364,9 @@ struct TransferLoop::Impl {
         transfers.erase(it);
         Detach(*t);
         response.tries = t->tries;
+        response.throttled = t->throttled;
+        if (response.status == 429 || response.status == 503)
+            response.retryAfter = t->retryAfter;
         if (!response.ok && t->bodySent) {
             response.inDoubt = true;
             if (!response.cancelled) {
@@ -437,11 +472,32 @@ struct TransferLoop::Impl {
         const bool proxyRefused = code == CURLE_OK && status == 407 && !t.settings.proxy.empty();
         const bool syntax = code == CURLE_COULDNT_RESOLVE_PROXY && t.error[0] &&
                             std::string(t.error).compare(0, 17, "Unsupported proxy") == 0;
-        const bool transient = t.request.retry && !syntax &&
-                               t.failedTries.size() < t.settings.retry.delays.size() &&
-                               ((code != CURLE_OK && ConnectFailure(code, h)) ||
-                                (code == CURLE_OK && t.method == HttpMethod::Get &&
-                                 (status == 502 || status == 503 || status == 504)));
+        t.retryAfter.reset();
+        if (code == CURLE_OK && (status == 429 || status == 503)) {
+            ++t.throttled;
+            curl_header *header = nullptr;
+            if (curl_easy_header(h, "Retry-After", 0, CURLH_HEADER, -1, &header) == CURLHE_OK &&
+                header && header->value)
+                t.retryAfter = ParseRetryAfter(header->value, std::time(nullptr));
+            if (t.retryAfter && t.retryAfter->count() > 0)
+                if (const auto origin = OriginOf(t.url))
+                    owner->SetHostWait(origin->HostKey(),
+                                       TransferLoop::WallClock::now() + *t.retryAfter);
+        }
+        // A wait longer than a whole request may take is not waited for here: the host's
+        // wait holds its next requests back instead.
+        const bool waitTooLong = t.retryAfter && *t.retryAfter > t.settings.limits.total;
+        // A 429 says the website refused the data before acting on it: it may go once more.
+        // A 503 says nothing of the kind, and a POST answered so is never sent again.
+        const bool refusedPost =
+            code == CURLE_OK && t.withBody && status == 429 && !t.refusedPostSent;
+        const bool transient =
+            t.request.retry && !syntax && !waitTooLong &&
+            t.failedTries.size() < t.settings.retry.delays.size() &&
+            ((code != CURLE_OK && ConnectFailure(code, h)) ||
+             (code == CURLE_OK && t.method == HttpMethod::Get &&
+              (status == 429 || status == 502 || status == 503 || status == 504)) ||
+             refusedPost);
         std::string error;
         if (code != CURLE_OK) {
             error = TransportError(t, code, h);
@@ -463,13 +519,19 @@ struct TransferLoop::Impl {
                 t.url = location;
                 t.method = step.method;
                 t.withBody = step.keepBody;
-                if (!Attach(t))
+                if (!AttachWhenAllowed(t))
                     Finish(t.id, Failure(t, t.error));
                 return;
             }
         }
-        if (code == CURLE_OK && error.empty() && (status < 200 || status > 299))
+        if (code == CURLE_OK && error.empty() && (status < 200 || status > 299)) {
             error = proxyRefused ? ProxyRefusal(t) : "HTTP status " + std::to_string(status);
+            if (t.retryAfter)
+                error += " (the website asks to wait " +
+                         SecondsText(
+                             std::chrono::duration_cast<std::chrono::milliseconds>(*t.retryAfter)) +
+                         ")";
+        }
 
         if (error.empty()) {
             HttpResponse r;
@@ -480,22 +542,26 @@ struct TransferLoop::Impl {
             curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type);
             if (type)
                 r.contentType = type;
-            if (t.request.keepBody)
-                r.body = std::move(t.body);
+            // Without keepBody only the answer's start was kept.
+            r.body = std::move(t.body);
             Finish(t.id, std::move(r));
             return;
         }
         if (transient) {
-            const auto delay = t.settings.retry.delays[t.failedTries.size()];
+            // Any time up to the try's delay; a host's wait, when it asked for one, is kept
+            // on top of it when the try starts.
+            const auto delay = JitteredDelay(t.settings.retry.delays[t.failedTries.size()], random);
             t.failedTries.push_back(error);
             ++t.tries;
+            if (refusedPost)
+                t.refusedPostSent = true;
             const std::uint64_t id = t.id;
             timers.emplace(Clock::now() + delay, [this, id] {
                 auto it = transfers.find(id);
                 if (it == transfers.end())
                     return;
                 it->second->tryStart = Clock::now();
-                if (!Attach(*it->second))
+                if (!AttachWhenAllowed(*it->second))
                     Finish(id, Failure(*it->second, it->second->error));
             });
             return;
@@ -530,6 +596,7 @@ struct TransferLoop::Impl {
 TransferLoop::TransferLoop(NetSettings settings)
     : impl_(std::make_unique<Impl>()), settings_(std::move(settings)) {
     GlobalInit();
+    impl_->owner = this;
     impl_->multi.reset(curl_multi_init());
     if (!impl_->multi)
         throw std::runtime_error("cannot create the HTTP client");
@@ -567,6 +634,31 @@ void TransferLoop::SetSettings(const NetSettings &settings) {
 NetSettings TransferLoop::Settings() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return settings_;
+}
+
+std::map<std::string, TransferLoop::WallClock::time_point> TransferLoop::HostWaits() const {
+    std::lock_guard<std::mutex> lock(hostMutex_);
+    std::map<std::string, WallClock::time_point> waits;
+    const auto now = WallClock::now();
+    for (const auto &[host, until] : hostWaits_)
+        if (until > now)
+            waits.emplace(host, until);
+    return waits;
+}
+
+std::optional<TransferLoop::WallClock::time_point> TransferLoop::HostWait(
+    const std::string &host) const {
+    std::lock_guard<std::mutex> lock(hostMutex_);
+    const auto it = hostWaits_.find(host);
+    if (it == hostWaits_.end() || it->second <= WallClock::now())
+        return std::nullopt;
+    return it->second;
+}
+
+void TransferLoop::SetHostWait(const std::string &host, WallClock::time_point until) {
+    std::lock_guard<std::mutex> lock(hostMutex_);
+    auto &known = hostWaits_[host];
+    known = std::max(known, until);
 }
 
 void TransferLoop::Wake() {
@@ -628,7 +720,7 @@ std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest reques
     Post([this, holder] {
         Transfer &ref = **holder;
         impl_->transfers.emplace(ref.id, std::move(*holder));
-        if (!impl_->Attach(ref))
+        if (!impl_->AttachWhenAllowed(ref))
             impl_->Finish(ref.id, impl_->Failure(ref, ref.error));
     });
     return id;

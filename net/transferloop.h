@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +21,9 @@
 // cache for all of them. Each session (a website) keeps its own cookies for the loop's life,
 // so two websites on one host never share a login. Redirects are followed here, one hop at a
 // time, by the rules of RedirectDecide; transient failures are tried again when the request
-// asks for it; a connect limit and a stall limit end a request that would wait forever.
+// asks for it; a connect limit and a stall limit end a request that would wait forever. A
+// host that answered 429 or 503 with a Retry-After gets no request of any session before
+// the time it asked for.
 //
 // Start, Cancel, CancelAll and Post may be called from any thread; the done callbacks and
 // posted tasks run on the network thread, in order, and must not block.
@@ -27,6 +31,7 @@ class TransferLoop {
   public:
     using Done = std::function<void(HttpResponse)>;
     using Clock = std::chrono::steady_clock;
+    using WallClock = std::chrono::system_clock;
 
     explicit TransferLoop(NetSettings settings = {});
     ~TransferLoop();
@@ -46,6 +51,14 @@ class TransferLoop {
     // Forgets a session's cookies once none of its requests is left; a later request of
     // the session starts without cookies.
     void EndSession(const std::string &session);
+
+    // The hosts ("host:port", as WebOrigin::HostKey) that asked to be left alone, with the
+    // time they asked for; only those still to come. Any thread.
+    std::map<std::string, WallClock::time_point> HostWaits() const;
+    std::optional<WallClock::time_point> HostWait(const std::string &host) const;
+    // A wait known from before (an earlier run): no request goes to host before until. A
+    // later time than one known already wins. Any thread.
+    void SetHostWait(const std::string &host, WallClock::time_point until);
 
     // Runs task on the network thread, after the tasks posted before it.
     void Post(std::function<void()> task);
@@ -69,6 +82,9 @@ class TransferLoop {
     std::atomic<bool> quit_{false};
     std::atomic<std::uint64_t> nextId_{1};
     std::thread thread_;
+
+    mutable std::mutex hostMutex_;
+    std::map<std::string, WallClock::time_point> hostWaits_;
 
     // The worker threads, started at the first work.
     std::mutex workMutex_;

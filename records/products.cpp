@@ -49,6 +49,8 @@ void DeleteProduct(long long pid) {
     // Log rows of a deleted product could never be shown again.
     q.Exec("delete from logs where pid=?", {pid});
     q.Exec("delete from rsns where pid=?", {pid});
+    q.Exec("delete from outcomeclass where pid=?", {pid});
+    q.Exec("delete from answers where pid=?", {pid});
     q.Exec("delete from prds where pid=?", {pid});
     t.Commit();
 }

@@ -9,6 +9,9 @@ void WriteSubmitMarker(long long pid, long long wid) {
         "insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",
         {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(kLogSending)});
     dm->qryM.Exec("delete from rsns where pid=? and wid=?", {pid, wid});
+    // The class and the answer of the last one say nothing of this one.
+    dm->qryM.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
+    dm->qryM.Exec("delete from answers where pid=? and wid=?", {pid, wid});
 }
 
 void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string &address,

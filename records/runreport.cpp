@@ -1,6 +1,7 @@
 #include "records/runreport.h"
 
 #include "app/udm.h"
+#include "engine/outcomeclass.h"
 #include "net/safeaddress.h"
 #include "records/runlog.h"
 
@@ -35,15 +36,17 @@ std::string CsvField(const std::string &text) {
 
 std::vector<std::vector<std::string>> RunReportRows(long long pid) {
     std::vector<std::vector<std::string>> rows = {
-        {"Website", "Address", "Result", "Date", "Reason"}};
+        {"Website", "Address", "Result", "Class", "Date", "Reason", "Item"}};
     Query &q = dm->qryM;
     // The address is the outcome's, else the website's own, else its first URL (a website
     // left in doubt by a program that ended has no outcome yet).
     for (q.Open("select w.nam,coalesce(nullif(r.url,''),nullif(w.url,''),(select u.url from urls u "
-                "where u.wid=l.wid order by u.onu,u.uid limit 1),''),l.flg,l.dating,r.txt "
+                "where u.wid=l.wid order by u.onu,u.uid limit 1),''),l.flg,l.dating,r.txt,"
+                "c.cls,c.field,c.item "
                 "from logs l "
                 "left join wsit w on w.wid=l.wid "
                 "left join rsns r on r.pid=l.pid and r.wid=l.wid "
+                "left join outcomeclass c on c.pid=l.pid and c.wid=l.wid "
                 "where l.pid=? and l.swi=1 order by l.rowid",
                 {pid});
          !q.Eof(); q.Next()) {
@@ -54,8 +57,9 @@ std::vector<std::vector<std::string>> RunReportRows(long long pid) {
                                                   : "";
         // A website left in doubt has no outcome yet: what to do about it is its reason.
         const std::string reason = flg == kLogSending ? InDoubtTip(q.Str(4)) : q.Str(4);
-        rows.push_back(
-            {q.Str(0), SafeAddress(q.Str(1)), result, q.Str(3), SafeAddressesInText(reason)});
+        const std::string cls = ClassText(ClassOfNumber(q.Int(5)), q.Str(6));
+        rows.push_back({q.Str(0), SafeAddress(q.Str(1)), result, cls, q.Str(3),
+                        SafeAddressesInText(reason), q.Str(7)});
     }
     q.Close();
     return rows;

@@ -5,11 +5,13 @@
 
 // The run report of a product: a CSV text (RFC 4180: fields with a comma, a quote or a line
 // break quoted, quotes doubled, lines ended by CR LF) with the header
-// Website,Address,Result,Date,Reason and one line per logged submission, in the order they
-// were logged. Address is that of the last request made for the website (the website's own
-// address when none was kept), shown without user name, password, query and fragment;
-// Result is "Succ!" or "Fail!"; Date as stored (YYYY-MM-DD); the addresses in Reason made
-// safe the same way. Every cell is safe to open in
+// Website,Address,Result,Class,Date,Reason,Item and one line per logged submission, in the
+// order they were logged. Address is that of the last request made for the website (the
+// website's own address when none was kept), shown without user name, password, query and
+// fragment; Result is "Succ!" or "Fail!"; Class what the answer meant ("Posted", "Field
+// error: E-mail"; empty for an outcome of an older version); Date as stored (YYYY-MM-DD);
+// the addresses in Reason made safe the same way; Item the address of the item the answer
+// made, when the website's check names it. Every cell is safe to open in
 // a spreadsheet (see CsvField). Reads on dm->qryM; database errors are not caught.
 std::string RunReportCsv(long long pid);
 

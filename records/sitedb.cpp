@@ -39,6 +39,8 @@ void DeleteSubmitLog(long long pid, long long wid) {
     Transaction tx(dm->conn);
     dm->qryM.Exec("delete from logs where pid=? and wid=? and swi=1", {pid, wid});
     dm->qryM.Exec("delete from rsns where pid=? and wid=?", {pid, wid});
+    dm->qryM.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
+    dm->qryM.Exec("delete from answers where pid=? and wid=?", {pid, wid});
     tx.Commit();
 }
 

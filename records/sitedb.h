@@ -26,7 +26,8 @@ std::unordered_map<long long, std::string> LoadReasons(long long pid);
 // True when the website has at least one URL of the action type.
 bool HasSiteUrls(long long wid, int actType);
 
-// Forgets a product's submission to a website (its log rows with swi 1 and its outcome).
+// Forgets a product's submission to a website (its log rows with swi 1, its outcome, its
+// class and its answer page).
 void DeleteSubmitLog(long long pid, long long wid);
 
 // The state after "Reset Registry State": the registered bit (2) cleared, the membership

@@ -26,6 +26,24 @@ QString NotesText(long long tag) {
     return s;
 }
 
+QString NotesText(long long tag, OutcomeClass cls, const std::string &field) {
+    QString s = NotesText(tag);
+    const QString text = DecodeText(ClassText(cls, field));
+    if (!text.isEmpty())
+        s += (s.isEmpty() ? "" : ", ") + text;
+    return s;
+}
+
+QString OutcomeTip(OutcomeClass cls, const std::string &field, const std::string &item,
+                   const std::string &reason) {
+    QString tip;
+    if (cls != OutcomeClass::None)
+        tip = "<p><b>" + DecodeText(ClassText(cls, field)).toHtmlEscaped() + "</b></p>";
+    if (!item.empty())
+        tip += "<p>New item: " + DecodeText(item).toHtmlEscaped() + "</p>";
+    return tip + ReasonTip(reason);
+}
+
 QString DateSeparator() {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     // Only a punctuation mark between numeric fields counts ("M/d/yy", "dd.MM.yy"); formats

@@ -4,6 +4,8 @@
 #include <QString>
 #include <string>
 
+#include "engine/outcomeclass.h"
+
 // Column texts of the website list, without widgets.
 
 // "Registered" when bit 2 is set, else "Unregistered" when bit 1 is set, else empty.
@@ -11,6 +13,14 @@ QString MemberText(long long tag);
 
 // The marks of bits 3 and 4: "", "ByHand", "Ignored" or "ByHand, Ignored".
 QString NotesText(long long tag);
+// The same followed by the class of the chosen product's last outcome ("Posted",
+// "Field error: E-mail"), when it has one.
+QString NotesText(long long tag, OutcomeClass cls, const std::string &field);
+
+// The tool tip of an outcome: its class (and the item it made), then its reason as ReasonTip
+// gives it; "" when it has neither.
+QString OutcomeTip(OutcomeClass cls, const std::string &field, const std::string &item,
+                   const std::string &reason);
 
 // The system's date separator, taken from its short date format ("/" when it has none).
 QString DateSeparator();

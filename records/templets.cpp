@@ -70,6 +70,8 @@ void DeleteTemplet(long long tid) {
     Transaction t(dm->conn);
     q.Exec("delete from logs where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from rsns where pid in (select pid from prds where tid=?)", {tid});
+    q.Exec("delete from outcomeclass where pid in (select pid from prds where tid=?)", {tid});
+    q.Exec("delete from answers where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from nvds where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from prds where tid=?", {tid});
     // Its websites: no window lists a website without its templet, so none stays behind.

@@ -10,6 +10,8 @@ void OpenProgramDatabaseForReading(Connection &conn, const std::string &path) {
     conn.OpenForReading(path);
     try {
         CheckTables(conn);
+        // A file no program of this version wrote yet lacks the newer tables.
+        ShadowMissingAddedTables(conn);
     } catch (...) {
         conn.Close();
         throw;

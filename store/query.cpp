@@ -55,6 +55,9 @@ sqlite3_stmt *Query::Prepare(std::string_view sql, const SqlParams &params) {
         } else if (auto *s = std::get_if<std::string>(&params[i])) {
             rc = sqlite3_bind_text(stmt, idx, s->data(), static_cast<int>(s->size()),
                                    SQLITE_TRANSIENT);
+        } else if (auto *b = std::get_if<SqlBlob>(&params[i])) {
+            rc = sqlite3_bind_blob(stmt, idx, b->bytes.data(), static_cast<int>(b->bytes.size()),
+                                   SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_null(stmt, idx);
         }
@@ -130,6 +133,11 @@ std::int64_t Query::Int(int pos) const {
 
 std::string Query::Str(int pos) const {
     CheckRow(pos);
+    if (sqlite3_column_type(current_, pos) == SQLITE_BLOB) {
+        const auto *b = static_cast<const char *>(sqlite3_column_blob(current_, pos));
+        const int n = sqlite3_column_bytes(current_, pos);
+        return b ? std::string(b, static_cast<std::size_t>(n)) : std::string();
+    }
     const auto *p = sqlite3_column_text(current_, pos);
     const int len = sqlite3_column_bytes(current_, pos);
     return p ? std::string(reinterpret_cast<const char *>(p), static_cast<std::size_t>(len))

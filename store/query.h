@@ -12,8 +12,13 @@
 class Connection;
 struct sqlite3_stmt;
 
+// Bytes bound as a BLOB (compressed pages), not as text.
+struct SqlBlob {
+    std::string bytes;
+};
+
 // A value bound to a "?" of a statement. Values are always bound, never pasted into SQL.
-using SqlParam = std::variant<std::int64_t, std::string, std::nullptr_t>;
+using SqlParam = std::variant<std::int64_t, std::string, std::nullptr_t, SqlBlob>;
 using SqlParams = std::vector<SqlParam>;
 
 // Owns a prepared statement.
@@ -49,7 +54,7 @@ class Query {
     bool IsNull(int pos) const;
     std::int64_t Int(int pos) const;
     std::int64_t Int(std::string_view name) const { return Int(FieldIndex(name)); }
-    std::string Str(int pos) const;
+    std::string Str(int pos) const;  // a BLOB's bytes too
     std::string Str(std::string_view name) const { return Str(FieldIndex(name)); }
 
     // The key the database assigned to the last insert on this connection.

@@ -90,7 +90,12 @@ create index logs_wid on logs(wid);
 // pages are read and sent (0 plain HTTP, 1 a browser; no row is plain HTTP). A remembered
 // binding holds the words of a field the user bound or cleared by hand (what a person reads
 // as its name, its placeholder, its name, its id) and the attribute's name, "" for a cleared
-// one.
+// one. A host's row what runs keep to for it (until when it asked to be left alone, in
+// seconds since 1970, and the websites sent to it on a day); a product's outcome class per
+// website what the last submission's answer meant, the field it named and the address of
+// the item it made; its answer the last answer page itself, compressed (size its stored
+// bytes, cut when only the page's start was kept), its page last so that sums of sizes never
+// read it.
 constexpr const char *kAddedSql = R"sql(
 create table if not exists urlchecks (
   uid integer primary key,
@@ -132,6 +137,34 @@ create table if not exists wsengine (
   wid integer primary key,
   engine integer not null default 0
 );
+create table if not exists hostuse (
+  host text primary key,
+  waituntil integer not null default 0,
+  day text not null default '',
+  sent integer not null default 0
+);
+create table if not exists outcomeclass (
+  pid integer not null,
+  wid integer not null,
+  cls integer not null default 0,
+  field text not null default '',
+  item text not null default '',
+  primary key (pid, wid)
+);
+create index if not exists outcomeclass_wid on outcomeclass(wid);
+create table if not exists answers (
+  pid integer not null,
+  wid integer not null,
+  url text not null default '',
+  status integer not null default 0,
+  at text not null default '',
+  ctype text not null default '',
+  cut integer not null default 0,
+  size integer not null default 0,
+  page blob,
+  primary key (pid, wid)
+);
+create index if not exists answers_wid on answers(wid);
 -- One value per attribute of a product: an older file may hold two rows for one, of which
 -- the product data editor showed the last and a run sent the first. The last one stays.
 delete from nvds where rowid not in (select max(rowid) from nvds group by pid, iid);
@@ -162,6 +195,9 @@ const std::vector<TableDef> &AddedTables() {
         {"nvmeta", {"eid", "fid", "label", "placeholder", "arialabel", "title"}},
         {"wsengine", {"wid", "engine"}},
         {"nvrem", {"rid", "caption", "placeholder", "nam", "fid", "inam", "dating"}},
+        {"hostuse", {"host", "waituntil", "day", "sent"}},
+        {"outcomeclass", {"pid", "wid", "cls", "field", "item"}},
+        {"answers", {"pid", "wid", "url", "status", "at", "ctype", "cut", "size", "page"}},
     };
     return tables;
 }
@@ -180,6 +216,23 @@ void CreateAddedTables(Connection &conn) {
                     "The column \"" + column + "\" of the table \"" + table.name + "\" is missing.",
                     "");
         }
+    }
+}
+
+void ShadowMissingAddedTables(Connection &conn) {
+    Query q(conn);
+    for (const TableDef &table : AddedTables()) {
+        q.Open("select count(*) from main.sqlite_master where type='table' and name=?",
+               {table.name});
+        const bool present = q.Int(0) > 0;
+        q.Close();
+        if (present)
+            continue;
+        std::string columns;
+        for (const std::string &c : table.columns)
+            columns += (columns.empty() ? "" : ",") + c;
+        // Names are the program's own, never input.
+        conn.ExecScript("create temp table " + table.name + "(" + columns + ")");
     }
 }
 

@@ -25,6 +25,11 @@ const std::vector<TableDef> &AddedTables();
 // name exists without the expected columns.
 void CreateAddedTables(Connection &conn);
 
+// On a file opened for reading only: each added table the file does not have yet is made
+// an empty temporary one, so that what reads it finds nothing instead of failing. The file
+// is not changed.
+void ShadowMissingAddedTables(Connection &conn);
+
 // Creates a new database file with the schema and the added tables. Throws DbError when the file
 // already exists (nothing is overwritten) or cannot be created.
 void CreateDatabaseFile(const std::string &path);

@@ -97,8 +97,8 @@ class Writer {
             // A browser fills and presses in the page's order, which Get Element keeps.
             if (!site.browser)
                 std::stable_sort(
-                elements.begin(), elements.end(),
-                [](const ElementDef &a, const ElementDef &b) { return a.name < b.name; });
+                    elements.begin(), elements.end(),
+                    [](const ElementDef &a, const ElementDef &b) { return a.name < b.name; });
             for (const ElementDef &e : elements)
                 Element(uid, e, attrs);
         }
@@ -152,8 +152,8 @@ ElementDef Fixed(const char *name, int kind, std::string value, long long extra 
 std::vector<SiteDef> DemoSites(const std::string &site) {
     const auto at = [&site](const char *path) { return site + path; };
     return {
-        {"Demo Members",
-         {{at("/register"),
+        {
+            "Demo Members", {{at("/register"),
            at("/register"),
            kPost,
            RegUser,
@@ -184,7 +184,10 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
               {"Other", "other"}}},
             Bound("condition", KindRadio, "Condition"),
             Bound("price", KindText, "Price"),
-            Fixed("agree", KindCheckbox, "yes")}}}},
+            Fixed("agree", KindCheckbox, "yes")},
+           // The answer links to the new listing: its success text names the link "item".
+           "",
+           R"re(<a href="(?<item>[^"]+)">View your listing)re"}}},
         {"Demo Contact",
          {{at("/contact"),
            at("/contact"),
@@ -272,85 +275,86 @@ std::vector<SiteDef> DemoSites(const std::string &site) {
            "was received"}},
          true},
     };
-}
+            }
 
-}  // namespace
+        }  // namespace
 
-void WriteSampleData(Connection &conn, const std::string &site) {
-    conn.ExecScript("begin");
-    try {
-        Writer w(conn);
-        // The user templet first: a product templet names one of its users.
-        const long long members = w.Templet("Members", 0, 0, 2);
-        std::map<std::string, long long> userAttrs;
-        for (const char *name : {"User Name", "Password", "E-mail"})
-            userAttrs[name] = w.Attribute(members, name);
-        const long long user = w.Product(members, "Demo Member");
-        w.Value(user, userAttrs["User Name"], DemoAccount::kUserName);
-        w.Value(user, userAttrs["Password"], DemoAccount::kPassword);
-        w.Value(user, userAttrs["E-mail"], DemoAccount::kEmail);
+        void WriteSampleData(Connection & conn, const std::string &site) {
+            conn.ExecScript("begin");
+            try {
+                Writer w(conn);
+                // The user templet first: a product templet names one of its users.
+                const long long members = w.Templet("Members", 0, 0, 2);
+                std::map<std::string, long long> userAttrs;
+                for (const char *name : {"User Name", "Password", "E-mail"})
+                    userAttrs[name] = w.Attribute(members, name);
+                const long long user = w.Product(members, "Demo Member");
+                w.Value(user, userAttrs["User Name"], DemoAccount::kUserName);
+                w.Value(user, userAttrs["Password"], DemoAccount::kPassword);
+                w.Value(user, userAttrs["E-mail"], DemoAccount::kEmail);
 
-        const long long ads = w.Templet("Classified Ads", members, user, 1);
-        std::map<std::string, long long> attrs;
-        for (const char *name : {"Title", "Description", "Category", "Condition", "Price",
-                                 "Contact Name", "Contact E-mail", "Keywords"})
-            attrs[name] = w.Attribute(ads, name);
+                const long long ads = w.Templet("Classified Ads", members, user, 1);
+                std::map<std::string, long long> attrs;
+                for (const char *name : {"Title", "Description", "Category", "Condition", "Price",
+                                         "Contact Name", "Contact E-mail", "Keywords"})
+                    attrs[name] = w.Attribute(ads, name);
 
-        struct ProductDef {
-            const char *name;
-            std::vector<std::pair<const char *, std::string>> values;
-        };
-        const std::vector<ProductDef> products = {
-            {"Mountain Bike",
-             {{"Title", "Mountain bike, 21 gears"},
-              {"Description", "Aluminium frame, new tyres.\r\nRidden twice & kept indoors."},
-              {"Category", "bikes"},
-              {"Condition", "used"},
-              {"Price", "349.00"},
-              {"Contact Name", "Ann O'Neill"},
-              {"Contact E-mail", "ann@example.com"},
-              {"Keywords", "mountain bike"}}},
-            {"Reading Lamp",
-             {{"Title", "Brass reading lamp"},
-              {"Description", "Warm light \xE2\x80\x93 40 cm arm, \"as new\"."},
-              {"Category", "home"},
-              {"Condition", "new"},
-              {"Price", "25"},
-              {"Contact Name", "Ann O'Neill"},
-              {"Contact E-mail", "ann@example.com"},
-              {"Keywords", "lamp"}}},
-        };
-        for (const ProductDef &p : products) {
-            const long long pid = w.Product(ads, p.name);
-            for (const auto &[attr, val] : p.values)
-                w.Value(pid, attrs.at(attr), val);
+                struct ProductDef {
+                    const char *name;
+                    std::vector<std::pair<const char *, std::string>> values;
+                };
+                const std::vector<ProductDef> products = {
+                    {"Mountain Bike",
+                     {{"Title", "Mountain bike, 21 gears"},
+                      {"Description",
+                       "Aluminium frame, new tyres.\r\nRidden twice & kept indoors."},
+                      {"Category", "bikes"},
+                      {"Condition", "used"},
+                      {"Price", "349.00"},
+                      {"Contact Name", "Ann O'Neill"},
+                      {"Contact E-mail", "ann@example.com"},
+                      {"Keywords", "mountain bike"}}},
+                    {"Reading Lamp",
+                     {{"Title", "Brass reading lamp"},
+                      {"Description", "Warm light \xE2\x80\x93 40 cm arm, \"as new\"."},
+                      {"Category", "home"},
+                      {"Condition", "new"},
+                      {"Price", "25"},
+                      {"Contact Name", "Ann O'Neill"},
+                      {"Contact E-mail", "ann@example.com"},
+                      {"Keywords", "lamp"}}},
+                };
+                for (const ProductDef &p : products) {
+                    const long long pid = w.Product(ads, p.name);
+                    for (const auto &[attr, val] : p.values)
+                        w.Value(pid, attrs.at(attr), val);
+                }
+
+                for (const SiteDef &s : DemoSites(site))
+                    w.Website(ads, s, userAttrs, attrs);
+                conn.ExecScript("commit");
+            } catch (...) {
+                try {
+                    conn.ExecScript("rollback");
+                } catch (...) {
+                }
+                throw;
+            }
         }
 
-        for (const SiteDef &s : DemoSites(site))
-            w.Website(ads, s, userAttrs, attrs);
-        conn.ExecScript("commit");
-    } catch (...) {
-        try {
-            conn.ExecScript("rollback");
-        } catch (...) {
+        void CreateSampleDatabaseFile(const std::string &path, const std::string &site) {
+            CreateDatabaseFile(path);  // refuses an existing file before anything is written
+            try {
+                Connection conn;
+                conn.Open(path);
+                WriteSampleData(conn, site);
+            } catch (...) {
+                // The file is ours, made a moment ago: a half-made sample must not stay behind.
+                std::error_code ec;
+                for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+                    std::filesystem::remove(path + suffix, ec);
+                throw;
+            }
         }
-        throw;
-    }
-}
 
-void CreateSampleDatabaseFile(const std::string &path, const std::string &site) {
-    CreateDatabaseFile(path);  // refuses an existing file before anything is written
-    try {
-        Connection conn;
-        conn.Open(path);
-        WriteSampleData(conn, site);
-    } catch (...) {
-        // The file is ours, made a moment ago: a half-made sample must not stay behind.
-        std::error_code ec;
-        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-            std::filesystem::remove(path + suffix, ec);
-        throw;
-    }
-}
-
-}  // namespace sample
+    }  // namespace sample

@@ -17,7 +17,9 @@ function outcome() {
   const texts = allRoots().map(({ root }) =>
     root === document ? (document.body ? document.body.innerText : '')
       : root.body ? root.body.innerText : root.textContent || '');
-  return { url: location.href, title: document.title, text: texts.join('\n'), errors };
+  // The document as proof of the answer, its start only.
+  const html = document.documentElement ? document.documentElement.outerHTML.slice(0, 262144) : '';
+  return { url: location.href, title: document.title, text: texts.join('\n'), errors, html };
 }
 
 // A picture of the image at that address (its query may have changed since it was learned)

@@ -271,7 +271,7 @@ TEST(StartUp, AnOlderDatabaseGetsTheAddedTablesAndRunsAsBefore) {
     EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
     dm->qryM.Open(
         "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'");
-    EXPECT_EQ(dm->qryM.Int(0), 15);
+    EXPECT_EQ(dm->qryM.Int(0), 18);
     dm->qryM.Close();
     SiteOutcome out;
     EXPECT_EQ(RunSiteUrls(nullptr, 1, 1, FormSubmit, &out), 1);

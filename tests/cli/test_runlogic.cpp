@@ -32,6 +32,11 @@ TEST(RunArgs, ReadsCommandsAndOptionsInAnyPlace) {
     EXPECT_EQ(ParseRunArgs({"list"}).name, "");
     EXPECT_TRUE(ParseRunArgs({"reset", "P", "--failed"}).failedOnly);
     EXPECT_TRUE(ParseRunArgs({"submit", "--help"}).help);
+
+    const RunArgs c = ParseRunArgs({"answer", "Bike", "Demo Members"});
+    EXPECT_EQ(c.name, "Bike");
+    EXPECT_EQ(c.website, "Demo Members");
+    EXPECT_EQ(ParseRunArgs({"check", "Ads", "--at-a-time", "3"}).atATime, 3);
 }
 
 TEST(RunArgs, RefusesWhatCannotRun) {
@@ -52,6 +57,10 @@ TEST(RunArgs, RefusesWhatCannotRun) {
         {"--db", "a", "--db", "b", "list"},
         {"list", "--bogus"},
         {"list", "--quiet=yes"},
+        {"answer", "Bike"},
+        {"answer", "Bike", "Site", "more"},
+        {"check"},
+        {"answer", "Bike", "Site", "--at-a-time", "2"},
     };
     for (const auto &args : bad) {
         std::string line;

@@ -123,11 +123,16 @@ TEST_F(SampleRunTest, SubmitSendsEveryWebsiteButTheOneThatNeedsAPerson) {
     EXPECT_EQ(lines.front(),
               "Submit Now: Mountain Bike: 8 websites, 8 at a time; 3 Browser websites run "
               "headless (offscreen), 2 pages at a time");
-    EXPECT_EQ(lines.back(), "Done! Succ:7, Fail/Ignore:1, All:8") << r.err;
-    for (const char *line : {"Demo Members: Succ!", "Demo Search: Succ!", "Demo Two Forms: Succ!",
-                             "Demo Offer: Succ!", "Demo Ad (Browser): Succ!",
-                             "Demo Wizard (Browser): Succ!", "Demo Quick Offer (Browser): Succ!",
-                             "Demo Contact: Skipped! needs a person: validation image"})
+    EXPECT_EQ(lines.back(), "Done! Succ:7, Fail/Ignore:1, All:8 (Posted 5, Awaiting 1, Unknown 1)")
+        << r.err;
+    // Each with what the website did: the listing waits for a moderator, a search posts
+    // nothing, the others say thanks.
+    for (const char *line :
+         {"Demo Members: Succ! [Awaiting moderation]", "Demo Search: Succ! [Unknown]",
+          "Demo Two Forms: Succ! [Posted]", "Demo Offer: Succ! [Posted]",
+          "Demo Ad (Browser): Succ! [Posted]", "Demo Wizard (Browser): Succ! [Posted]",
+          "Demo Quick Offer (Browser): Succ! [Posted]",
+          "Demo Contact: Skipped! needs a person: validation image"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << r.err;
     // Not a terminal: no bar.
     EXPECT_FALSE(Has(r.err, "\r")) << r.err;
@@ -216,6 +221,14 @@ class LocalRunTest : public ::testing::Test {
         server.Post("/reg", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("welcome", "text/html");
         });
+        server.Get("/form", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<form action=/reg method=post><input name=name></form>", "text/html");
+        });
+        server.Get("/busy", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 429;
+            res.set_header("Retry-After", "2");
+            res.set_content("<h1>Too many requests</h1>", "text/html");
+        });
         server.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
             gate.Wait();
             res.set_content("late", "text/html");
@@ -258,8 +271,8 @@ TEST_F(LocalRunTest, AFailureExitsOneAndQuietResetsOfFailuresTryOnlyThose) {
     EXPECT_EQ(first.exit, 1) << first.err;
     const std::vector<std::string> lines = Lines(first.err);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Done! Succ:1, Fail/Ignore:2, All:3");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Good: Succ!"), 1) << first.err;
+    EXPECT_EQ(lines.back(), "Done! Succ:1, Fail/Ignore:2, All:3 (Unknown 2)");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Good: Succ! [Unknown]"), 1) << first.err;
     EXPECT_TRUE(Has(first.err, "\nBad: Fail! ")) << first.err;
     EXPECT_TRUE(Has(first.err, "500")) << first.err;
     EXPECT_TRUE(Has(first.err, std::string("\nUnsure: Sent? ") + kInDoubtTip + "\n")) << first.err;
@@ -291,6 +304,88 @@ TEST_F(LocalRunTest, AFailureExitsOneAndQuietResetsOfFailuresTryOnlyThose) {
     const Ran all = RunProgram({"--db", Db(), "reset", "Bike"});
     EXPECT_EQ(all.exit, 0) << all.err;
     EXPECT_EQ(Count("select count(*) from logs where pid=?", {pid}), 0);
+}
+
+// A host that asks to be left alone (429 with Retry-After) is left alone in the next run
+// too, also of another program: the wait is kept in the file. The time is the server's.
+TEST_F(LocalRunTest, AWaitAHostAskedForHoldsTheNextRunToo) {
+    const long long busy = Site("Busy", "/busy");
+    const TempFolder config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.Path().string()));
+    SetApplicationNames();
+    RunOptions options;
+    options.retries = 0;  // the refusal is the outcome
+    options.Save();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path().string()));
+
+    const Ran first = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    EXPECT_EQ(first.exit, 1) << first.err;
+    EXPECT_TRUE(Has(first.err, "\nBusy: Fail! [Rate-limited] GET ")) << first.err;
+    EXPECT_TRUE(Has(first.err, "(the website asks to wait 2 s)")) << first.err;
+    EXPECT_EQ(LogFlag(pid, busy), 2);
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_GT(Count("select waituntil from hostuse where host=?", {host}), 0);
+
+    const long long later = Site("Later", "/ok");
+    const Ran second = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    EXPECT_EQ(second.exit, 0) << second.err;
+    EXPECT_EQ(LogFlag(pid, later), 1);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target.substr(0, 5), "/busy");
+    EXPECT_EQ(requests[1].target.substr(0, 3), "/ok");
+    EXPECT_GE(requests[1].at - requests[0].at, std::chrono::milliseconds(1990));
+}
+
+// check: 0 when no website changed, 1 when one did, 2 when one could not be read; the
+// templet is named by itself or by one of its products. answer: the kept answer as text.
+TEST_F(LocalRunTest, CheckExitsByWhatItFoundAndAnswerShowsTheKeptPage) {
+    const long long form = AddSite(tid, "Form");
+    const long long url = AddUrl(form, 1, server.Url("/form"), 2);
+    dm->qryM.Exec("update urls set act=? where uid=?", {server.Url("/reg"), url});
+    AddElement(url, "name", "Ann", 1);
+    const TempFolder config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.Path().string()));
+    SetApplicationNames();
+    RunOptions options;
+    options.hostGap = 0;
+    options.retries = 0;
+    options.Save();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path().string()));
+
+    const Ran same = RunProgram({"--db", Db(), "check", "Ads"}, {}, env);
+    EXPECT_EQ(same.exit, 0) << same.err;
+    EXPECT_TRUE(Has(same.err, "\nForm: Unchanged\n")) << same.err;
+    dm->qryM.Exec("insert into nves (uid,nam,val,flg) values (?,'phone','',1)", {url});
+    const Ran changed = RunProgram({"--db", Db(), "check", "Bike"}, {}, env);
+    EXPECT_EQ(changed.exit, 1) << changed.err;
+    EXPECT_TRUE(Has(changed.err, "\nForm: Changed: field gone: phone\n")) << changed.err;
+    dm->qryM.Exec("delete from nves where nam='phone'");
+    Site("Down", "/broken");
+    const Ran broken = RunProgram({"--db", Db(), "--quiet", "check", "Ads"}, {}, env);
+    EXPECT_EQ(broken.exit, 2) << broken.err;
+    EXPECT_TRUE(Has(broken.err, "Down: Unreachable: HTTP status 500")) << broken.err;
+    EXPECT_FALSE(Has(broken.err, "Form:")) << broken.err;  // quiet: only what needs the user
+    for (const RecordedRequest &r : server.Requests())
+        EXPECT_EQ(r.method, "GET") << r.target;  // a check sends no form
+
+    const Ran none = RunProgram({"--db", Db(), "answer", "Bike", "Form"}, {}, env);
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_TRUE(Has(none.err, "No answer of this website is kept")) << none.err;
+    const Ran sent = RunProgram({"--db", Db(), "submit", "Bike"}, {}, env);
+    const Ran shown = RunProgram({"--db", Db(), "answer", "Bike", "form"}, {}, env);
+    EXPECT_EQ(shown.exit, 0) << shown.err;
+    EXPECT_TRUE(
+        Has(shown.out, "Website: Form\nAddress: " + server.Url("/reg") + "\nStatus: 200\nTime: "))
+        << shown.out;
+    EXPECT_TRUE(Has(shown.out, "Class: Unknown\n\nwelcome\n")) << shown.out;
+    const Ran report = RunProgram({"--db", Db(), "report", "Bike"}, {}, env);
+    EXPECT_TRUE(Has(report.out, "Class")) << report.out;
+    EXPECT_TRUE(Has(report.out, "Unknown")) << report.out;
 }
 
 TEST_F(LocalRunTest, AWebsiteWithAnImageIsNeitherContactedNorLogged) {

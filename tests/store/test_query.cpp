@@ -138,7 +138,7 @@ TEST(Schema, NewFileHasTheNineTablesAndTheAddedOnes) {
         EXPECT_EQ(columns, t.columns) << t.name;
     }
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(tables.size(), 15u);
+    EXPECT_EQ(tables.size(), 18u);
 }
 
 TEST(Schema, CreatingRefusesAnExistingFile) {
@@ -174,8 +174,9 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
         std::vector<std::string> rows;
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
                     "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta',"
-                    "'wsengine','nvds_one','nvrem','nvrem_caption') "
-                    "and name not like 'sqlite_autoindex_rsns%' order by name");
+                    "'wsengine','nvds_one','nvrem','nvrem_caption','hostuse','outcomeclass',"
+                    "'outcomeclass_wid','answers','answers_wid') "
+                    "and name not like 'sqlite_autoindex_%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));
         return rows;
@@ -203,6 +204,30 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
         ADD_FAILURE() << "a foreign urlchecks table was taken";
     } catch (const DbError &e) {
         EXPECT_EQ(e.Message(), "The column \"oktext\" of the table \"urlchecks\" is missing.");
+    }
+}
+
+// An older file opened for reading only (a report beside a window that writes, or on a
+// read-only file) reads the newer tables as empty, and is left as it was.
+TEST(Schema, AnOlderFileReadOnlyReadsTheNewerTablesAsEmpty) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "old.mdb").string();
+    {
+        Connection conn;
+        conn.Open(path, /*create=*/true);
+        CreateSchema(conn);
+    }
+    Connection conn;
+    conn.OpenForReading(path);
+    ShadowMissingAddedTables(conn);
+    Query q(conn);
+    for (const TableDef &t : AddedTables()) {
+        q.Open("select count(*) from " + t.name);
+        EXPECT_EQ(q.Int(0), 0) << t.name;
+        q.Close();
+        q.Open("select count(*) from main.sqlite_master where name=?", {t.name});
+        EXPECT_EQ(q.Int(0), 0) << t.name;
+        q.Close();
     }
 }
 

@@ -38,7 +38,12 @@ httplib::Server::Handler TestServer::Recording(httplib::Server::Handler handler)
     return [this, handler](const httplib::Request &req, httplib::Response &res) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back({req.method, req.target, req.body, req.headers, {}});
+            requests_.push_back({req.method,
+                                 req.target,
+                                 req.body,
+                                 req.headers,
+                                 {},
+                                 std::chrono::steady_clock::now()});
             for (const auto &[name, part] : req.files)
                 requests_.back().parts.push_back(
                     {part.name, part.filename, part.content_type, part.content});

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +22,8 @@ struct RecordedRequest {
     httplib::Headers headers;
     std::vector<RecordedPart>
         parts;  // a multipart body's, ordered by name as the parser keeps them
+    // When the server took it in: what tests of waits and gaps read.
+    std::chrono::steady_clock::time_point at;
     std::string Header(const std::string &name) const;
 };
 

@@ -23,6 +23,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/answerrecords.h"
 #include "engine/proxypassword.h"
 #include "records/runlog.h"
 #include "records/sitedb.h"
@@ -237,6 +238,9 @@ void TfrmMain::BuildMenus() {
                         QKeySequence(Qt::Key_Insert));
     miAddList = AddItem(site, "miAddList", "Add Websites from &List...",
                         "Add many websites at once from a list of their addresses");
+    miCheckSites = AddItem(site, "miCheckSites", "&Check Websites...",
+                           "Compare the list's websites' live forms with the learned ones before a "
+                           "batch");
     miModifySite = AddItem(site, "miModifySite", "&Modify WebSite...",
                            "Edit webforms and webform elements", QKeySequence(Qt::Key_F2));
     miDupSite = AddItem(site, "miDupSite", "D&uplicate Website...",
@@ -272,6 +276,8 @@ void TfrmMain::BuildMenus() {
     pmSites = new QMenu(this);
     pmSites->setObjectName("pmSites");
     pmiOpenWebsite = AddItem(pmSites, "pmiOpenWebsite", "&Open Website", "Open selected website");
+    pmiShowAnswer = AddItem(pmSites, "pmiShowAnswer", "Show &Answer",
+                            "Show what the website answered to the product's last submission");
     pmiSubmit = AddItem(pmSites, "pmiSubmit", "&Submit This One", "Submit current website");
     pmiRegister =
         AddItem(pmSites, "pmiRegister", "&Register As Member", "Register to this website");
@@ -295,6 +301,7 @@ void TfrmMain::BuildMenus() {
         {miProdData, &TfrmMain::miProdDataClick},
         {miAddSite, &TfrmMain::miAddSiteClick},
         {miAddList, &TfrmMain::miAddListClick},
+        {miCheckSites, &TfrmMain::miCheckSitesClick},
         {miModifySite, &TfrmMain::miModifySiteClick},
         {miDupSite, &TfrmMain::miDupSiteClick},
         {miDelSite, &TfrmMain::miDelSiteClick},
@@ -309,6 +316,7 @@ void TfrmMain::BuildMenus() {
         {miAbout, &TfrmMain::miAboutClick},
         {miStop, &TfrmMain::miStopClick},
         {pmiOpenWebsite, &TfrmMain::pmiOpenWebsiteClick},
+        {pmiShowAnswer, &TfrmMain::pmiShowAnswerClick},
         {pmiSubmit, &TfrmMain::pmiSubmitClick},
         {pmiRegister, &TfrmMain::pmiRegisterClick},
         {pmiResetRegState, &TfrmMain::pmiResetRegStateClick},
@@ -487,6 +495,12 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             row->site.flg = 0;
             row->setText(colSubmission, {});
             row->setToolTip(colSubmission, {});
+            if (row->site.cls != OutcomeClass::None) {
+                row->site.cls = OutcomeClass::None;
+                row->site.clsField.clear();
+                row->setText(colNotes, NotesText(row->site.tag));
+                row->setToolTip(colNotes, {});
+            }
         }
     } else {
         // A registration left in doubt shows in the "Member" column until it is reset.
@@ -530,12 +544,27 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
             if (row->site.flg == kLogSending)
                 row->setToolTip(colSubmission, ReasonTip(kInDoubtTip));
         }
-        for (const auto &[wid, reason] : LoadReasons(FCurrent.pid)) {
+        const std::unordered_map<long long, std::string> reasons = LoadReasons(FCurrent.pid);
+        for (const auto &[wid, reason] : reasons) {
             TSiteItem *row = FindSiteItem(wid);
             if (row && row->site.flg != 0)
                 row->setToolTip(
                     colSubmission,
                     ReasonTip(row->site.flg == kLogSending ? InDoubtTip(reason) : reason));
+        }
+        // What each outcome meant: in the notes, with the reason under it in their tip.
+        for (const auto &[wid, stored] : LoadClasses(FCurrent.pid)) {
+            TSiteItem *row = FindSiteItem(wid);
+            if (!row || row->site.flg == 0 || stored.cls == OutcomeClass::None)
+                continue;
+            row->site.cls = stored.cls;
+            row->site.clsField = stored.field;
+            row->setText(colNotes, NotesText(row->site.tag, stored.cls, stored.field));
+            const auto reason = reasons.find(wid);
+            const std::string text = reason == reasons.end() ? std::string() : reason->second;
+            row->setToolTip(colNotes,
+                            OutcomeTip(stored.cls, stored.field, stored.item,
+                                       row->site.flg == kLogSending ? InDoubtTip(text) : text));
         }
     }
     sbPanel1->setText(node->text(0));
@@ -678,7 +707,7 @@ void TfrmMain::EditSite(TSiteItem *row) {
     row->setText(colName, DecodeText(dlg.SiteName()));
     row->site.tag = dlg.SiteTag();
     row->setText(colMember, MemberText(row->site.tag));
-    row->setText(colNotes, NotesText(row->site.tag));
+    row->setText(colNotes, NotesText(row->site.tag, row->site.cls, row->site.clsField));
     KeepSiteRowInView(row);
 }
 
@@ -734,7 +763,7 @@ void TfrmMain::ToggleMark(int bit) {
     const long long tag = SetBit(row->site.tag, bit, !GetBit(row->site.tag, bit));
     StoreSiteTag(row->site.wid, tag);
     row->site.tag = tag;
-    row->setText(colNotes, NotesText(tag));
+    row->setText(colNotes, NotesText(tag, row->site.cls, row->site.clsField));
 }
 
 void TfrmMain::pmiByHandClick() {

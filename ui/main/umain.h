@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/outcomeclass.h"
 #include "engine/runoptions.h"
 #include "ui/common/uelidedlabel.h"
 
@@ -36,6 +37,9 @@ struct TWSite {
     int flg = 0;        // the chosen product's log: 0 none, 1 success, 2 failure, 3 in doubt
     std::string url;
     bool regInDoubt = false;  // a registration was under way when the program ended
+    // What the chosen product's last outcome meant, and the field it names.
+    OutcomeClass cls = OutcomeClass::None;
+    std::string clsField = {};
 };
 
 // A tree node, owning its TNaviData.
@@ -124,6 +128,7 @@ class TfrmMain : public QMainWindow {
     QAction *miProdData;
     QAction *miAddSite;
     QAction *miAddList;
+    QAction *miCheckSites;
     QAction *miModifySite;
     QAction *miDupSite;
     QAction *miDelSite;
@@ -138,6 +143,7 @@ class TfrmMain : public QMainWindow {
     QAction *miAbout;
     QAction *miStop;
     QAction *pmiOpenWebsite;
+    QAction *pmiShowAnswer;
     QAction *pmiSubmit;
     QAction *pmiRegister;
     QAction *pmiResetRegState;
@@ -156,10 +162,12 @@ class TfrmMain : public QMainWindow {
     void miProdDataClick();
     void miAddSiteClick();
     void miAddListClick();
+    void miCheckSitesClick();
     void miModifySiteClick();
     void miDupSiteClick();
     void miDelSiteClick();
     void pmiOpenWebsiteClick();
+    void pmiShowAnswerClick();
     void pmiByHandClick();
     void pmiUnavailableClick();
     void miSubmitClick();

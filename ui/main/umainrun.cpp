@@ -252,6 +252,10 @@ void TfrmMain::ResetSubmitFlg(TSiteItem *row) {
     row->setText(colSubmission, {});
     row->setToolTip(colSubmission, {});
     row->site.flg = 0;
+    row->site.cls = OutcomeClass::None;
+    row->site.clsField.clear();
+    row->setText(colNotes, NotesText(row->site.tag));
+    row->setToolTip(colNotes, {});
 }
 
 void TfrmMain::miResetSubmitFlgClick() {
@@ -287,7 +291,7 @@ void TfrmMain::ResetRegState(TSiteItem *row) {
     StoreSiteTag(site.wid, tag);
     site.tag = tag;
     row->setText(colMember, MemberText(tag));
-    row->setText(colNotes, NotesText(tag));
+    row->setText(colNotes, NotesText(tag, site.cls, site.clsField));
 }
 
 void TfrmMain::miResetRegStateClick() {

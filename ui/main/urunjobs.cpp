@@ -51,6 +51,25 @@ void TWindowJob::Skipped(const RunSite &) {
     Ended(2, {});
 }
 
+void TWindowJob::Waiting(const RunSite &site, const std::string &why) {
+    TSiteItem *row = Row(site);
+    if (site.recorded && ShowsProgressInRow()) {
+        row->setText(colSubmission, kHostLimitText);
+        row->setToolTip(colSubmission, ReasonTip(why + "; it goes on later in the run"));
+    }
+    frm_.ShowMsg(row->text(colName) + ": " + kHostLimitText);
+}
+
+void TWindowJob::HostSkipped(const RunSite &site, const std::string &why) {
+    TSiteItem *row = Row(site);
+    const std::string tip = why + "; nothing was sent, the next run sends it";
+    if (site.recorded && ShowsProgressInRow()) {
+        row->setText(colSubmission, QString("Skipped: ") + kHostSkippedText);
+        row->setToolTip(colSubmission, ReasonTip(tip));
+    }
+    Ended(2, tip);
+}
+
 void TWindowJob::Progress(const RunSite &site, int step, int steps) {
     const QString text = QString("Sending %1 of %2...").arg(step).arg(steps);
     if (site.recorded && ShowsProgressInRow())
@@ -114,15 +133,23 @@ void TSubmitJob::Recorded(const RunSite &site, const SiteOutcome &outcome) {
     const int flg = SubmitFlg(outcome);
     const std::string reason = SubmitReason(outcome);
     row->site.flg = flg;
+    // What the website did with the data: in the notes, with the reason in their tip.
+    row->site.cls = outcome.cls;
+    row->site.clsField = outcome.clsField;
+    row->setText(colNotes, NotesText(row->site.tag, outcome.cls, outcome.clsField));
+    count_.AddClass(outcome.cls);
     if (flg == kLogSending) {
         // Its data may have reached the website: it stays in doubt, not sent again.
         row->setText(colSubmission, InDoubtText(DateSeparator()));
         row->setToolTip(colSubmission, ReasonTip(InDoubtTip(reason)));
+        row->setToolTip(colNotes,
+                        OutcomeTip(outcome.cls, outcome.clsField, {}, InDoubtTip(reason)));
         Ended(2, reason);
         return;
     }
     row->setText(colSubmission, Today(flg == 1 ? ": Succ!" : ": Fail!"));
     row->setToolTip(colSubmission, ReasonTip(reason));
+    row->setToolTip(colNotes, OutcomeTip(outcome.cls, outcome.clsField, outcome.item, reason));
     Ended(flg, reason);
 }
 

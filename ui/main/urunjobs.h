@@ -18,6 +18,8 @@ class TWindowJob : public RunJob {
 
     int Count() const override { return static_cast<int>(rows_.size()); }
     void Skipped(const RunSite &site) override;
+    void Waiting(const RunSite &site, const std::string &why) override;
+    void HostSkipped(const RunSite &site, const std::string &why) override;
     void Progress(const RunSite &site, int step, int steps) override;
     void AskImage(const RunSite &site, const std::string &logUrl, const std::string &imgUrl,
                   std::function<void(std::optional<std::string>)> answer) override;

@@ -62,10 +62,25 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
         "Kept in the desktop's secret store (the keyring), never in a file of the program's.");
     spRetries = Spin(this, "spRetries", 0, RunOptions::kMaxRetries, options.retries);
     spRetries->setToolTip(
-        "A connection that fails, or a 502, 503 or 504 answer, is tried again this often. A "
-        "form that reached the website is never sent twice.");
+        "A connection that fails, or a 429, 502, 503 or 504 answer, is tried again this often. "
+        "A form that reached the website is never sent twice; one refused with 429 (too many "
+        "requests) goes once more after the wait.");
     spFirstDelay = Spin(this, "spFirstDelay", 0, 600, options.firstDelay, " s");
+    spFirstDelay->setToolTip(
+        "Each try again waits a random time up to this, doubled for each further try, and at "
+        "least what the website asks for (Retry-After).");
     spLaterDelay = Spin(this, "spLaterDelay", 0, 600, options.laterDelay, " s");
+    spLaterDelay->setToolTip("No try again waits longer than this, unless the website asks.");
+    spHostGap = Spin(this, "spHostGap", 0, RunOptions::kMaxHostGap, options.hostGap, " s");
+    spHostGap->setToolTip(
+        "The shortest time between the starts of two websites of one host, so that a list "
+        "with many websites of one host is not sent all at once. Websites of other hosts go "
+        "on meanwhile.");
+    spHostPerDay = Spin(this, "spHostPerDay", 0, RunOptions::kMaxHostPerDay, options.hostPerDay);
+    spHostPerDay->setSpecialValueText("no limit");
+    spHostPerDay->setToolTip(
+        "The most websites of one host sent in a day, earlier runs of the day counted. The "
+        "others are skipped and go in a run of another day.");
     spRequestLimit =
         Spin(this, "spRequestLimit", 10, RunOptions::kMaxRequestLimit, options.requestLimit, " s");
     spRequestLimit->setToolTip(
@@ -92,13 +107,14 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     form->addRow("Proxy pass&word:", edtProxyPassword);
     form->addRow("&Tries again:", spRetries);
     form->addRow("&First wait:", spFirstDelay);
-    form->addRow("&Later waits:", spLaterDelay);
-    form->addRow("Lon&gest request:", spRequestLimit);
-    // A row of a field and its button: the caption names the field, for its key and for
-    // assistive technology.
-    auto *caCaption = new QLabel("Certificate &authorities file:", this);
-    caCaption->setBuddy(edtCaFile);
-    form->addRow(caCaption, caRow);
+    form->addRow("Longest wa&it:", spLaterDelay);
+    form->addRow("&Longest request:", spRequestLimit);
+    form->addRow("Shortest &gap between two websites of one host:", spHostGap);
+    form->addRow("Websites of one host per &day:", spHostPerDay);
+    // A row that is a layout gets its label's shortcut through a buddy of its own.
+    auto *lblCaFile = new QLabel("&Certificate authorities file:", this);
+    lblCaFile->setBuddy(edtCaFile);
+    form->addRow(lblCaFile, caRow);
 
     const TDialogButtons buttons = AddDialogButtons(this);
     auto *layout = new QVBoxLayout(this);
@@ -107,8 +123,8 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     SetTabChain({spAtATime, spBrowserPages, edtProxy, edtProxyUser, edtProxyPassword, spRetries,
-                 spFirstDelay, spLaterDelay, spRequestLimit, edtCaFile, btnCaFile, buttons.ok,
-                 buttons.cancel});
+                 spFirstDelay, spLaterDelay, spRequestLimit, spHostGap, spHostPerDay, edtCaFile,
+                 btnCaFile, buttons.ok, buttons.cancel});
     spAtATime->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("run.html"); });
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmRunOptions::btnOKClick);
@@ -148,6 +164,8 @@ void TfrmRunOptions::btnOKClick() {
     options_.firstDelay = spFirstDelay->value();
     options_.laterDelay = spLaterDelay->value();
     options_.requestLimit = spRequestLimit->value();
+    options_.hostGap = spHostGap->value();
+    options_.hostPerDay = spHostPerDay->value();
     options_.caFile = caFile;
     accept();
 }

@@ -11,7 +11,7 @@ class QSpinBox;
 
 // "Action > Run Options...": how many websites a run keeps in flight (and how many browser
 // pages among them), a proxy, how transient failures are tried again, how long a request may
-// take, and which certificate authorities are trusted. The caller keeps the options (and
+// take, how politely each host is treated, and which certificate authorities are trusted. The caller keeps the options (and
 // saves them).
 class TfrmRunOptions : public QDialog {
     Q_OBJECT
@@ -30,6 +30,8 @@ class TfrmRunOptions : public QDialog {
     QSpinBox *spFirstDelay;
     QSpinBox *spLaterDelay;
     QSpinBox *spRequestLimit;
+    QSpinBox *spHostGap;
+    QSpinBox *spHostPerDay;
     QLineEdit *edtCaFile;
     QPushButton *btnCaFile;
 

@@ -25,6 +25,7 @@ int main(int argc, char *argv[]) {
         TfrmMain frm;
         RunOptions options = frm.Options();
         options.atATime = 1;
+        options.hostGap = 0;
         frm.SetRunOptions(options);
         frm.show();
         frm.miSubmitClick();

@@ -28,6 +28,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "records/runlog.h"
 #include "engine/uimgval.h"
 #include "records/runlog.h"
 #include "records/sitetext.h"
@@ -47,10 +48,12 @@ namespace {
 
 constexpr long long kBound = 32;  // element flag: the value comes from a templet attribute
 
-// The run sends one website after the other, as it always did with this setting.
+// The run sends one website after the other, as it always did with this setting; the
+// websites of the tests' one server go without a gap between them.
 void OneAtATime(TfrmMain &frm) {
     RunOptions options = frm.Options();
     options.atATime = 1;
+    options.hostGap = 0;
     frm.SetRunOptions(options);
 }
 
@@ -161,14 +164,14 @@ TEST_F(RunTest, SubmitsOnlyTheFreshWebsiteAndSkipsItOnTheNextRun) {
     frm.miSubmit->trigger();
     EXPECT_EQ(Targets(),
               (std::vector<std::string>{"/ok/fresh-login?v=alice", "/ok/fresh?v=widget"}));
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3 (Unknown 1)");
     // A screen reader, or desktop automation, reads the summary from the panel: a label
     // named with its whole text, however narrow the window.
     frm.resize(200, 300);
     QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(frm.sbPanel3);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->role(), QAccessible::StaticText);
-    EXPECT_EQ(panel->text(QAccessible::Name), "Done! Succ:1, Fail/Ignore:2, All:3");
+    EXPECT_EQ(panel->text(QAccessible::Name), "Done! Succ:1, Fail/Ignore:2, All:3 (Unknown 1)");
     EXPECT_EQ(Logs(fresh, 1), 1);
     EXPECT_EQ(Count("select count(*) from logs where dating=date('now','localtime')"), 1);
     EXPECT_EQ(Count("select count(*) from logs"), 2);
@@ -233,7 +236,7 @@ TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
     ASSERT_EQ(frm.Current().pid, pid);
 
     frm.miSubmit->trigger();
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3 (Unknown 3)");
     const QString statusReason =
         QString::fromStdString("GET " + Url("/fail/s") + ": HTTP status 500");
     const QString textReason =
@@ -261,15 +264,16 @@ TEST_F(RunTest, EveryOutcomeKeepsItsReasonForTheTipAndTheReport) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::string day = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
     EXPECT_EQ(file.readAll().toStdString(),
-              "Website,Address,Result,Date,Reason\r\n"
+              "Website,Address,Result,Class,Date,Reason,Item\r\n"
               "good," +
-                  Url("/ok/g") + ",Succ!," + day +
-                  ",\r\n"
+                  Url("/ok/g") + ",Succ!,Unknown," + day +
+                  ",,\r\n"
                   "\"status, \"\"500\"\"\"," +
-                  Url("/fail/s") + ",Fail!," + day + "," + statusReason.toStdString() +
-                  "\r\n"
+                  Url("/fail/s") + ",Fail!,Unknown," + day + "," + statusReason.toStdString() +
+                  ",\r\n"
                   "text," +
-                  Url("/ok/t") + ",Fail!," + day + "," + textReason.toStdString() + "\r\n");
+                  Url("/ok/t") + ",Fail!,Unknown," + day + "," + textReason.toStdString() +
+                  ",\r\n");
 
     SelectRow(frm, status);
     frm.pmiReset->trigger();
@@ -327,7 +331,7 @@ TEST_F(RunTest, LoginOnlyWebsiteIsLeftOutAndAFailedLoginLogsAFailure) {
     EXPECT_EQ(Cell(frm, loginOnly, colSubmission), "");
     EXPECT_EQ(Logs(badLogin, 2), 1);
     EXPECT_EQ(Cell(frm, badLogin, colSubmission), Today(": Fail!"));
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:1, All:1");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:0, Fail/Ignore:1, All:1 (Login failed 1)");
 }
 
 TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
@@ -364,14 +368,14 @@ TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
     EXPECT_EQ(Logs(slow, 2), 1);
     EXPECT_EQ(Count("select count(*) from logs where wid=?", {last}), 0);
     EXPECT_EQ(Cell(frm, slow, colSubmission), Today(": Fail!"));
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2 (Unknown 1)");
     ExpectIdle(frm);
 
     // The next run walks every row again.
     gate.Open();
     frm.miSubmit->trigger();
     EXPECT_EQ(Logs(last, 1), 1);
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:2, All:3 (Unknown 1)");
 }
 
 // Closing the window while a request waits stops the run; the window closes once the run
@@ -496,7 +500,7 @@ TEST_F(RunTest, ARunKilledHardKeepsTheLogRowsOfTheWebsitesItFinished) {
     frm.miSubmit->trigger();
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/never?v=widget"}));
     EXPECT_EQ(Cell(frm, slow, colSubmission), Today(": Sent?"));
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:4, All:5");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:4, All:5 (Unknown 1)");
     // Reset clears the doubt, and the website is sent again.
     frm.lvSites->setCurrentItem(frm.FindSiteItem(slow));
     frm.pmiReset->trigger();
@@ -555,7 +559,7 @@ TEST_F(RunTest, EveryRowShowsItsFinalTextWhenTheRunEnds) {
     frm.miSubmit->trigger();
     EXPECT_EQ(SubmissionColumn(frm), expected);
     EXPECT_EQ(frm.lvSites->currentItem(), frm.SiteRow(39));
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:26, Fail/Ignore:14, All:40");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:26, Fail/Ignore:14, All:40 (Unknown 40)");
     // The status bar's counts agree with the list after the run, and after resets.
     EXPECT_EQ(frm.sbPanel2->text(), "Succ:26, Fail:14, All:40");
     frm.lvSites->setCurrentItem(frm.SiteRow(0));
@@ -795,7 +799,7 @@ TEST_F(ImageRunTest, TheRunAsksWithTheImageDialogAndSendsWhatWasTyped) {
     EXPECT_EQ(Targets(),
               (std::vector<std::string>{"/ok/first", "/ok/img.png", "/ok/first?code=k+7"}));
     EXPECT_EQ(Logs(first, 1), 1);
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1 (Unknown 1)");
 }
 
 // Closing the main window while the run's image dialog is open cancels the dialog, ends

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "app/elementflags.h"
@@ -149,9 +150,11 @@ class ParallelRunTest : public ::testing::Test {
         return wid;
     }
 
+    // Without a gap between the websites of one host: the servers here hold many.
     static void AtATime(TfrmMain &frm, int n) {
         RunOptions options = frm.Options();
         options.atATime = n;
+        options.hostGap = 0;
         frm.SetRunOptions(options);
     }
 
@@ -175,7 +178,7 @@ TEST_F(ParallelRunTest, EachWebsiteKeepsItsOrderAndItsCookies) {
     AtATime(frm, 4);
     frm.miSubmit->trigger();
 
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:20, Fail/Ignore:0, All:20");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:20, Fail/Ignore:0, All:20 (Unknown 20)");
     EXPECT_EQ(Logged(1), 20);
     EXPECT_EQ(Count("select count(*) from logs"), 20);  // no mark left behind
     for (const auto &s : servers) {
@@ -260,7 +263,7 @@ TEST_F(ParallelRunTest, ImagePromptsQueueAndACancelFailsOnlyItsWebsite) {
     EXPECT_EQ(Count("select flg from logs where wid=?", {sites[0]}), 1);
     EXPECT_EQ(Count("select flg from logs where wid=?", {sites[1]}), 2);
     EXPECT_EQ(Count("select flg from logs where wid=?", {sites[2]}), 1);
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:2, Fail/Ignore:1, All:3");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:2, Fail/Ignore:1, All:3 (Unknown 2)");
 }
 
 TEST_F(ParallelRunTest, StopWithEightInFlightLogsNoSuccess) {
@@ -578,6 +581,66 @@ TEST_F(ParallelRunTest, AnOutcomeWrittenAtTheSecondTryDoesNotStopTheRun) {
 
 }  // namespace
 
+// The user's politeness settings: a gap between two websites of one host, and websites of
+// one host per day, earlier runs of the day counted. A held website shows it waits while the
+// websites of other hosts go on; one the day's limit keeps is skipped with that reason, and
+// nothing is sent or logged for it. Times are the server's record of the requests.
+TEST_F(ParallelRunTest, AHostsGapAndDayLimitHoldItsWebsitesWhileOthersGoOn) {
+    const long long a1 = LoginAndPost("a1", 0);
+    const long long a2 = LoginAndPost("a2", 0);
+    const long long a3 = LoginAndPost("a3", 0);
+    const long long b1 = LoginAndPost("b1", 1);
+    TfrmMain frm;
+    RunOptions options = frm.Options();
+    options.atATime = 8;
+    options.hostGap = 1;
+    options.hostPerDay = 2;
+    frm.SetRunOptions(options);
+    std::set<QString> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen.insert(Cell(frm, a2, colSubmission)); });
+    watch.start(10);
+    frm.miSubmit->trigger();
+    watch.stop();
+
+    EXPECT_EQ(seen.count("Waiting: host limit"), 1u);
+    EXPECT_TRUE(Cell(frm, a1, colSubmission).endsWith(": Succ!"));
+    EXPECT_TRUE(Cell(frm, a2, colSubmission).endsWith(": Succ!"));
+    EXPECT_TRUE(Cell(frm, b1, colSubmission).endsWith(": Succ!"));
+    EXPECT_EQ(Cell(frm, a3, colSubmission), "Skipped: host limit");
+    const std::string host = "127.0.0.1:" + std::to_string(servers[0]->server.Port());
+    EXPECT_NE(
+        frm.FindSiteItem(a3)
+            ->toolTip(colSubmission)
+            .indexOf(QString::fromStdString("host limit: 2 websites of " + host + " per day")),
+        -1)
+        << frm.FindSiteItem(a3)->toolTip(colSubmission).toStdString();
+    EXPECT_TRUE(frm.sbPanel3->text().startsWith("Done! Succ:3, Fail/Ignore:1, All:4"))
+        << frm.sbPanel3->text().toStdString();
+    EXPECT_EQ(Logged(1), 3);
+    EXPECT_EQ(Count("select count(*) from logs where wid=?", {a3}), 0);
+
+    const auto first = [](const TestServer &server, const std::string &target) {
+        for (const RecordedRequest &r : server.Requests())
+            if (r.target.rfind(target, 0) == 0)
+                return r.at;
+        return std::chrono::steady_clock::time_point{};
+    };
+    const auto a1At = first(servers[0]->server, "/login/a1");
+    const auto a2At = first(servers[0]->server, "/login/a2");
+    const auto b1At = first(servers[1]->server, "/login/b1");
+    EXPECT_GE(a2At - a1At, 990ms);
+    EXPECT_LT(b1At, a2At);  // the other host did not wait for it
+    EXPECT_EQ(first(servers[0]->server, "/login/a3"), std::chrono::steady_clock::time_point{});
+    EXPECT_EQ(Count("select sent from hostuse where host=?", {host}), 2);
+
+    // The next run of the day still counts them: the host takes no more today.
+    servers[0]->server.ClearRequests();
+    frm.miSubmit->trigger();
+    EXPECT_EQ(Cell(frm, a3, colSubmission), "Skipped: host limit");
+    EXPECT_TRUE(servers[0]->server.Requests().empty());
+}
+
 // Browser websites in the same run: each in a page of its own, at most "Browser pages at a
 // time" of them at once, beside plain websites; Stop! closes every page at once; without the
 // browser's helper program they fail with that reason while the plain ones run on.
@@ -617,6 +680,7 @@ class BrowserInRunTest : public ParallelRunTest {
         RunOptions options = frm.Options();
         options.atATime = atATime;
         options.browserPages = browserPages;
+        options.hostGap = 0;
         frm.SetRunOptions(options);
     }
     TestServer pages;
@@ -631,7 +695,7 @@ TEST_F(BrowserInRunTest, BrowserPagesAreBoundedAndPlainWebsitesRunBeside) {
     TfrmMain frm;
     Options(frm, 8, 2);
     frm.miSubmit->trigger();
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:8, Fail/Ignore:0, All:8");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:8, Fail/Ignore:0, All:8 (Unknown 8)");
     EXPECT_EQ(Logged(1), 8);
     EXPECT_EQ(pageFlight.Most(), 2);
     int posted = 0;
@@ -669,7 +733,7 @@ TEST_F(BrowserInRunTest, WithoutTheHelperProgramBrowserWebsitesFailAndPlainOnesR
     TfrmMain frm;
     frm.miSubmit->trigger();
     qunsetenv("QTWEBENGINEPROCESS_PATH");
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:1, All:2 (Unknown 1)");
     EXPECT_NE(Text("select txt from rsns where wid=?", {browser}).find("helper program is missing"),
               std::string::npos);
     EXPECT_TRUE(pages.Requests().empty());

@@ -155,7 +155,7 @@ TEST(ProductFlow, FromAnEmptyDatabaseToASubmission) {
     EXPECT_EQ(requests[0].target, "/login?u=alice&p=s3cret");
     EXPECT_EQ(requests[1].method, "POST");
     EXPECT_EQ(requests[1].body, "t=War+%26+Peace&lang=en");
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1 (Unknown 1)");
     EXPECT_TRUE(MsgBoxTesting::TakeShown().empty());
 }
 

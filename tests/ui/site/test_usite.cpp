@@ -856,7 +856,7 @@ TEST_F(SiteCommands, SubmitNowSendsNothingToAWebsiteOfAnotherTemplet) {
     for (const auto &r : server.Requests())
         sent.push_back(r.target.substr(0, r.target.find('?')));
     EXPECT_EQ(sent, std::vector<std::string>{"/own"});
-    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1");
+    EXPECT_EQ(frm.sbPanel3->text(), "Done! Succ:1, Fail/Ignore:0, All:1 (Unknown 1)");
     EXPECT_EQ(Count("select count(*) from logs"), 1);
     Shown();
 }

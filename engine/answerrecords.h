@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/outcomeclass.h"
+
+struct SiteOutcome;
+
+// What the last submission of a product to a website answered (tables outcomeclass and
+// answers, on dm->qryM): its class with the field it names and the address of the item it
+// made, and the answer page itself, compressed. The pages kept are at most 200 MB in all:
+// beyond that the oldest go. Database errors pass through.
+
+// The most the answer pages take in all.
+inline constexpr long long kMaxAnswerBytes = 200LL << 20;
+
+// Writes the class and the answer of a finished submission, replacing those of the last
+// one, inside the caller's transaction; drops the oldest pages beyond the limit.
+void WriteOutcomeRecords(long long pid, long long wid, const SiteOutcome &outcome);
+// Forgets them (a new submission starts, or its flag is reset).
+void ForgetOutcomeRecords(long long pid, long long wid);
+
+struct StoredClass {
+    OutcomeClass cls = OutcomeClass::None;
+    std::string field;
+    std::string item;
+};
+// A product's classes, by website.
+std::unordered_map<long long, StoredClass> LoadClasses(long long pid);
+
+struct StoredAnswer {
+    std::string url;  // the address that gave it
+    int status = 0;
+    std::string at;  // when, local time, "YYYY-MM-DD HH:MM:SS"
+    std::string contentType;
+    bool cut = false;  // only its start was kept
+    std::string page;  // as the website sent it (its start)
+    StoredClass cls;
+};
+// The answer kept for a product's submission to a website; nothing when none is.
+std::optional<StoredAnswer> LoadAnswer(long long pid, long long wid);
+
+// Drops the oldest answer pages until those left take at most maxBytes.
+void PruneAnswers(long long maxBytes = kMaxAnswerBytes);

@@ -12,10 +12,10 @@
 #include "cli/runargs.h"
 #include "cli/stopsignals.h"
 #include "cli/termtext.h"
-#include "engine/answerrecords.h"
 #include "engine/answertext.h"
-#include "engine/hostrecords.h"
 #include "engine/runoptions.h"
+#include "records/answerrecords.h"
+#include "records/hostrecords.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/answertext.h"
 
 #include "engine/pagetext.h"
-#include "engine/siteanswer.h"
 #include "net/safeaddress.h"
+#include "records/siteanswer.h"
 
 std::vector<std::pair<std::string, std::string>> AnswerFacts(const StoredAnswer &a) {
     std::vector<std::pair<std::string, std::string>> facts;

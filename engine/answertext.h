@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/answerrecords.h"
+#include "records/answerrecords.h"
 
 // A kept answer as "Show Answer" and "quillmate-run answer" show it: a few facts, then the
 // page's text (pagetext.h: nothing run, nothing loaded).

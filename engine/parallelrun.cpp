@@ -8,8 +8,8 @@
 #include <exception>
 
 #include "app/udm.h"
-#include "engine/hostrecords.h"
 #include "net/transferloop.h"
+#include "records/hostrecords.h"
 #include "store/transaction.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/outcomeclass.h"
-#include "engine/siteanswer.h"
 #include "engine/siteplan.h"
+#include "records/siteanswer.h"
 
 class TransferLoop;
 

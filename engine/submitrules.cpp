@@ -2,8 +2,8 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "engine/answerrecords.h"
 #include "engine/siteplan.h"
+#include "records/answerrecords.h"
 #include "records/runlog.h"
 #include "store/readtxn.h"
 
@@ -65,7 +65,7 @@ std::string SubmitReason(const SiteOutcome &outcome) {
 
 void WriteSubmitResult(long long pid, long long wid, const SiteOutcome &outcome) {
     WriteSubmitOutcome(pid, wid, SubmitFlg(outcome), outcome.address, SubmitReason(outcome));
-    WriteOutcomeRecords(pid, wid, outcome);
+    WriteOutcomeRecords(pid, wid, outcome.cls, outcome.clsField, outcome.item, outcome.answer);
 }
 
 void WriteRegisterResult(long long uid, long long wid, long long tag, const SiteOutcome &outcome) {

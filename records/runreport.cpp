@@ -1,8 +1,8 @@
 #include "records/runreport.h"
 
 #include "app/udm.h"
-#include "engine/outcomeclass.h"
 #include "net/safeaddress.h"
+#include "records/outcomeclasses.h"
 #include "records/runlog.h"
 
 std::string SpreadsheetSafe(const std::string &text) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "engine/outcomeclass.h"
+#include "records/outcomeclasses.h"
 
 // Column texts of the website list, without widgets.
 

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "engine/answerrecords.h"
+#include "records/answerrecords.h"
 
 class QLabel;
 class QPlainTextEdit;

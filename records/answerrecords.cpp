@@ -1,16 +1,15 @@
-#include "engine/answerrecords.h"
+#include "records/answerrecords.h"
 
 #include <QByteArray>
 #include <vector>
 
 #include "app/udm.h"
-#include "engine/siterun.h"
 
-void WriteOutcomeRecords(long long pid, long long wid, const SiteOutcome &outcome) {
+void WriteOutcomeRecords(long long pid, long long wid, OutcomeClass cls, const std::string &field,
+                         const std::string &item, const SiteAnswer &a) {
     Query &q = dm->qryM;
     q.Exec("insert or replace into outcomeclass(pid,wid,cls,field,item) values(?,?,?,?,?)",
-           {pid, wid, static_cast<long long>(outcome.cls), outcome.clsField, outcome.item});
-    const SiteAnswer &a = outcome.answer;
+           {pid, wid, static_cast<long long>(cls), field, item});
     if (a.Empty()) {
         // No answer came: the one of an earlier submission says nothing of this one.
         q.Exec("delete from answers where pid=? and wid=?", {pid, wid});

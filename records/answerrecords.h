@@ -4,9 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/outcomeclass.h"
-
-struct SiteOutcome;
+#include "records/outcomeclasses.h"
+#include "records/siteanswer.h"
 
 // What the last submission of a product to a website answered (tables outcomeclass and
 // answers, on dm->qryM): its class with the field it names and the address of the item it
@@ -18,7 +17,8 @@ inline constexpr long long kMaxAnswerBytes = 200LL << 20;
 
 // Writes the class and the answer of a finished submission, replacing those of the last
 // one, inside the caller's transaction; drops the oldest pages beyond the limit.
-void WriteOutcomeRecords(long long pid, long long wid, const SiteOutcome &outcome);
+void WriteOutcomeRecords(long long pid, long long wid, OutcomeClass cls, const std::string &field,
+                         const std::string &item, const SiteAnswer &answer);
 // Forgets them (a new submission starts, or its flag is reset).
 void ForgetOutcomeRecords(long long pid, long long wid);
 

@@ -1,4 +1,4 @@
-#include "engine/hostrecords.h"
+#include "records/hostrecords.h"
 
 #include "app/udm.h"
 #include "net/transferloop.h"

@@ -7,7 +7,7 @@
 #include "cli/progresslog.h"
 #include "cli/proxysecret.h"
 #include "cli/runargs.h"
-#include "cli/runjobs.h"
+#include "cli/runview.h"
 #include "cli/stopsignals.h"
 #include "cli/termtext.h"
 #include "engine/runoptions.h"
@@ -31,7 +31,7 @@ int BrowserSites(const std::vector<RunRow> &rows) {
 
 // Runs a job with the user's run options (the count in flight as asked); its summary at
 // the end. A database that could not be written stops the run with exit status 2.
-int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const TBatchCount &),
+int RunJobOf(SiteRunJob &job, const std::string &title, QString (*summary)(const TBatchCount &),
              const RunArgs &args, ProgressLog &log, StopSignals &stop, int browserSites) {
     RunOptions options = RunOptions::Load();
     if (args.atATime)
@@ -102,7 +102,8 @@ int RunJobOf(CommandJob &job, const std::string &title, QString (*summary)(const
 int SubmitCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
     const ProductInfo product = FindProduct(args.name, NameUse::Change);
     const std::vector<RunRow> rows = Rows(ReadSiteStates(product.templet.tid, product.pid));
-    SubmitCommandJob job(rows, log, product.pid, product.templet.uid);
+    TerminalRunView view(RunKind::Submit, log);
+    SiteRunJob job(RunKind::Submit, rows, product.pid, product.templet.uid, view, false);
     return RunJobOf(job, "Submit Now: " + TerminalText(product.name), SubmitSummary, args, log,
                     stop, BrowserSites(rows));
 }
@@ -110,7 +111,8 @@ int SubmitCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
 int RegisterCommand(const RunArgs &args, ProgressLog &log, StopSignals &stop) {
     const TempletInfo templet = FindTemplet(args.name, NameUse::Change);
     const std::vector<RunRow> rows = Rows(ReadSiteStates(templet.tid, 0));
-    RegisterCommandJob job(rows, log, templet.uid);
+    TerminalRunView view(RunKind::Register, log);
+    SiteRunJob job(RunKind::Register, rows, 0, templet.uid, view, false);
     return RunJobOf(job,
                     "Register As Member: " + TerminalText(templet.name) + " (user " +
                         TerminalText(templet.userName) + ")",

@@ -20,7 +20,7 @@ class QSplitter;
 class QTreeWidget;
 class ParallelRun;
 class TEventThrottle;
-class TWindowJob;
+class SiteRunJob;
 
 // The data of one navigation tree node: a templet node has pid 0.
 struct TNaviData {
@@ -217,7 +217,7 @@ class TfrmMain : public QMainWindow {
     // when every row is done.
     // False when the run stopped because the database could not be written (the user was
     // told).
-    bool RunJob(TWindowJob &job, int atATime);
+    bool RunJob(SiteRunJob &job, int atATime);
     // Gives the network the proxy and retries of the run options: every request of the
     // program takes them (Get Element and Add from list too), not only runs.
     void ApplyRunOptions();

@@ -81,7 +81,7 @@ void TfrmMain::SetCommandsEnabled(bool on) {
     tvNavi->setEnabled(on);
 }
 
-bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
+bool TfrmMain::RunJob(SiteRunJob &job, int atATime) {
     // Options that can not be used are said, never passed over: a run without the proxy
     // the user set would go out by another way.
     const std::string problem = FOptions.Problem();
@@ -110,13 +110,13 @@ bool TfrmMain::RunJob(TWindowJob &job, int atATime) {
         text +=
             "\nThese websites were sent, but their outcome could not be recorded; they "
             "show as in doubt (\"Sent?\"). Check them before you reset their flags:";
-        for (const QString &name : job.Unrecorded())
-            text += "\n    " + name;
+        for (const std::string &name : job.Unrecorded())
+            text += "\n    " + DecodeText(name);
     }
-    if (!job.NotStartedNames().empty()) {
+    if (!job.NotSent().empty()) {
         text += "\nNothing was sent to:";
-        for (const QString &name : job.NotStartedNames())
-            text += "\n    " + name;
+        for (const std::string &name : job.NotSent())
+            text += "\n    " + DecodeText(name);
     }
     MsgBox(this, text, "Error", QMessageBox::Warning, QMessageBox::Ok,
            DecodeText(run.RecordError()));
@@ -157,16 +157,18 @@ void TfrmMain::miRunOptionsClick() {
 
 int TfrmMain::SubmitSite(TSiteItem *row) {
     FLastReason.clear();
-    TSubmitJob job(*this, {row}, FCurrent.pid, FCurrent.uid);
+    WindowRunView view(*this, RunKind::Submit, {row});
+    SiteRunJob job(RunKind::Submit, view.Rows(), FCurrent.pid, FCurrent.uid, view, true);
     RunJob(job, 1);
-    FLastReason = job.LastReason();
-    return job.LastResult();
+    FLastReason = job.Last().reason;
+    return job.Last().count;
 }
 
 int TfrmMain::RegisterSite(TSiteItem *row) {
-    TRegisterJob job(*this, {row}, FCurrent.uid);
+    WindowRunView view(*this, RunKind::Register, {row});
+    SiteRunJob job(RunKind::Register, view.Rows(), 0, FCurrent.uid, view, true);
     RunJob(job, 1);
-    return job.LastResult();
+    return job.Last().count;
 }
 
 std::vector<TSiteItem *> TfrmMain::AllRows() const {
@@ -179,7 +181,8 @@ std::vector<TSiteItem *> TfrmMain::AllRows() const {
 void TfrmMain::miSubmitClick() {
     if (NoProduct(this, FCurrent.pid))
         return;
-    TSubmitJob job(*this, AllRows(), FCurrent.pid, FCurrent.uid);
+    WindowRunView view(*this, RunKind::Submit, AllRows());
+    SiteRunJob job(RunKind::Submit, view.Rows(), FCurrent.pid, FCurrent.uid, view, true);
     bool recorded = false;
     {
         TRunGuard guard(*this, true, job.Count());
@@ -192,7 +195,8 @@ void TfrmMain::miSubmitClick() {
 }
 
 void TfrmMain::miRegisterClick() {
-    TRegisterJob job(*this, AllRows(), FCurrent.uid);
+    WindowRunView view(*this, RunKind::Register, AllRows());
+    SiteRunJob job(RunKind::Register, view.Rows(), 0, FCurrent.uid, view, true);
     bool recorded = false;
     {
         TRunGuard guard(*this, true, job.Count());

@@ -2,9 +2,9 @@
 
 #include "app/msgbox.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
-bool TApplication::notify(QObject *receiver, QEvent *event) {
+bool Application::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
@@ -15,7 +15,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     return false;
 }
 
-void TApplication::ShowException(const std::exception &e) {
+void Application::ShowException(const std::exception &e) {
     MsgBox(activeWindow(), QString::fromUtf8(e.what()), "Quillmate", QMessageBox::Critical,
            QMessageBox::Ok);
 }

@@ -6,9 +6,9 @@
 
 // The application object: an error that escapes an event handler is shown in a message
 // box with its text, and the program goes on.
-class TApplication : public QApplication {
+class Application : public QApplication {
   public:
-    TApplication(int &argc, char **argv);
+    Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Shows the text of an error in the default error box.

@@ -15,12 +15,12 @@ std::string EncodeText(const QString &text) {
     return text.toUtf8().toStdString();
 }
 
-QString TKeptText::Set(const std::string &bytes) {
+QString KeptText::Set(const std::string &bytes) {
     bytes_ = bytes;
     shown_ = DecodeText(bytes);
     return shown_;
 }
 
-std::string TKeptText::Get(const QString &shown) const {
+std::string KeptText::Get(const QString &shown) const {
     return shown == shown_ ? bytes_ : EncodeText(shown);
 }

@@ -15,7 +15,7 @@ std::string EncodeText(const QString &text);
 
 // The bytes last put into one text widget. Get gives those very bytes back while the widget
 // still shows what Set returned, and the widget's text as UTF-8 once the user changed it.
-class TKeptText {
+class KeptText {
   public:
     // Remembers the bytes and returns the text to show.
     QString Set(const std::string &bytes);

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-TDialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading) {
+DialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading) {
     auto *ok = new QPushButton("OK", dialog);
     ok->setObjectName("btnOK");
     ok->setDefault(true);

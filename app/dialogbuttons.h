@@ -10,12 +10,12 @@ class QWidget;
 // The OK and Cancel buttons that end a dialog: OK is the default button (its handler is the
 // dialog's own), Cancel rejects. The row holds `leading` (if any) on the left and the two
 // buttons on the right.
-struct TDialogButtons {
+struct DialogButtons {
     QPushButton *ok;
     QPushButton *cancel;
     QHBoxLayout *row;
 };
-TDialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading = nullptr);
+DialogButtons AddDialogButtons(QDialog *dialog, QWidget *leading = nullptr);
 
 // Tab order through widgets, in the order given.
 void SetTabChain(std::initializer_list<QWidget *> widgets);

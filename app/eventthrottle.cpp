@@ -2,11 +2,11 @@
 
 #include <utility>
 
-TEventThrottle::TEventThrottle(Clock::duration interval, std::function<void()> process,
-                               std::function<Clock::time_point()> now)
+EventThrottle::EventThrottle(Clock::duration interval, std::function<void()> process,
+                             std::function<Clock::time_point()> now)
     : interval_(interval), process_(std::move(process)), now_(std::move(now)) {}
 
-void TEventThrottle::Tick() {
+void EventThrottle::Tick() {
     if (ran_ && now_() - last_ < interval_)
         return;
     process_();

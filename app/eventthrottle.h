@@ -7,12 +7,12 @@
 // step: Tick() after each step runs the callback only when the interval has passed since it
 // last ran, so the window repaints and takes commands (such as "Stop!") a few dozen times a
 // second however fast the steps are.
-class TEventThrottle {
+class EventThrottle {
   public:
     using Clock = std::chrono::steady_clock;
 
-    TEventThrottle(Clock::duration interval, std::function<void()> process,
-                   std::function<Clock::time_point()> now = &Clock::now);
+    EventThrottle(Clock::duration interval, std::function<void()> process,
+                  std::function<Clock::time_point()> now = &Clock::now);
 
     // Runs the callback when it never ran or the interval has passed since it last ran.
     void Tick();

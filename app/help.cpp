@@ -29,7 +29,7 @@ QWidget *HelpWindow() {
 }
 
 QTextBrowser *HelpBrowser() {
-    auto *window = dynamic_cast<THelpWindow *>(HelpWindow());
+    auto *window = dynamic_cast<HelpBrowserWindow *>(HelpWindow());
     return window ? window->browser : nullptr;
 }
 
@@ -73,9 +73,9 @@ void FollowModalDialog(QWidget *help) {
 
 void ShowHelpTopic(const std::string &topic) {
     const QString path = QString::fromStdString(HelpTopicPath(topic));
-    auto *help = dynamic_cast<THelpWindow *>(HelpWindow());
+    auto *help = dynamic_cast<HelpBrowserWindow *>(HelpWindow());
     if (!help)
-        help = new THelpWindow;  // no owner: it stays open on its own while the program runs
+        help = new HelpBrowserWindow;  // no owner: it stays open on its own while the program runs
     if (QFile::exists(path)) {
         help->browser->setSource(QUrl::fromLocalFile(path));
     } else {

@@ -28,7 +28,7 @@ QToolButton *NewButton(QWidget *parent, const char *name, const QString &caption
 }
 }  // namespace
 
-THelpWindow::THelpWindow() {
+HelpBrowserWindow::HelpBrowserWindow() {
     setObjectName("helpWindow");
     setWindowTitle("Quillmate Help");
     setAttribute(Qt::WA_DeleteOnClose);

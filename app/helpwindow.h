@@ -7,9 +7,9 @@ class QToolButton;
 
 // The help window: a topic's page below Back, Forward and Home (the contents). Escape and
 // Ctrl+W close it. It belongs to no window and does not keep the program running.
-class THelpWindow : public QWidget {
+class HelpBrowserWindow : public QWidget {
   public:
-    THelpWindow();
+    HelpBrowserWindow();
 
     QTextBrowser *browser;
     QToolButton *btnBack;

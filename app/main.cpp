@@ -7,7 +7,7 @@
 #include "app/services.h"
 #include "browser/browserenv.h"
 #include "qm_version.h"
-#include "ui/main/ustart.h"
+#include "ui/main/windowservices.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int main(int argc, char *argv[]) {
         }
     }
     PrepareBrowserEnvironment();
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     // The lock outlives the services, so the database is closed before another program may
     // open it.
     std::unique_ptr<DatabaseLock> lock;

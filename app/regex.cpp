@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-std::unique_ptr<TRegEx> RegEx;
+std::unique_ptr<RegularExpression> RegEx;
 
 namespace {
 struct CodeDeleter {
@@ -16,27 +16,27 @@ struct MatchDataDeleter {
 };
 }  // namespace
 
-struct TRegEx::Impl {
+struct RegularExpression::Impl {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
     uint32_t compiledOptions = 0;
     std::string compiledExpression;
 };
 
-TRegEx::TRegEx() : impl_(std::make_unique<Impl>()) {}
-TRegEx::~TRegEx() = default;
+RegularExpression::RegularExpression() : impl_(std::make_unique<Impl>()) {}
+RegularExpression::~RegularExpression() = default;
 
-void TRegEx::SetExpression(const std::string &expression) {
+void RegularExpression::SetExpression(const std::string &expression) {
     expression_ = expression;
     ovector_.clear();
 }
 
-bool TRegEx::Exec(const std::string &input) {
+bool RegularExpression::Exec(const std::string &input) {
     input_ = input;
     return Search(0);
 }
 
-bool TRegEx::ExecNext() {
+bool RegularExpression::ExecNext() {
     if (ovector_.size() < 2 || ovector_[1] < 0)
         return false;
     std::size_t from = static_cast<std::size_t>(ovector_[1]);
@@ -48,7 +48,7 @@ bool TRegEx::ExecNext() {
     return Search(from);
 }
 
-bool TRegEx::Search(std::size_t from) {
+bool RegularExpression::Search(std::size_t from) {
     uint32_t options = 0;
     if (ModifierI)
         options |= PCRE2_CASELESS;
@@ -103,11 +103,11 @@ bool TRegEx::Search(std::size_t from) {
     return true;
 }
 
-int TRegEx::SubExprMatchCount() const {
+int RegularExpression::SubExprMatchCount() const {
     return ovector_.empty() ? -1 : static_cast<int>(ovector_.size() / 2) - 1;
 }
 
-std::string TRegEx::Match(int n) const {
+std::string RegularExpression::Match(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
     if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)
         return {};
@@ -115,14 +115,14 @@ std::string TRegEx::Match(int n) const {
                          static_cast<std::size_t>(ovector_[i + 1] - ovector_[i]));
 }
 
-int TRegEx::MatchPos(int n) const {
+int RegularExpression::MatchPos(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
     if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)
         return -1;
     return static_cast<int>(ovector_[i]) + 1;
 }
 
-int TRegEx::GroupNumber(const std::string &name) const {
+int RegularExpression::GroupNumber(const std::string &name) const {
     if (!impl_->code)
         return -1;
     const int n = pcre2_substring_number_from_name(impl_->code.get(),
@@ -130,7 +130,7 @@ int TRegEx::GroupNumber(const std::string &name) const {
     return n > 0 ? n : -1;
 }
 
-int TRegEx::MatchLen(int n) const {
+int RegularExpression::MatchLen(int n) const {
     const auto i = static_cast<std::size_t>(n) * 2;
     if (n < 0 || i + 1 >= ovector_.size() || ovector_[i] < 0)
         return -1;

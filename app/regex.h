@@ -7,12 +7,12 @@
 // The shared regular-expression object: Perl syntax (PCRE2) over byte strings.
 // Modifiers as fields; a user assigns the expression right before executing it and
 // reads the sub-matches at once.
-class TRegEx {
+class RegularExpression {
   public:
-    TRegEx();
-    ~TRegEx();
-    TRegEx(const TRegEx &) = delete;
-    TRegEx &operator=(const TRegEx &) = delete;
+    RegularExpression();
+    ~RegularExpression();
+    RegularExpression(const RegularExpression &) = delete;
+    RegularExpression &operator=(const RegularExpression &) = delete;
 
     bool ModifierI = false;  // case-insensitive
     bool ModifierS = true;   // "." matches line breaks too
@@ -45,4 +45,4 @@ class TRegEx {
 };
 
 // The one shared regular-expression object, created at start-up with ModifierI on.
-extern std::unique_ptr<TRegEx> RegEx;
+extern std::unique_ptr<RegularExpression> RegEx;

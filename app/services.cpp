@@ -7,7 +7,7 @@
 std::unique_ptr<Tdm> dm;
 
 SharedServices::SharedServices() {
-    RegEx = std::make_unique<TRegEx>();
+    RegEx = std::make_unique<RegularExpression>();
     RegEx->ModifierI = true;
     dm = std::make_unique<Tdm>();
     AppPath = ExecutableFolder();

@@ -20,7 +20,7 @@
 #include "bench/benchsite.h"
 #include "demo/demosite.h"
 #include "tools/sampledata.h"
-#include "ui/main/uaddlist.h"
+#include "ui/main/addlistdialog.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ double Round(const std::vector<std::unique_ptr<DemoSite>> &demos, int round) {
 
     int bound = 0, unbound = 0, problems = 0;
     for (int i = 0; i < dlg.RowCount(); ++i) {
-        const TListRow &row = dlg.Row(i);
+        const ListRow &row = dlg.Row(i);
         bound += row.submit.bound + row.login.bound;
         unbound += static_cast<int>(row.submit.unbound.size() + row.login.unbound.size());
         problems += RowProblems(row).empty() ? 0 : 1;

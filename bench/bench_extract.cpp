@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ulive.h"
+#include "engine/livevalues.h"
 #include "extract/formscan.h"
 
 namespace {

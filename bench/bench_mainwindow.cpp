@@ -66,7 +66,7 @@ Figures Measure(int sites) {
         QCoreApplication::processEvents();
         const auto shown = std::chrono::steady_clock::now();
         const int rows = frm.lvSites->topLevelItemCount();
-        const TSiteItem *last = rows ? frm.FindSiteItem(frm.SiteRow(rows - 1)->site.wid) : nullptr;
+        const SiteItem *last = rows ? frm.FindSiteItem(frm.SiteRow(rows - 1)->site.wid) : nullptr;
         if (rows != sites || !last || last->site.flg == 0 || last->text(colSubmission).isEmpty()) {
             throw std::runtime_error("unexpected list: " + std::to_string(rows) + " rows");
         }

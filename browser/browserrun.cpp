@@ -11,7 +11,7 @@
 #include "app/upublic.h"
 #include "browser/browserenv.h"
 #include "browser/browserpage.h"
-#include "engine/upagecheck.h"
+#include "engine/pagecheck.h"
 #include "extract/formscan.h"
 #include "net/safeaddress.h"
 

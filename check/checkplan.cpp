@@ -39,7 +39,7 @@ void ReadUrls(CheckSite &site) {
     }
 }
 
-long long TempletUser(long long tid) {
+long long TempletUserKey(long long tid) {
     Query &q = dm->qryM;
     q.Open("select uid from tmps where tid=?", {tid});
     const long long uid = q.Eof() ? 0 : q.Int(0);
@@ -84,7 +84,7 @@ std::vector<CheckSite> ReadCheckSites(long long tid) {
         sites.push_back(std::move(site));
     }
     q.Close();
-    const long long uid = TempletUser(tid);
+    const long long uid = TempletUserKey(tid);
     for (CheckSite &site : sites) {
         site.browser = LoadSiteEngine(dm->qryM, site.wid) == PageEngine::Browser;
         ReadUrls(site);
@@ -108,7 +108,7 @@ CheckSite ReadCheckSite(long long wid) {
     q.Close();
     site.browser = LoadSiteEngine(dm->qryM, wid) == PageEngine::Browser;
     ReadUrls(site);
-    ReadLogin(site, TempletUser(tid));
+    ReadLogin(site, TempletUserKey(tid));
     snapshot.End();
     return site;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/udm.h"
-#include "store/transaction.h"
 #include "learn/learnform.h"
 #include "records/sitestore.h"
+#include "store/transaction.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ LearnedAgain LearnAgain(long long wid, const SiteFinding &finding) {
         if (!url)
             continue;  // deleted meanwhile
         const std::vector<TWElement> before = LoadElements(u.uid);
-        const TLearnedForm learned = LearnForm(*u.live);
-        TRelearned relearned = KeepUserSettings(before, learned.elements);
+        const LearnedForm learned = LearnForm(*u.live);
+        Relearned relearned = KeepUserSettings(before, learned.elements);
         TakeFormTarget(*url, learned);
         url->changed = true;
         std::vector<TWElement *> elements;

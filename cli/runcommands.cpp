@@ -31,7 +31,7 @@ int BrowserSites(const std::vector<RunRow> &rows) {
 
 // Runs a job with the user's run options (the count in flight as asked); its summary at
 // the end. A database that could not be written stops the run with exit status 2.
-int RunJobOf(SiteRunJob &job, const std::string &title, QString (*summary)(const TBatchCount &),
+int RunJobOf(SiteRunJob &job, const std::string &title, QString (*summary)(const BatchCount &),
              const RunArgs &args, ProgressLog &log, StopSignals &stop, int browserSites) {
     RunOptions options = RunOptions::Load();
     if (args.atATime)

@@ -1,6 +1,6 @@
 #include "engine/batchcount.h"
 
-void TBatchCount::Add(int result) {
+void BatchCount::Add(int result) {
     if (result == 3)
         return;
     ++all;
@@ -10,13 +10,13 @@ void TBatchCount::Add(int result) {
         ++fail;
 }
 
-void TBatchCount::AddClass(OutcomeClass cls) {
+void BatchCount::AddClass(OutcomeClass cls) {
     const int n = static_cast<int>(cls);
     if (n > 0 && n < kOutcomeClasses)
         ++classes[n];
 }
 
-QString ClassCounts(const TBatchCount &count) {
+QString ClassCounts(const BatchCount &count) {
     QString text;
     for (int n = 1; n < kOutcomeClasses; ++n) {
         if (count.classes[n] == 0)
@@ -28,7 +28,7 @@ QString ClassCounts(const TBatchCount &count) {
     return text;
 }
 
-QString SubmitSummary(const TBatchCount &count) {
+QString SubmitSummary(const BatchCount &count) {
     QString text = QString::asprintf("Done! Succ:%d, Fail/Ignore:%d, All:%d", count.succ,
                                      count.fail, count.all);
     const QString classes = ClassCounts(count);
@@ -37,14 +37,14 @@ QString SubmitSummary(const TBatchCount &count) {
     return text;
 }
 
-QString RegisterSummary(const TBatchCount &count) {
+QString RegisterSummary(const BatchCount &count) {
     return QString::asprintf("Done! Succ:%d, Fail:%d, All:%d", count.succ, count.fail, count.all);
 }
 
-TBatchCount RunBatch(int n, const std::function<int(int)> &perSite,
-                     const std::function<void(int)> &afterSite,
-                     const std::function<bool()> &stopped) {
-    TBatchCount count;
+BatchCount RunBatch(int n, const std::function<int(int)> &perSite,
+                    const std::function<void(int)> &afterSite,
+                    const std::function<bool()> &stopped) {
+    BatchCount count;
     for (int pos = 0; pos < n; ++pos) {
         count.Add(perSite(pos));
         afterSite(pos);

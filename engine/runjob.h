@@ -92,7 +92,7 @@ class SiteRunJob : public RunJob {
 
     RunKind Kind() const { return kind_; }
     const RunRow &Row(int pos) const { return rows_.at(static_cast<std::size_t>(pos)); }
-    const TBatchCount &Counted() const { return count_; }
+    const BatchCount &Counted() const { return count_; }
     // Whether a website that was tried did not succeed.
     bool AnyFailed() const { return failed_; }
     // The end of the last row (a single website's command).
@@ -111,7 +111,7 @@ class SiteRunJob : public RunJob {
     RunView &view_;
     bool person_;
     std::vector<std::optional<RowEnd>> leftOut_;  // by position: why a prepared row was left out
-    TBatchCount count_;
+    BatchCount count_;
     bool failed_ = false;
     RowEnd last_;
     std::vector<std::string> unrecorded_;

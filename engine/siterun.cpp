@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/livevalues.h"
 #include "engine/outcomeclass.h"
+#include "engine/pagecheck.h"
 #include "engine/pagesummary.h"
-#include "engine/ulive.h"
-#include "engine/upagecheck.h"
 #include "net/safeaddress.h"
 #include "net/transferloop.h"
 #include "net/weburl.h"

@@ -76,7 +76,7 @@ TfrmImgVal::TfrmImgVal(QWidget *owner, HttpClient *client)
     grid->addWidget(valueCaption, 1, 0);
     grid->addWidget(edtValue, 1, 1);
 
-    const TDialogButtons buttons = AddDialogButtons(this, btnRefresh);
+    const DialogButtons buttons = AddDialogButtons(this, btnRefresh);
     btnOK = buttons.ok;
     QPushButton *btnCancel = buttons.cancel;
     btnCancel->setAutoDefault(false);
@@ -143,8 +143,8 @@ void TfrmImgVal::SetPicture(const std::string &dataUrl) {
     imgUrl_ = dataUrl;
     SetNoteRed(false);
     const std::size_t comma = dataUrl.find(',');
-    const QByteArray bytes = QByteArray::fromBase64(
-        QByteArray::fromStdString(comma == std::string::npos ? std::string() : dataUrl.substr(comma + 1)));
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(
+        comma == std::string::npos ? std::string() : dataUrl.substr(comma + 1)));
     QImage image;
     if (!image.loadFromData(bytes)) {
         SetNoteRed(true);

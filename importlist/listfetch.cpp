@@ -21,7 +21,7 @@ std::string HostKey(const std::string &url) {
 
 }  // namespace
 
-struct TPageFetcher::State : std::enable_shared_from_this<State> {
+struct PageFetcher::State : std::enable_shared_from_this<State> {
     struct Job {
         std::string session, url, host;
         bool started = false;
@@ -70,7 +70,7 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
                             [weak, job, net, url = jobs[job].url](HttpResponse response) {
                                 auto answer = std::make_shared<HttpResponse>(std::move(response));
                                 net->RunAside([weak, job, url, answer]() mutable {
-                                    TListPage page = ReadListPage(*answer, url);
+                                    ListPage page = ReadListPage(*answer, url);
                                     answer.reset();
                                     QMetaObject::invokeMethod(
                                         QCoreApplication::instance(),
@@ -90,7 +90,7 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
             perHostInFlight.erase(it);
     }
 
-    void Done(std::size_t job, TListPage page) {
+    void Done(std::size_t job, ListPage page) {
         if (!running || inFlight.erase(job) == 0)
             return;
         Ended(job);
@@ -120,23 +120,23 @@ struct TPageFetcher::State : std::enable_shared_from_this<State> {
     }
 };
 
-TPageFetcher::TPageFetcher(TransferLoop &loop, int atATime, int perHost)
+PageFetcher::PageFetcher(TransferLoop &loop, int atATime, int perHost)
     : state_(std::make_shared<State>()) {
     state_->loop = &loop;
     state_->atATime = static_cast<std::size_t>(std::max(1, atATime));
     state_->perHost = std::max(1, perHost);
 }
 
-TPageFetcher::~TPageFetcher() {
+PageFetcher::~PageFetcher() {
     state_->Cancel();
 }
 
-std::size_t TPageFetcher::Add(const std::string &session, const std::string &url) {
+std::size_t PageFetcher::Add(const std::string &session, const std::string &url) {
     state_->jobs.push_back({session, url, HostKey(url)});
     return state_->jobs.size() - 1;
 }
 
-void TPageFetcher::Start(Arrived arrived, std::function<void()> finished) {
+void PageFetcher::Start(Arrived arrived, std::function<void()> finished) {
     state_->onArrived = std::move(arrived);
     state_->onFinished = std::move(finished);
     state_->running = true;
@@ -148,18 +148,18 @@ void TPageFetcher::Start(Arrived arrived, std::function<void()> finished) {
     }
 }
 
-void TPageFetcher::Cancel() {
+void PageFetcher::Cancel() {
     state_->Cancel();
 }
 
-bool TPageFetcher::Running() const {
+bool PageFetcher::Running() const {
     return state_->running;
 }
 
-std::size_t TPageFetcher::Count() const {
+std::size_t PageFetcher::Count() const {
     return state_->jobs.size();
 }
 
-std::size_t TPageFetcher::ArrivedCount() const {
+std::size_t PageFetcher::ArrivedCount() const {
     return state_->arrived;
 }

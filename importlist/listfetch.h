@@ -15,17 +15,17 @@ class TransferLoop;
 // thread with a Qt event loop: the window thread) as it comes. Pages start in the order
 // they were added, a page of a busy host waiting for its turn while others go ahead. Each
 // page is fetched in the session it is given, with its cookies.
-class TPageFetcher {
+class PageFetcher {
   public:
     // Runs on the starting thread for each page, once, in the order the answers come, with
     // the page as read on a worker thread (a large page never freezes the window).
-    using Arrived = std::function<void(std::size_t job, TListPage page)>;
+    using Arrived = std::function<void(std::size_t job, ListPage page)>;
 
-    TPageFetcher(TransferLoop &loop, int atATime, int perHost);
+    PageFetcher(TransferLoop &loop, int atATime, int perHost);
     // Ends the pages under way; no answer arrives afterwards.
-    ~TPageFetcher();
-    TPageFetcher(const TPageFetcher &) = delete;
-    TPageFetcher &operator=(const TPageFetcher &) = delete;
+    ~PageFetcher();
+    PageFetcher(const PageFetcher &) = delete;
+    PageFetcher &operator=(const PageFetcher &) = delete;
 
     // Adds a page to fetch; returns its job number, counted from 0.
     std::size_t Add(const std::string &session, const std::string &url);

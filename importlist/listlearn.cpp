@@ -13,13 +13,14 @@
 
 namespace {
 
-const std::vector<TWAttribute> *AttributesFor(TGuessTemplet templet, const TListTemplet &list) {
+const std::vector<TempletAttribute> *AttributesFor(GuessedTemplet templet,
+                                                   const ListTemplet &list) {
     switch (templet) {
-        case TGuessTemplet::Product:
+        case GuessedTemplet::Product:
             return &list.product;
-        case TGuessTemplet::User:
+        case GuessedTemplet::User:
             return &list.user;
-        case TGuessTemplet::None:
+        case GuessedTemplet::None:
             break;
     }
     return nullptr;
@@ -27,21 +28,21 @@ const std::vector<TWAttribute> *AttributesFor(TGuessTemplet templet, const TList
 
 }  // namespace
 
-TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
-                         const TListTemplet &templet, const RememberedBindings *remembered,
-                         bool acceptUnsure) {
-    TLearnedForm learned = LearnForm(form);
+LearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
+                        const ListTemplet &templet, const RememberedBindings *remembered,
+                        bool acceptUnsure) {
+    LearnedForm learned = LearnForm(form);
     const std::vector<FieldFacts> facts = FactsOf(form);
-    std::vector<TGuess> guesses;
+    std::vector<Guess> guesses;
     if (const auto *attributes = AttributesFor(GuessTempletFor(tag, form), templet))
         guesses = GuessBindings(learned.elements, facts, *attributes, {}, remembered);
     // The proposal for each element, where one was made.
-    std::vector<const TGuess *> guessOf(learned.elements.size(), nullptr);
-    for (const TGuess &g : guesses)
+    std::vector<const Guess *> guessOf(learned.elements.size(), nullptr);
+    for (const Guess &g : guesses)
         if (g.element < guessOf.size())
             guessOf[g.element] = &g;
 
-    TLearnedUrl out;
+    LearnedUrl out;
     TWUrl &u = out.url;
     u.url = pageAddress;
     u.act = learned.act;
@@ -51,7 +52,7 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
     u.charset = learned.charset;
     for (std::size_t i = 0; i < learned.elements.size(); ++i) {
         TWElement &w = learned.elements[i];
-        const TGuess *g = guessOf[i];
+        const Guess *g = guessOf[i];
         const bool accepted = acceptUnsure && g && g->Offered();
         if (accepted)
             AcceptOffer(w, *g);
@@ -63,7 +64,7 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
         if (OffersOptions(w))
             e.options = w.options;
         e.meaning = w.meaning;
-        TLearnedField field;
+        LearnedField field;
         field.name = e.nam;
         if (g) {
             field.attribute = g->attrName;
@@ -79,29 +80,29 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
             e.iid = g->iid;
             e.attribute = g->attrName;
             ++out.bound;
-            field.state = accepted ? TLearnedField::State::Accepted : TLearnedField::State::Bound;
+            field.state = accepted ? LearnedField::State::Accepted : LearnedField::State::Bound;
         } else if (i < facts.size() && IsTrap(facts[i])) {
             // Sent as a browser sends it: with the page's own value, mostly none.
             out.traps.push_back(e.nam);
-            field.state = TLearnedField::State::Trap;
+            field.state = LearnedField::State::Trap;
         } else if (i < facts.size() && IsPersonQuestion(facts[i])) {
             out.questions.push_back(e.nam);
-            field.state = TLearnedField::State::Question;
+            field.state = LearnedField::State::Question;
         } else if (i < facts.size() && IsValidationCode(facts[i])) {
             // One whose image was found is asked of the user during a run.
             if (!GetBit(e.flg, kFlagOnImage))
                 out.imageCodes.push_back(e.nam);
-            field.state = TLearnedField::State::Image;
+            field.state = LearnedField::State::Image;
         } else if (toFill && !NeverBound(facts[i]) && !(g && g->never)) {
             std::string text = e.nam;
             if (g && g->Offered()) {
                 text += " (" + g->attrName + "?)";
                 ++out.unsure;
-                field.state = TLearnedField::State::Unsure;
+                field.state = LearnedField::State::Unsure;
             }
             out.unbound.push_back(std::move(text));
         } else if (toFill) {
-            field.state = TLearnedField::State::Never;
+            field.state = LearnedField::State::Never;
         }
         if (toFill)
             out.fields.push_back(std::move(field));
@@ -110,38 +111,38 @@ TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, i
     return out;
 }
 
-std::string LearnedFieldsText(const TLearnedUrl &learned) {
+std::string LearnedFieldsText(const LearnedUrl &learned) {
     std::string text;
-    for (const TLearnedField &f : learned.fields) {
+    for (const LearnedField &f : learned.fields) {
         std::string line = f.name;
         switch (f.state) {
-            case TLearnedField::State::Bound:
-            case TLearnedField::State::Accepted:
+            case LearnedField::State::Bound:
+            case LearnedField::State::Accepted:
                 line += " \u2192 " + f.attribute;
                 break;
-            case TLearnedField::State::Unsure:
+            case LearnedField::State::Unsure:
                 line +=
                     " \u2192 " + f.attribute + "? (unsure: tick the row's Unsure box to bind it)";
                 break;
-            case TLearnedField::State::Unbound:
+            case LearnedField::State::Unbound:
                 line += ": no attribute";
                 break;
-            case TLearnedField::State::Trap:
+            case LearnedField::State::Trap:
                 line +=
                     ": hidden from people, a trap for robots (never bound, sent as the page "
                     "has it)";
                 break;
-            case TLearnedField::State::Question:
+            case LearnedField::State::Question:
                 line += ": a question to answer in the website dialog";
                 break;
-            case TLearnedField::State::Image:
+            case LearnedField::State::Image:
                 line += ": the characters of a validation image";
                 break;
-            case TLearnedField::State::Never:
+            case LearnedField::State::Never:
                 line += ": never bound by guess";
                 break;
         }
-        if (!f.tip.empty() && f.state != TLearnedField::State::Trap)
+        if (!f.tip.empty() && f.state != LearnedField::State::Trap)
             line += " \u2014 " + f.tip;
         text += (text.empty() ? "" : "\n") + line;
     }

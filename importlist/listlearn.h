@@ -17,14 +17,14 @@ struct PageForm;
 
 // The attributes that the forms of a new website take: the product templet's, and its user
 // templet's.
-struct TListTemplet {
+struct ListTemplet {
     long long tid = 0;
-    std::vector<TWAttribute> product, user;
+    std::vector<TempletAttribute> product, user;
     RememberedBindings remembered;  // the bindings the user made by hand before
 };
 
 // What became of one field to fill, for the review's tool tips.
-struct TLearnedField {
+struct LearnedField {
     enum class State { Bound, Unsure, Accepted, Unbound, Trap, Question, Image, Never };
     State state = State::Unbound;
     std::string name;        // the field's name
@@ -34,7 +34,7 @@ struct TLearnedField {
     RememberedBinding keys;  // what the field says, to remember a binding the user accepts
 };
 
-struct TLearnedUrl {
+struct LearnedUrl {
     TWUrl url;
     int bound = 0;  // fields bound to an attribute (sure, or unsure ones the user accepted)
     // The fields to fill that no attribute took, each as "name" or, with a proposal too
@@ -49,18 +49,18 @@ struct TLearnedUrl {
     // Fields that ask a question to prove the sender a person: answered in the website
     // dialog.
     std::vector<std::string> questions;
-    std::vector<TLearnedField> fields;  // every field to fill, in the form's order
+    std::vector<LearnedField> fields;  // every field to fill, in the form's order
 };
 
 // Learns form, found on the page at pageAddress, as a URL of action type tag of a website
 // of templet. The bindings the user made by hand before (remembered) come first; with
 // acceptUnsure the proposals too unsure to apply are bound as well, as the user's own.
-TLearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
-                         const TListTemplet &templet,
-                         const RememberedBindings *remembered = nullptr, bool acceptUnsure = false);
+LearnedUrl LearnListUrl(const std::string &pageAddress, const PageForm &form, int tag,
+                        const ListTemplet &templet, const RememberedBindings *remembered = nullptr,
+                        bool acceptUnsure = false);
 
 // The review's words for what became of a URL's fields, one a line.
-std::string LearnedFieldsText(const TLearnedUrl &learned);
+std::string LearnedFieldsText(const LearnedUrl &learned);
 
 // The guessed bindings become the user's own: "Create" in the review is where the user saw
 // them.

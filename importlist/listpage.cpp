@@ -16,7 +16,7 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-bool TListPage::IsWebPage() const {
+bool ListPage::IsWebPage() const {
     return contentType.empty() || ContainsNoCase(contentType, "html") ||
            ContainsNoCase(contentType, "xml");
 }
@@ -40,28 +40,28 @@ bool HasScripts(std::string_view page) {
     }
 }
 
-TListPage ReadListPage(const HttpResponse &response, const std::string &address) {
-    TListPage page;
+ListPage ReadListPage(const HttpResponse &response, const std::string &address) {
+    ListPage page;
     page.status = response.status;
     page.finalUrl = response.finalUrl.empty() ? address : response.finalUrl;
     page.contentType = response.contentType;
     if (response.cancelled) {
-        page.state = TListPage::State::Cancelled;
+        page.state = ListPage::State::Cancelled;
         return page;
     }
     if (!response.ok) {
-        page.state = TListPage::State::Failed;
+        page.state = ListPage::State::Failed;
         page.error = response.error;
         return page;
     }
-    page.state = TListPage::State::Loaded;
+    page.state = ListPage::State::Loaded;
     if (page.IsWebPage()) {
         page.forms = ScanPage(response.body, page.finalUrl, response.contentType).forms;
         // A row keeps its forms while the list is reviewed: a page of a hundred thousand
         // forms must not keep them all.
         page.formCount = page.forms.size();
-        if (page.forms.size() > TListPage::kMaxFormsKept) {
-            page.forms.resize(TListPage::kMaxFormsKept);
+        if (page.forms.size() > ListPage::kMaxFormsKept) {
+            page.forms.resize(ListPage::kMaxFormsKept);
             page.forms.shrink_to_fit();
         }
         page.scripts = HasScripts(response.body);
@@ -69,22 +69,22 @@ TListPage ReadListPage(const HttpResponse &response, const std::string &address)
     return page;
 }
 
-bool NeedsBrowser(const TListPage &page) {
+bool NeedsBrowser(const ListPage &page) {
     return page.Loaded() && page.IsWebPage() && page.scripts && !page.browser &&
            !HasUsableForm(page.forms);
 }
 
-std::string PageProblem(const TListPage &page) {
+std::string PageProblem(const ListPage &page) {
     switch (page.state) {
-        case TListPage::State::Waiting:
+        case ListPage::State::Waiting:
             return "loading...";
-        case TListPage::State::Cancelled:
+        case ListPage::State::Cancelled:
             return "not fetched: cancelled";
-        case TListPage::State::Failed:
+        case ListPage::State::Failed:
             if (page.status != 0)
                 return "error status " + std::to_string(page.status);
             return "not fetched: " + page.error;
-        case TListPage::State::Loaded:
+        case ListPage::State::Loaded:
             break;
     }
     if (!page.forms.empty())

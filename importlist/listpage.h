@@ -9,7 +9,7 @@
 
 // A page of a list of websites as it came back: its forms, or what kept it from having any
 // to learn.
-struct TListPage {
+struct ListPage {
     enum class State { Waiting, Loaded, Failed, Cancelled };
     State state = State::Waiting;
     int status = 0;           // the final status; 0 when no answer came
@@ -29,15 +29,15 @@ struct TListPage {
 };
 
 // Reads an answer to the request for address.
-TListPage ReadListPage(const HttpResponse &response, const std::string &address);
+ListPage ReadListPage(const HttpResponse &response, const std::string &address);
 
 // Whether a page is worth reading in a browser too: it came as HTML with scripts and
 // shows no form that a user fills in.
-bool NeedsBrowser(const TListPage &page);
+bool NeedsBrowser(const ListPage &page);
 
 // Whether a page holds a <script> tag (in any letter case).
 bool HasScripts(std::string_view page);
 
 // What kept the page from a form to learn, as the review table says it: "" when it has
 // forms. Forms of the wrong kind are the caller's to judge.
-std::string PageProblem(const TListPage &page);
+std::string PageProblem(const ListPage &page);

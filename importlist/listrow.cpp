@@ -8,11 +8,11 @@
 
 namespace {
 
-bool PageSettled(const TListPage &page) {
-    return page.state != TListPage::State::Waiting;
+bool PageSettled(const ListPage &page) {
+    return page.state != ListPage::State::Waiting;
 }
 
-std::string CountText(const TLearnedUrl &url) {
+std::string CountText(const LearnedUrl &url) {
     std::string text =
         std::to_string(url.bound) + " bound, " + std::to_string(url.unbound.size()) + " unbound";
     // A run asks the user for the characters of its validation image.
@@ -30,21 +30,21 @@ TWUrl UnlearnedUrl(const std::string &address, int tag) {
     return u;
 }
 
-std::vector<std::string> AttributeNames(const std::vector<TWAttribute> &attributes) {
+std::vector<std::string> AttributeNames(const std::vector<TempletAttribute> &attributes) {
     std::vector<std::string> names;
     names.reserve(attributes.size());
-    for (const TWAttribute &a : attributes)
+    for (const TempletAttribute &a : attributes)
         names.push_back(a.name);
     return names;
 }
 
 }  // namespace
 
-bool TListRow::Settled() const {
+bool ListRow::Settled() const {
     return PageSettled(page) && (!HasLogin() || PageSettled(loginPage));
 }
 
-void LearnRow(TListRow &row, const TListTemplet &templet) {
+void LearnRow(ListRow &row, const ListTemplet &templet) {
     const RememberedBindings *remembered = &templet.remembered;
     if (!row.formByUser)
         row.form =
@@ -76,14 +76,14 @@ void LearnRow(TListRow &row, const TListTemplet &templet) {
     if (row.regForm == row.form && !row.regOnLogin)
         row.regForm = -1;
     if (row.regForm >= 0) {
-        const TListPage &page = row.regOnLogin ? row.loginPage : row.page;
+        const ListPage &page = row.regOnLogin ? row.loginPage : row.page;
         row.registry = LearnListUrl(row.regOnLogin ? row.entry.login : row.entry.address,
                                     page.forms[static_cast<std::size_t>(row.regForm)], RegUser,
                                     templet, remembered, row.acceptUnsure);
     }
 }
 
-bool AcceptedByDefault(const TListRow &row) {
+bool AcceptedByDefault(const ListRow &row) {
     // A validation image needs the user's word in the website dialog before the website can
     // be sent: as learned, its field would go out empty.
     return row.storedAs.empty() && row.wid == 0 && (row.form >= 0 || row.regForm >= 0) &&
@@ -93,13 +93,13 @@ bool AcceptedByDefault(const TListRow &row) {
            row.registry.questions.empty();
 }
 
-void LearnRowAndTick(TListRow &row, const TListTemplet &templet) {
+void LearnRowAndTick(ListRow &row, const ListTemplet &templet) {
     LearnRow(row, templet);
     if (!row.acceptedByUser)
         row.accepted = AcceptedByDefault(row);
 }
 
-std::vector<std::string> RowProblems(const TListRow &row) {
+std::vector<std::string> RowProblems(const ListRow &row) {
     std::vector<std::string> problems;
     if (!row.storedAs.empty())
         problems.push_back("already stored as website \"" + row.storedAs + "\"");
@@ -117,7 +117,7 @@ std::vector<std::string> RowProblems(const TListRow &row) {
         else if (row.loginForm < 0)
             problems.push_back("login page: no login form");
     }
-    auto imageProblem = [&](const TLearnedUrl &learned, const std::string &where) {
+    auto imageProblem = [&](const LearnedUrl &learned, const std::string &where) {
         for (const std::string &name : learned.imageCodes)
             problems.push_back(where + "validation image in \"" + name +
                                "\": set it up in the website dialog");
@@ -134,7 +134,7 @@ std::vector<std::string> RowProblems(const TListRow &row) {
     return problems;
 }
 
-std::string FieldsText(const TListRow &row) {
+std::string FieldsText(const ListRow &row) {
     std::string text;
     if (row.form >= 0)
         text = CountText(row.submit);
@@ -148,8 +148,8 @@ std::string FieldsText(const TListRow &row) {
 namespace {
 
 // The learned URLs of the row with the words that name them in the review.
-std::vector<std::pair<const TLearnedUrl *, const char *>> LearnedOf(const TListRow &row) {
-    std::vector<std::pair<const TLearnedUrl *, const char *>> out;
+std::vector<std::pair<const LearnedUrl *, const char *>> LearnedOf(const ListRow &row) {
+    std::vector<std::pair<const LearnedUrl *, const char *>> out;
     if (row.form >= 0)
         out.emplace_back(&row.submit, "");
     if (row.loginForm >= 0)
@@ -161,7 +161,7 @@ std::vector<std::pair<const TLearnedUrl *, const char *>> LearnedOf(const TListR
 
 }  // namespace
 
-std::string FieldsTip(const TListRow &row) {
+std::string FieldsTip(const ListRow &row) {
     std::string text;
     for (const auto &[learned, where] : LearnedOf(row)) {
         const std::string fields = LearnedFieldsText(*learned);
@@ -176,36 +176,34 @@ std::string FieldsTip(const TListRow &row) {
     return text;
 }
 
-int UnsureCount(const TListRow &row) {
+int UnsureCount(const ListRow &row) {
     int n = 0;
     for (const auto &[learned, where] : LearnedOf(row))
-        for (const TLearnedField &f : learned->fields)
-            n += f.state == TLearnedField::State::Unsure ||
-                 f.state == TLearnedField::State::Accepted;
+        for (const LearnedField &f : learned->fields)
+            n += f.state == LearnedField::State::Unsure || f.state == LearnedField::State::Accepted;
     return n;
 }
 
-std::string UnsureText(const TListRow &row) {
+std::string UnsureText(const ListRow &row) {
     std::string text;
     for (const auto &[learned, where] : LearnedOf(row))
-        for (const TLearnedField &f : learned->fields)
-            if (f.state == TLearnedField::State::Unsure ||
-                f.state == TLearnedField::State::Accepted)
+        for (const LearnedField &f : learned->fields)
+            if (f.state == LearnedField::State::Unsure || f.state == LearnedField::State::Accepted)
                 text += (text.empty() ? "" : ", ") + f.name + " \u2192 " + f.attribute +
-                        (f.state == TLearnedField::State::Unsure ? "?" : "");
+                        (f.state == LearnedField::State::Unsure ? "?" : "");
     return text;
 }
 
-std::vector<TLearnedField> AcceptedFields(const TListRow &row) {
-    std::vector<TLearnedField> out;
+std::vector<LearnedField> AcceptedFields(const ListRow &row) {
+    std::vector<LearnedField> out;
     for (const auto &[learned, where] : LearnedOf(row))
-        for (const TLearnedField &f : learned->fields)
-            if (f.state == TLearnedField::State::Accepted)
+        for (const LearnedField &f : learned->fields)
+            if (f.state == LearnedField::State::Accepted)
                 out.push_back(f);
     return out;
 }
 
-std::string UnboundText(const TListRow &row) {
+std::string UnboundText(const ListRow &row) {
     std::string text;
     for (const std::string &f : row.submit.unbound)
         text += (text.empty() ? "" : "\n") + f;
@@ -214,7 +212,7 @@ std::string UnboundText(const TListRow &row) {
     return text;
 }
 
-SiteRecord SiteOfRow(const TListRow &row) {
+SiteRecord SiteOfRow(const ListRow &row) {
     SiteRecord site;
     site.nam = row.entry.name;
     site.url = row.entry.address;

@@ -8,8 +8,8 @@
 #include "records/sitestore.h"
 #include "store/transaction.h"
 
-std::vector<TTempletChoice> LoadProductTemplets() {
-    std::vector<TTempletChoice> templets;
+std::vector<TempletChoice> LoadProductTemplets() {
+    std::vector<TempletChoice> templets;
     Query &q = dm->qryM;
     for (q.Open("select tid,tnam from tmps where tag=1 order by tid", {}); !q.Eof(); q.Next())
         templets.push_back({q.Int(0), q.Str(1)});
@@ -17,8 +17,8 @@ std::vector<TTempletChoice> LoadProductTemplets() {
     return templets;
 }
 
-TListTemplet LoadListTemplet(long long tid) {
-    TListTemplet templet;
+ListTemplet LoadListTemplet(long long tid) {
+    ListTemplet templet;
     templet.tid = tid;
     templet.product = TempletAttributes(tid);
     if (const long long utid = UserTempletOf(tid))
@@ -27,30 +27,30 @@ TListTemplet LoadListTemplet(long long tid) {
     return templet;
 }
 
-TStoredAddresses TStoredAddresses::Load() {
-    TStoredAddresses stored;
+StoredAddresses StoredAddresses::Load() {
+    StoredAddresses stored;
     Query &q = dm->qryM;
     for (q.Open("select u.url,w.wid,w.nam from urls u join wsit w on w.wid=u.wid order by u.uid",
                 {});
          !q.Eof(); q.Next())
-        stored.sites_.emplace(AddressKey(q.Str(0)), TSiteAtAddress{q.Int(1), q.Str(2)});
+        stored.sites_.emplace(AddressKey(q.Str(0)), SiteAtAddress{q.Int(1), q.Str(2)});
     q.Close();
     return stored;
 }
 
-void TStoredAddresses::Add(const std::string &address, TSiteAtAddress site) {
+void StoredAddresses::Add(const std::string &address, SiteAtAddress site) {
     sites_.emplace(AddressKey(address), std::move(site));
 }
 
-const TSiteAtAddress *TStoredAddresses::Find(const std::string &address) const {
+const SiteAtAddress *StoredAddresses::Find(const std::string &address) const {
     const auto it = sites_.find(AddressKey(address));
     return it == sites_.end() ? nullptr : &it->second;
 }
 
-TListStoreResult StoreListSites(long long tid, const std::vector<SiteRecord> &sites) {
-    TListStoreResult result;
+ListStoreResult StoreListSites(long long tid, const std::vector<SiteRecord> &sites) {
+    ListStoreResult result;
     Transaction tx(dm->conn);
-    TStoredAddresses stored = TStoredAddresses::Load();
+    StoredAddresses stored = StoredAddresses::Load();
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const SiteRecord &site = sites[i];
         if (stored.Find(site.url)) {

@@ -72,8 +72,8 @@ std::string Quoted(const std::string &text) {
 }
 
 // The website of one line, or the reason it has none.
-std::optional<TListLine> ReadLine(const std::vector<std::string> &fields, std::string *reason) {
-    TListLine site;
+std::optional<ListLine> ReadLine(const std::vector<std::string> &fields, std::string *reason) {
+    ListLine site;
     // "Ads, Inc.,https://..." : the address stands after a part of the name.
     if (fields.size() >= 3 && !IsListAddress(fields[0]) && !IsListAddress(fields[1]) &&
         std::any_of(fields.begin() + 2, fields.end(),
@@ -138,8 +138,8 @@ std::string NameFromAddress(const std::string &address) {
     return defaultPort ? host : host + ":" + std::to_string(origin->port);
 }
 
-TSiteList ParseSiteList(std::string_view text) {
-    TSiteList list;
+SiteList ParseSiteList(std::string_view text) {
+    SiteList list;
     // A byte order mark, as some programs write before a CSV file.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
@@ -164,7 +164,7 @@ TSiteList ParseSiteList(std::string_view text) {
         const std::optional<std::vector<std::string>> fields = SplitFields(line, &reason);
         if (fields && wasFirst && IsTitleLine(*fields))
             continue;
-        std::optional<TListLine> site;
+        std::optional<ListLine> site;
         if (fields)
             site = ReadLine(*fields, &reason);
         if (site) {

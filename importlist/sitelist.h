@@ -11,7 +11,7 @@
 // passed over, and so is a first line of column titles ("name,address,login").
 
 // One website of the list.
-struct TListLine {
+struct ListLine {
     int line = 0;  // its line number, from 1
     std::string name;
     std::string address;
@@ -19,21 +19,21 @@ struct TListLine {
 };
 
 // A line that is passed over, with why.
-struct TBadLine {
+struct BadLine {
     int line = 0;
     std::string text;  // the line as written
     std::string reason;
 };
 
-struct TSiteList {
-    std::vector<TListLine> sites;  // in the list's order
-    std::vector<TBadLine> bad;
+struct SiteList {
+    std::vector<ListLine> sites;  // in the list's order
+    std::vector<BadLine> bad;
 };
 
 // Reads the list. A line without a name is named after its address's host; a name that
 // the list has already is told apart by a number, as in "example.com (2)". An address that
 // an earlier line has already is a bad line.
-TSiteList ParseSiteList(std::string_view text);
+SiteList ParseSiteList(std::string_view text);
 
 // What tells two addresses of websites apart: a trailing "/" does not count.
 std::string AddressKey(std::string address);

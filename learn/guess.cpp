@@ -35,17 +35,17 @@ std::string Percent(double confidence) {
 
 }  // namespace
 
-TGuessTemplet GuessTempletFor(int urlTag, const PageForm &form) {
+GuessedTemplet GuessTempletFor(int urlTag, const PageForm &form) {
     if (!BindsToUserTemplet(urlTag, form))
-        return TGuessTemplet::Product;
-    return urlTag == RegUser || urlTag == UserLogin ? TGuessTemplet::User : TGuessTemplet::None;
+        return GuessedTemplet::Product;
+    return urlTag == RegUser || urlTag == UserLogin ? GuessedTemplet::User : GuessedTemplet::None;
 }
 
-std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
-                                  const std::vector<FieldFacts> &facts,
-                                  const std::vector<TWAttribute> &attributes,
-                                  const std::vector<bool> &open,
-                                  const RememberedBindings *remembered) {
+std::vector<Guess> GuessBindings(std::vector<TWElement> &elements,
+                                 const std::vector<FieldFacts> &facts,
+                                 const std::vector<TempletAttribute> &attributes,
+                                 const std::vector<bool> &open,
+                                 const RememberedBindings *remembered) {
     const std::size_t n = std::min(elements.size(), facts.size());
     std::vector<std::size_t> proposed;
     std::vector<FieldFacts> fields;
@@ -61,11 +61,11 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
     }
     std::vector<std::string> names;
     names.reserve(attributes.size());
-    for (const TWAttribute &a : attributes)
+    for (const TempletAttribute &a : attributes)
         names.push_back(a.name);
     const std::vector<BindingProposal> proposals = ProposeBindings(fields, names, remembered);
 
-    std::vector<TGuess> guesses;
+    std::vector<Guess> guesses;
     for (std::size_t k = 0; k < proposed.size() && k < proposals.size(); ++k) {
         TWElement &e = elements[proposed[k]];
         const BindingProposal &p = proposals[k];
@@ -74,7 +74,7 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
                 ClearGuess(e);
             // A field with a reason of its own to stay unbound says so in its tool tip.
             if ((p.neverBound && p.never != NeverReason::Kind) || p.remembered) {
-                TGuess g;
+                Guess g;
                 g.element = proposed[k];
                 g.field = e.nam;
                 g.never = p.neverBound;
@@ -84,8 +84,8 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
             }
             continue;
         }
-        const TWAttribute &a = attributes[static_cast<std::size_t>(p.attribute)];
-        TGuess g;
+        const TempletAttribute &a = attributes[static_cast<std::size_t>(p.attribute)];
+        Guess g;
         g.element = proposed[k];
         g.field = e.nam;
         g.iid = a.iid;
@@ -101,7 +101,7 @@ std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
             e.flg = SetBit(SetBit(e.flg, kFlagPreDefined, true), kFlagGuessed, true);
             e.iid = a.iid;
             // A bound radio group or list that chooses nothing would send nothing.
-            if (SendMarkOf(e.flg) == TSendMark::Chosen && !SendMarkOn(e.flg)) {
+            if (SendMarkOf(e.flg) == SendMark::Chosen && !SendMarkOn(e.flg)) {
                 e.flg = WithSendMark(e.flg, true);
                 g.chose = true;
             }
@@ -126,13 +126,13 @@ void ClearGuess(TWElement &element) {
     element.iid = 0;
 }
 
-void ClearGuess(TWElement &element, const TGuess &guess) {
+void ClearGuess(TWElement &element, const Guess &guess) {
     ClearGuess(element);
     if (guess.chose)
         element.flg = WithSendMark(element.flg, false);
 }
 
-std::string GuessesNote(int guessed, const std::vector<TGuess> &offered) {
+std::string GuessesNote(int guessed, const std::vector<Guess> &offered) {
     std::string note;
     if (guessed > 0)
         note = std::to_string(guessed) + (guessed == 1 ? " field" : " fields") +
@@ -140,7 +140,7 @@ std::string GuessesNote(int guessed, const std::vector<TGuess> &offered) {
     constexpr std::size_t kShown = 8;
     std::size_t listed = 0;
     std::string list;
-    for (const TGuess &g : offered) {
+    for (const Guess &g : offered) {
         if (!g.Offered())
             continue;
         if (listed++ < kShown)
@@ -154,7 +154,7 @@ std::string GuessesNote(int guessed, const std::vector<TGuess> &offered) {
     return note;
 }
 
-std::string GuessTip(const TGuess &guess) {
+std::string GuessTip(const Guess &guess) {
     if (!guess.tip.empty())
         return guess.tip;
     return (guess.applied ? "Guessed: " : "Proposed, not applied: ") + guess.attrName + " (" +
@@ -175,12 +175,12 @@ FieldFacts FactsOfElement(const TWElement &e) {
     return f;
 }
 
-void AcceptOffer(TWElement &element, const TGuess &guess) {
+void AcceptOffer(TWElement &element, const Guess &guess) {
     if (guess.iid == 0)
         return;
     element.flg = SetBit(SetBit(element.flg, kFlagPreDefined, true), kFlagGuessed, false);
     element.iid = guess.iid;
-    if (SendMarkOf(element.flg) == TSendMark::Chosen && !SendMarkOn(element.flg))
+    if (SendMarkOf(element.flg) == SendMark::Chosen && !SendMarkOn(element.flg))
         element.flg = WithSendMark(element.flg, true);
 }
 

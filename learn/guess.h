@@ -16,15 +16,15 @@ class RememberedBindings;
 // only offered.
 
 // Which templet's attributes the fields of a URL's form take.
-enum class TGuessTemplet {
+enum class GuessedTemplet {
     Product,  // the website's product templet
     User,     // the user templet: a registration or login URL
     None,     // a login form on a URL that a run fills from the product: nothing fits it
 };
-TGuessTemplet GuessTempletFor(int urlTag, const PageForm &form);
+GuessedTemplet GuessTempletFor(int urlTag, const PageForm &form);
 
 // One proposal for one element of a list.
-struct TGuess {
+struct Guess {
     std::size_t element = 0;  // its place in the element list
     std::string field;        // the element's name
     long long iid = 0;        // 0 for a field that stays unbound (never, or cleared before)
@@ -47,17 +47,17 @@ struct TGuess {
 // guess is proposed for again: it takes the new guess or loses the binding. Elements that
 // are not open are left as they are. Returns the proposals made, in the elements' order,
 // with the fields that stay unbound for a reason of their own (never, or cleared before).
-std::vector<TGuess> GuessBindings(std::vector<TWElement> &elements,
-                                  const std::vector<FieldFacts> &facts,
-                                  const std::vector<TWAttribute> &attributes,
-                                  const std::vector<bool> &open = {},
-                                  const RememberedBindings *remembered = nullptr);
+std::vector<Guess> GuessBindings(std::vector<TWElement> &elements,
+                                 const std::vector<FieldFacts> &facts,
+                                 const std::vector<TempletAttribute> &attributes,
+                                 const std::vector<bool> &open = {},
+                                 const RememberedBindings *remembered = nullptr);
 
 // What the page said about a stored element, as the proposals read it.
 FieldFacts FactsOfElement(const TWElement &element);
 
 // Binds the element to the offered attribute as the user's own choice (not a guess).
-void AcceptOffer(TWElement &element, const TGuess &guess);
+void AcceptOffer(TWElement &element, const Guess &guess);
 
 // The names of the elements bound by guess, in their order.
 std::vector<std::string> GuessedNames(const std::vector<const TWElement *> &elements);
@@ -73,12 +73,12 @@ void AcceptGuess(TWElement &element);
 // Removes the guessed binding: the element sends its own value again, and nothing when
 // the guess had chosen it (guess.chose).
 void ClearGuess(TWElement &element);
-void ClearGuess(TWElement &element, const TGuess &guess);
+void ClearGuess(TWElement &element, const Guess &guess);
 
 // What the website dialog says about the guesses of its element list: how many bindings are
 // guessed, then the proposals not applied ("field → Attribute (62%)"); "" when there is
 // neither.
-std::string GuessesNote(int guessed, const std::vector<TGuess> &offered);
+std::string GuessesNote(int guessed, const std::vector<Guess> &offered);
 
 // A proposal's line for its element's tool tip.
-std::string GuessTip(const TGuess &guess);
+std::string GuessTip(const Guess &guess);

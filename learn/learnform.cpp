@@ -56,8 +56,8 @@ bool WasSent(long long flg) {
 
 }  // namespace
 
-TLearnedForm LearnForm(const PageForm &form) {
-    TLearnedForm learned;
+LearnedForm LearnForm(const PageForm &form) {
+    LearnedForm learned;
     const FormTarget target = TargetOf(form);
     learned.act = target.action;
     learned.met = target.met;
@@ -93,7 +93,7 @@ TLearnedForm LearnForm(const PageForm &form) {
     return learned;
 }
 
-void TakeFormTarget(TWUrl &url, const TLearnedForm &form) {
+void TakeFormTarget(TWUrl &url, const LearnedForm &form) {
     url.act = form.act;
     if (form.met != 0)
         url.met = form.met;
@@ -101,7 +101,7 @@ void TakeFormTarget(TWUrl &url, const TLearnedForm &form) {
     url.charset = form.charset;
 }
 
-TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TWElement> learned) {
+Relearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TWElement> learned) {
     std::map<std::string, std::vector<const TWElement *>> byName;
     for (const TWElement &e : before)
         byName[e.nam].push_back(&e);
@@ -146,7 +146,7 @@ TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TW
                 learned[i].flg = SetBit(learned[i].flg, kFlagPressed, pressedBefore[i]);
     }
 
-    TRelearned out;
+    Relearned out;
     std::set<std::string> listed;
     for (const TWElement &e : learned)
         if (byName.find(e.nam) == byName.end() && listed.insert(e.nam).second)
@@ -172,7 +172,7 @@ std::string NameList(const std::vector<std::string> &names) {
 }
 }  // namespace
 
-std::string RelearnQuestion(const TRelearned &relearned) {
+std::string RelearnQuestion(const Relearned &relearned) {
     std::string text =
         "This URL already has elements. Replace them with the fields of the page's form?\n"
         "What you set for the fields that the page still has is kept.";

@@ -10,7 +10,7 @@
 // that learns pages in bulk turn a scanned form into a URL's target and element rows here.
 
 // Where and how a form is sent, and the fields it sends, as a URL stores them.
-struct TLearnedForm {
+struct LearnedForm {
     std::string act;      // the address it is sent to (a GET form's without its own query)
     int met = 1;          // 1 GET, 2 POST
     std::string enctype;  // "", "multipart/form-data" or "text/plain"
@@ -19,13 +19,13 @@ struct TLearnedForm {
     // kind and send marks as the flags, hidden inputs taking their value from the live page.
     std::vector<TWElement> elements;
 };
-TLearnedForm LearnForm(const PageForm &form);
+LearnedForm LearnForm(const PageForm &form);
 
 // Takes the form's address, method and encoding into a URL record.
-void TakeFormTarget(TWUrl &url, const TLearnedForm &form);
+void TakeFormTarget(TWUrl &url, const LearnedForm &form);
 
 // A form learned again over a URL's element list.
-struct TRelearned {
+struct Relearned {
     std::vector<TWElement> elements;  // the page's fields with what the user set kept
     std::vector<std::string> added;   // names the page has that the list had not
     std::vector<std::string> gone;    // names the list had that the page no longer has
@@ -40,8 +40,8 @@ struct TRelearned {
 // marks; a check box or radio group that was sent stays ticked or chosen, and the submit
 // button that was pressed stays pressed while the page still has it. Kind, options and
 // meaning are the page's.
-TRelearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TWElement> learned);
+Relearned KeepUserSettings(const std::vector<TWElement> &before, std::vector<TWElement> learned);
 
 // The question before a form learned again replaces a URL's elements: what is kept, and which
 // fields are new and which are gone (at most a few names of each, then how many more).
-std::string RelearnQuestion(const TRelearned &relearned);
+std::string RelearnQuestion(const Relearned &relearned);

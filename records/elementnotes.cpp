@@ -44,23 +44,23 @@ std::string UrlNotes(const TWUrl &url) {
     return notes;
 }
 
-TSendMark SendMarkOf(long long flg) {
+SendMark SendMarkOf(long long flg) {
     if (GetBit(flg, kFlagSubmitter))
-        return TSendMark::Pressed;
+        return SendMark::Pressed;
     if (GetBit(flg, kFlagToggle))
-        return GetBits(flg, 1, kElementKindBits) == KindCheckbox ? TSendMark::Ticked
-                                                                 : TSendMark::Chosen;
-    return TSendMark::None;
+        return GetBits(flg, 1, kElementKindBits) == KindCheckbox ? SendMark::Ticked
+                                                                 : SendMark::Chosen;
+    return SendMark::None;
 }
 
 bool SendMarkOn(long long flg) {
     switch (SendMarkOf(flg)) {
-        case TSendMark::None:
+        case SendMark::None:
             return true;
-        case TSendMark::Pressed:
+        case SendMark::Pressed:
             return GetBit(flg, kFlagPressed);
-        case TSendMark::Ticked:
-        case TSendMark::Chosen:
+        case SendMark::Ticked:
+        case SendMark::Chosen:
             break;
     }
     return GetBit(flg, kFlagOn);
@@ -68,12 +68,12 @@ bool SendMarkOn(long long flg) {
 
 long long WithSendMark(long long flg, bool on) {
     switch (SendMarkOf(flg)) {
-        case TSendMark::None:
+        case SendMark::None:
             return flg;
-        case TSendMark::Pressed:
+        case SendMark::Pressed:
             return SetBit(flg, kFlagPressed, on);
-        case TSendMark::Ticked:
-        case TSendMark::Chosen:
+        case SendMark::Ticked:
+        case SendMark::Chosen:
             break;
     }
     return SetBit(flg, kFlagOn, on);
@@ -93,16 +93,16 @@ std::string ElementNotes(const TWElement &element) {
                  (element.options.size() == 1 ? " option" : " options");
     const bool on = SendMarkOn(element.flg);
     switch (SendMarkOf(element.flg)) {
-        case TSendMark::None:
+        case SendMark::None:
             break;
-        case TSendMark::Ticked:
+        case SendMark::Ticked:
             notes += on ? ", Ticked" : ", Unticked";
             break;
-        case TSendMark::Chosen:
+        case SendMark::Chosen:
             if (!on)
                 notes += ", None chosen";
             break;
-        case TSendMark::Pressed:
+        case SendMark::Pressed:
             notes += on ? ", Pressed" : ", Not pressed";
             break;
     }

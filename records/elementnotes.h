@@ -14,8 +14,8 @@ int KindIndex(const std::string &name);
 // What decides whether an element is sent, as the element dialog offers it: nothing (it is
 // always sent), a check box that is ticked, a radio group or select with a chosen option, a
 // submit button that is pressed.
-enum class TSendMark { None, Ticked, Chosen, Pressed };
-TSendMark SendMarkOf(long long flg);
+enum class SendMark { None, Ticked, Chosen, Pressed };
+SendMark SendMarkOf(long long flg);
 // Whether the element's mark is on (ticked, chosen, pressed); true without a mark.
 bool SendMarkOn(long long flg);
 // The flags with the element's mark set or cleared; unchanged without a mark.

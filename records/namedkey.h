@@ -6,12 +6,12 @@
 #include "store/query.h"
 
 // One row of a list that shows a name and carries a key (a templet, an attribute, a user).
-struct TNamedKey {
+struct NamedKey {
     long long id = 0;
     std::string name;
-    bool operator==(const TNamedKey &) const = default;
+    bool operator==(const NamedKey &) const = default;
 };
 
 // Runs a statement whose first two columns are a key and a name on dm->qryM and returns
 // its rows in order.
-std::vector<TNamedKey> ReadNamedKeys(const char *sql, const SqlParams &params = {});
+std::vector<NamedKey> ReadNamedKeys(const char *sql, const SqlParams &params = {});

@@ -3,8 +3,8 @@
 #include "app/udm.h"
 #include "store/transaction.h"
 
-std::vector<TProductRow> ReadProductRows() {
-    std::vector<TProductRow> out;
+std::vector<ProductRow> ReadProductRows() {
+    std::vector<ProductRow> out;
     Query &q = dm->qryM;
     for (q.Open("select pid,pnam,a.tid,tnam from prds a inner join tmps b on a.tid=b.tid "
                 "order by pid");
@@ -14,11 +14,11 @@ std::vector<TProductRow> ReadProductRows() {
     return out;
 }
 
-std::vector<TNamedKey> ReadAllTemplets() {
+std::vector<NamedKey> ReadAllTemplets() {
     return ReadNamedKeys("select tid,tnam from tmps order by tid");
 }
 
-std::vector<TNamedKey> ReadProductsOf(long long tid) {
+std::vector<NamedKey> ReadProductsOf(long long tid) {
     return ReadNamedKeys("select pid,pnam from prds where tid=? order by pid", {tid});
 }
 

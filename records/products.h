@@ -9,7 +9,7 @@
 // Database errors are not caught here; deleting a product is all or nothing.
 
 // A product as the editor lists it, with its templet's name.
-struct TProductRow {
+struct ProductRow {
     long long pid = 0;
     std::string pnam;
     long long tid = 0;
@@ -17,13 +17,13 @@ struct TProductRow {
 };
 
 // Every product whose templet exists, in the order the rows were created.
-std::vector<TProductRow> ReadProductRows();
+std::vector<ProductRow> ReadProductRows();
 
 // Every templet, of either kind.
-std::vector<TNamedKey> ReadAllTemplets();
+std::vector<NamedKey> ReadAllTemplets();
 
 // The products of one templet (the users of a user templet).
-std::vector<TNamedKey> ReadProductsOf(long long tid);
+std::vector<NamedKey> ReadProductsOf(long long tid);
 
 // Stores a new product and returns its pid.
 long long InsertProduct(long long tid, const std::string &pnam);

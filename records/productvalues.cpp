@@ -4,8 +4,8 @@
 #include "records/siteread.h"
 #include "store/transaction.h"
 
-std::vector<TProductEntry> ReadProductEntries() {
-    std::vector<TProductEntry> out;
+std::vector<ProductEntry> ReadProductEntries() {
+    std::vector<ProductEntry> out;
     Query &q = dm->qryM;
     for (q.Open("select pid,tid,pnam from prds order by pid"); !q.Eof(); q.Next())
         out.push_back({q.Int(0), q.Int(1), q.Str(2)});
@@ -13,14 +13,14 @@ std::vector<TProductEntry> ReadProductEntries() {
     return out;
 }
 
-std::vector<TNvRow> LoadValueRows(long long pid, long long tid) {
-    std::vector<TNvRow> rows;
+std::vector<ValueRow> LoadValueRows(long long pid, long long tid) {
+    std::vector<ValueRow> rows;
     Query &q = dm->qryM;
-    for (const TWAttribute &a : ReadTempletAttributes(q, tid))
+    for (const TempletAttribute &a : ReadTempletAttributes(q, tid))
         rows.push_back({a.iid, a.name, {}, false, false});
     for (q.Open("select iid,val from nvds where pid=? order by rowid", {pid}); !q.Eof(); q.Next()) {
         const long long iid = q.Int(0);
-        for (TNvRow &row : rows) {
+        for (ValueRow &row : rows) {
             if (row.iid == iid) {
                 row.stored = true;
                 row.val = q.Str(1);
@@ -32,15 +32,15 @@ std::vector<TNvRow> LoadValueRows(long long pid, long long tid) {
     return rows;
 }
 
-void SaveValues(long long pid, std::vector<TNvRow> &rows) {
+void SaveValues(long long pid, std::vector<ValueRow> &rows) {
     bool any = false;
-    for (const TNvRow &row : rows)
+    for (const ValueRow &row : rows)
         any = any || row.changed;
     if (!any)
         return;
     Query &q = dm->qryM;
     Transaction t(dm->conn);
-    for (const TNvRow &row : rows) {
+    for (const ValueRow &row : rows) {
         if (!row.changed)
             continue;
         if (row.stored)
@@ -49,7 +49,7 @@ void SaveValues(long long pid, std::vector<TNvRow> &rows) {
             q.Exec("insert into nvds(pid,iid,val) values(?,?,?)", {pid, row.iid, row.val});
     }
     t.Commit();
-    for (TNvRow &row : rows) {
+    for (ValueRow &row : rows) {
         if (row.changed) {
             row.stored = true;
             row.changed = false;

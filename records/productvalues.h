@@ -7,17 +7,17 @@
 // errors are not caught here; one save is all or nothing.
 
 // A product as the editor's product list offers it.
-struct TProductEntry {
+struct ProductEntry {
     long long pid = 0;
     long long tid = 0;
     std::string pnam;
 };
 
 // Every product of either kind of templet, in the order the rows were created.
-std::vector<TProductEntry> ReadProductEntries();
+std::vector<ProductEntry> ReadProductEntries();
 
 // One attribute of the shown product with its value and marks.
-struct TNvRow {
+struct ValueRow {
     long long iid = 0;
     std::string inam;
     std::string val;       // empty when the product has none
@@ -27,10 +27,10 @@ struct TNvRow {
 
 // One row per attribute of templet tid with product pid's values; when two nvds rows name
 // the same attribute, the one read last wins.
-std::vector<TNvRow> LoadValueRows(long long pid, long long tid);
+std::vector<ValueRow> LoadValueRows(long long pid, long long tid);
 
 // Writes the changed rows of product pid: an insert for a row not yet stored, an update
 // otherwise. Once everything is written the marks follow: each written row is stored and
 // no longer changed. On an error nothing is written and no mark changes, so a later save
 // writes the same rows again and never inserts a second row for one attribute.
-void SaveValues(long long pid, std::vector<TNvRow> &rows);
+void SaveValues(long long pid, std::vector<ValueRow> &rows);

@@ -111,8 +111,8 @@ std::vector<SiteRecord> ReadTempletSites(Query &q, long long tid) {
     return sites;
 }
 
-std::vector<TWAttribute> ReadTempletAttributes(Query &q, long long tid) {
-    std::vector<TWAttribute> attributes;
+std::vector<TempletAttribute> ReadTempletAttributes(Query &q, long long tid) {
+    std::vector<TempletAttribute> attributes;
     if (tid <= 0)
         return attributes;
     for (q.Open("select iid,inam from itms where tid=? order by iid", {tid}); !q.Eof(); q.Next())

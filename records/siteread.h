@@ -24,4 +24,4 @@ std::optional<SiteRecord> ReadSite(Query &q, long long wid);
 // The websites of a templet in the order of their keys.
 std::vector<SiteRecord> ReadTempletSites(Query &q, long long tid);
 // A templet's attributes in key order: the one place they are read; none for tid 0.
-std::vector<TWAttribute> ReadTempletAttributes(Query &q, long long tid);
+std::vector<TempletAttribute> ReadTempletAttributes(Query &q, long long tid);

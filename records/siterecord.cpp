@@ -17,7 +17,7 @@ namespace {
 
 std::unordered_map<std::string, long long> AttributesOf(long long tid) {
     std::unordered_map<std::string, long long> names;
-    for (const TWAttribute &a : ReadTempletAttributes(dm->qryM, tid))
+    for (const TempletAttribute &a : ReadTempletAttributes(dm->qryM, tid))
         names.emplace(a.name, a.iid);  // the first of equal names
     return names;
 }
@@ -38,7 +38,7 @@ std::vector<SiteRecord> LoadTempletSites(long long tid) {
     return ReadTempletSites(dm->qryM, tid);
 }
 
-long long TAttributeNames::Find(int tag, const std::string &name) const {
+long long AttributeKeysByName::Find(int tag, const std::string &name) const {
     const auto &names = tag == 1 ? product : user;
     if (const auto it = names.find(name); it != names.end())
         return it->second;
@@ -61,16 +61,16 @@ long long UserTempletOf(long long tid) {
     return utid;
 }
 
-TAttributeNames LoadAttributeNames(long long tid) {
-    TAttributeNames names;
+AttributeKeysByName LoadAttributeNames(long long tid) {
+    AttributeKeysByName names;
     names.product = AttributesOf(tid);
     if (const long long utid = UserTempletOf(tid))
         names.user = AttributesOf(utid);
     return names;
 }
 
-long long StoreSiteRecord(long long tid, const SiteRecord &site, const TAttributeNames *byName,
-                          std::vector<TMissingBinding> *missing) {
+long long StoreSiteRecord(long long tid, const SiteRecord &site, const AttributeKeysByName *byName,
+                          std::vector<MissingBinding> *missing) {
     Query &q = dm->qryM;
     q.Exec("insert into wsit(tid,nam,url,tag) values(?,?,?,?)",
            {tid, site.nam, site.url, MembershipTag(site)});
@@ -97,7 +97,7 @@ long long StoreSiteRecord(long long tid, const SiteRecord &site, const TAttribut
     return wid;
 }
 
-std::optional<TSiteCopy> DuplicateWebsite(long long wid, const std::string &nam) {
+std::optional<SiteCopy> DuplicateWebsite(long long wid, const std::string &nam) {
     Query &q = dm->qryM;
     q.Open("select tid from wsit where wid=?", {wid});
     if (q.Eof()) {
@@ -113,7 +113,7 @@ std::optional<TSiteCopy> DuplicateWebsite(long long wid, const std::string &nam)
     site->nam = nam;
     const long long copy = StoreSiteRecord(tid, *site, nullptr, nullptr);
     tx.Commit();
-    return TSiteCopy{copy, tid, nam, MembershipTag(*site), site->url};
+    return SiteCopy{copy, tid, nam, MembershipTag(*site), site->url};
 }
 
 std::optional<std::string> WebsiteName(long long wid) {
@@ -126,8 +126,8 @@ std::optional<std::string> WebsiteName(long long wid) {
     return nam;
 }
 
-TTempletNames LoadTempletNames(long long tid) {
-    TTempletNames names;
+TempletNames LoadTempletNames(long long tid) {
+    TempletNames names;
     Query &q = dm->qryM;
     q.Open("select t.tnam,u.tnam from tmps t left join tmps u on u.tid=t.utid where t.tid=?",
            {tid});
@@ -148,9 +148,9 @@ bool IsTypedPassword(const TWElement &e) {
     return (e.flg & 31) == KindPassword && !(e.flg & FlagMask(kFlagPreDefined)) && !e.val.empty();
 }
 
-TImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites) {
-    const TAttributeNames names = LoadAttributeNames(tid);
-    TImportResult result;
+ImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites) {
+    const AttributeKeysByName names = LoadAttributeNames(tid);
+    ImportResult result;
     Transaction tx(dm->conn);
     for (SiteRecord site : sites) {
         for (TWUrl &u : site.urls)

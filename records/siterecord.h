@@ -24,20 +24,20 @@ std::vector<SiteRecord> LoadTempletSites(long long tid);
 long long UserTempletOf(long long tid);
 
 // Where a binding by attribute name could not be made.
-struct TMissingBinding {
+struct MissingBinding {
     std::string site, field;
     std::string attribute;  // "" when the element named none
 };
 
 // A templet's attributes by name, to bind elements by name: its own for submit URLs, its
 // user templet's for registration and login URLs.
-struct TAttributeNames {
+struct AttributeKeysByName {
     std::unordered_map<std::string, long long> product, user;
     // The key of the attribute of that name for a URL of action type tag: the exact name,
     // else the only one that differs in letter case alone; 0 when there is none.
     long long Find(int tag, const std::string &name) const;
 };
-TAttributeNames LoadAttributeNames(long long tid);
+AttributeKeysByName LoadAttributeNames(long long tid);
 
 // Stores a website of templet tid with its URLs (numbered in their order), elements,
 // options, checks, forms and meta, and returns its key. Its state keeps the marks of
@@ -45,11 +45,11 @@ TAttributeNames LoadAttributeNames(long long tid);
 // or, with byName, by attribute name (missing ones are appended to missing and stay
 // pre-defined without an attribute, so that a run names them). Runs inside the caller's
 // transaction.
-long long StoreSiteRecord(long long tid, const SiteRecord &site, const TAttributeNames *byName,
-                          std::vector<TMissingBinding> *missing);
+long long StoreSiteRecord(long long tid, const SiteRecord &site, const AttributeKeysByName *byName,
+                          std::vector<MissingBinding> *missing);
 
 // A website as stored: what a list row shows of it.
-struct TSiteCopy {
+struct SiteCopy {
     long long wid = 0;
     long long tid = 0;
     std::string nam;
@@ -59,16 +59,16 @@ struct TSiteCopy {
 
 // A copy of a website under a new name in its templet, with everything that describes it,
 // in one transaction; nothing when the website is gone.
-std::optional<TSiteCopy> DuplicateWebsite(long long wid, const std::string &nam);
+std::optional<SiteCopy> DuplicateWebsite(long long wid, const std::string &nam);
 
 // The stored name of a website; nothing when it is gone.
 std::optional<std::string> WebsiteName(long long wid);
 
 // The names of a templet and of its user templet ("" for none).
-struct TTempletNames {
+struct TempletNames {
     std::string templet, userTemplet;
 };
-TTempletNames LoadTempletNames(long long tid);
+TempletNames LoadTempletNames(long long tid);
 
 // Whether the element's own value is a path on this computer (a File element not bound to
 // an attribute) or a typed password: neither leaves the program in a websites file.
@@ -78,9 +78,9 @@ bool IsTypedPassword(const TWElement &e);
 // Adds websites to templet tid in one transaction, binding elements by attribute name.
 // A file of another computer is never uploaded from this one: the path that a File element
 // of the file named is dropped, and the element listed for the user to choose a file.
-struct TImportResult {
-    std::vector<TSiteCopy> added;  // in the file's order
-    std::vector<TMissingBinding> missing;
-    std::vector<TMissingBinding> uploads;  // File elements whose path was dropped
+struct ImportResult {
+    std::vector<SiteCopy> added;  // in the file's order
+    std::vector<MissingBinding> missing;
+    std::vector<MissingBinding> uploads;  // File elements whose path was dropped
 };
-TImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites);
+ImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites);

@@ -17,7 +17,7 @@ struct TWOption {
 
 // What the page says a field means (nvmeta): its id, its label's text, and its placeholder,
 // aria-label and title attributes.
-struct TWMeaning {
+struct ElementMeaning {
     std::string id, label, placeholder, arialabel, title;
     bool Empty() const {
         return id.empty() && label.empty() && placeholder.empty() && arialabel.empty() &&
@@ -35,7 +35,7 @@ struct TWElement {
     // Options of a select element or a radio group: taken from the page, or read from opts
     // for a stored element (saving writes them only with an element not yet stored).
     std::vector<TWOption> options;
-    TWMeaning meaning;
+    ElementMeaning meaning;
     // The bound attribute's name: read with a pre-defined element whose attribute exists,
     // or named by a websites file; nothing otherwise.
     std::optional<std::string> attribute;
@@ -63,7 +63,7 @@ struct TWUrl {
 };
 
 // An attribute of a templet, as a field may be bound to it.
-struct TWAttribute {
+struct TempletAttribute {
     long long iid = 0;
     std::string name;
 };

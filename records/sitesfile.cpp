@@ -236,7 +236,7 @@ class Reader {
         if (o.contains("meta")) {
             const QString at = path + ".meta";
             QJsonObject meta;
-            TWMeaning m;
+            ElementMeaning m;
             if (!Object(o.value("meta"), at, &meta) || !Text(meta, at, "id", &m.id, false) ||
                 !Text(meta, at, "label", &m.label, false) ||
                 !Text(meta, at, "placeholder", &m.placeholder, false) ||
@@ -348,7 +348,7 @@ QByteArray SitesToJson(const std::vector<SiteRecord> &sites, const std::string &
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool ParseSitesJson(const QByteArray &json, TSitesFile *out, QString *error) {
+bool ParseSitesJson(const QByteArray &json, SitesFile *out, QString *error) {
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError) {
@@ -376,7 +376,7 @@ bool ParseSitesJson(const QByteArray &json, TSitesFile *out, QString *error) {
         return false;
     }
     Reader r;
-    TSitesFile file;
+    SitesFile file;
     QJsonArray sites;
     if (!r.Text(root, "", "templet", &file.templet, false) ||
         !r.Array(root, "", "websites", &sites, true)) {

@@ -35,7 +35,7 @@ inline constexpr std::size_t kSitesFileMaxBytes = std::size_t{64} << 20;
 QByteArray SitesToJson(const std::vector<SiteRecord> &sites, const std::string &templet,
                        const std::string &userTemplet);
 
-struct TSitesFile {
+struct SitesFile {
     std::string templet;
     std::vector<SiteRecord> sites;
 };
@@ -43,4 +43,4 @@ struct TSitesFile {
 // Reads and checks a whole file; on any fault returns false with what and where it is in
 // error (for example "websites[2].urls[0].method: \"put\" is not a method."), and out is
 // left as it was.
-bool ParseSitesJson(const QByteArray &json, TSitesFile *out, QString *error);
+bool ParseSitesJson(const QByteArray &json, SitesFile *out, QString *error);

@@ -16,22 +16,22 @@ long long Num(int n) {
 }
 }  // namespace
 
-std::optional<TStoredSite> LoadWebsite(long long wid) {
+std::optional<StoredSite> LoadWebsite(long long wid) {
     Query &q = dm->qryM;
     q.Open("select tid,nam,tag from wsit where wid=?", {wid});
-    std::optional<TStoredSite> site;
+    std::optional<StoredSite> site;
     if (!q.Eof())
-        site = TStoredSite{q.Int(0), q.Str(1), q.Int(2)};
+        site = StoredSite{q.Int(0), q.Str(1), q.Int(2)};
     q.Close();
     return site;
 }
 
-std::optional<TTempletUser> LoadTempletUser(long long tid) {
+std::optional<TempletUser> LoadTempletUser(long long tid) {
     Query &q = dm->qryM;
     q.Open("select utid,uid from tmps where tid=?", {tid});
-    std::optional<TTempletUser> user;
+    std::optional<TempletUser> user;
     if (!q.Eof())
-        user = TTempletUser{q.Int(0), q.Int(1)};
+        user = TempletUser{q.Int(0), q.Int(1)};
     q.Close();
     return user;
 }
@@ -66,7 +66,7 @@ std::string AttributeName(long long iid) {
     return name;
 }
 
-std::vector<TWAttribute> TempletAttributes(long long tid) {
+std::vector<TempletAttribute> TempletAttributes(long long tid) {
     return ReadTempletAttributes(dm->qryM, tid);
 }
 

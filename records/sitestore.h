@@ -11,19 +11,19 @@
 // leaves the database and the records passed in as they were.
 
 // A stored website as the dialog loads it.
-struct TStoredSite {
+struct StoredSite {
     long long tid = 0;
     std::string nam;
     long long tag = 0;
 };
-std::optional<TStoredSite> LoadWebsite(long long wid);
+std::optional<StoredSite> LoadWebsite(long long wid);
 
 // The user templet and the user that a product templet names.
-struct TTempletUser {
+struct TempletUser {
     long long utid = 0;
     long long uid = 0;
 };
-std::optional<TTempletUser> LoadTempletUser(long long tid);
+std::optional<TempletUser> LoadTempletUser(long long tid);
 
 // A new website of templet tid; returns its key.
 long long InsertWebsite(long long tid, const std::string &nam);
@@ -46,7 +46,7 @@ std::vector<TWElement> LoadElements(long long uid);
 std::string AttributeName(long long iid);
 
 // The attributes of templet tid in key order; none for tid 0.
-std::vector<TWAttribute> TempletAttributes(long long tid);
+std::vector<TempletAttribute> TempletAttributes(long long tid);
 
 // Deletes a URL with its elements, their options and meanings, its success check and its
 // encoding.

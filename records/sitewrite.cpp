@@ -52,7 +52,7 @@ long long InsertElement(Query &q, long long uid, const TWElement &e, long long i
         for (const TWOption &o : e.options)
             q.Exec("insert into opts(eid,onam,oval) values(?,?,?)", {eid, o.onam, o.oval});
     }
-    const TWMeaning &m = e.meaning;
+    const ElementMeaning &m = e.meaning;
     if (!m.Empty())
         q.Exec(
             "insert or replace into nvmeta(eid,fid,label,placeholder,arialabel,title) "

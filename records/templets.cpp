@@ -5,8 +5,8 @@
 #include "store/sitedelete.h"
 #include "store/transaction.h"
 
-std::vector<TTempletEntry> ReadTempletEntries() {
-    std::vector<TTempletEntry> out;
+std::vector<TempletEntry> ReadTempletEntries() {
+    std::vector<TempletEntry> out;
     Query &q = dm->qryM;
     for (q.Open("select a.tid,tnam,pnam from tmps a left join prds b on a.uid=b.pid "
                 "order by a.tid");
@@ -20,23 +20,23 @@ std::string TempletEntryText(const std::string &tnam, const std::string &pnam) {
     return pnam.empty() ? tnam : tnam + " (" + pnam + ")";
 }
 
-std::vector<TNamedKey> ReadAttributes(long long tid) {
-    std::vector<TNamedKey> keys;
-    for (const TWAttribute &a : ReadTempletAttributes(dm->qryM, tid))
+std::vector<NamedKey> ReadAttributes(long long tid) {
+    std::vector<NamedKey> keys;
+    for (const TempletAttribute &a : ReadTempletAttributes(dm->qryM, tid))
         keys.push_back({a.iid, a.name});
     return keys;
 }
 
-std::vector<TNamedKey> ReadUserTemplets() {
+std::vector<NamedKey> ReadUserTemplets() {
     return ReadNamedKeys("select tid,tnam from tmps where tag=2 order by tid");
 }
 
-std::optional<TTempletRow> ReadTemplet(long long tid) {
+std::optional<TempletRow> ReadTemplet(long long tid) {
     Query &q = dm->qryM;
     q.Open("select tnam,utid,uid,tag from tmps where tid=?", {tid});
-    std::optional<TTempletRow> row;
+    std::optional<TempletRow> row;
     if (!q.Eof())
-        row = TTempletRow{q.Str(0), q.Int(1), q.Int(2), q.Int(3)};
+        row = TempletRow{q.Str(0), q.Int(1), q.Int(2), q.Int(3)};
     q.Close();
     return row;
 }

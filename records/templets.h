@@ -15,32 +15,32 @@ constexpr long long kUserTemplet = 2;
 
 // A templet as the editor lists it: its name and the name of its user, empty when the
 // templet has none or its user no longer exists.
-struct TTempletEntry {
+struct TempletEntry {
     long long tid = 0;
     std::string tnam;
     std::string pnam;
 };
 
 // Every templet, in the order the rows were created.
-std::vector<TTempletEntry> ReadTempletEntries();
+std::vector<TempletEntry> ReadTempletEntries();
 
 // The text of a templet's entry: the name, then " (" + user name + ")" when there is one.
 std::string TempletEntryText(const std::string &tnam, const std::string &pnam);
 
 // The attributes of a templet.
-std::vector<TNamedKey> ReadAttributes(long long tid);
+std::vector<NamedKey> ReadAttributes(long long tid);
 
 // Every user templet (kind 2).
-std::vector<TNamedKey> ReadUserTemplets();
+std::vector<NamedKey> ReadUserTemplets();
 
 // One stored templet.
-struct TTempletRow {
+struct TempletRow {
     std::string tnam;
     long long utid = 0;
     long long uid = 0;
     long long tag = 0;
 };
-std::optional<TTempletRow> ReadTemplet(long long tid);
+std::optional<TempletRow> ReadTemplet(long long tid);
 
 // Stores a new templet and returns its tid.
 long long InsertTemplet(const std::string &tnam, long long utid, long long uid, long long tag);

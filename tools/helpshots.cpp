@@ -28,7 +28,7 @@
 #include "store/query.h"
 #include "tools/sampledata.h"
 #include "ui/main/umain.h"
-#include "ui/main/ustart.h"
+#include "ui/main/windowservices.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareBrowserEnvironment();
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     gOutDir = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(gOutDir)) {
         std::fprintf(stderr, "quillmate-helpshots: cannot make %s\n", argv[1]);

@@ -38,7 +38,7 @@ TEST(Strings, TrimRemovesBlanksAndControlsAtBothEndsOnly) {
 }
 
 TEST(RegExTest, SharedModifiersAndGroups) {
-    TRegEx re;
+    RegularExpression re;
     re.ModifierI = true;
     // The attribute pattern: lazy, case-insensitive, dot across line breaks, back-reference.
     re.SetExpression(R"(\s+.*?name\s*=\s*(["']?)(.*?)\1\s+)");
@@ -64,7 +64,7 @@ TEST(RegExTest, SharedModifiersAndGroups) {
 }
 
 TEST(RegExTest, ExecNextWalksAllMatchesAndBytesPassThrough) {
-    TRegEx re;
+    RegularExpression re;
     re.SetExpression("[0-9]+");
     std::vector<std::string> found;
     for (bool ok = re.Exec("a1 b22 \xe9 c333"); ok; ok = re.ExecNext())

@@ -85,7 +85,7 @@ TEST_F(FirstRunTest, SubmitNowSendsTheProductToEveryDemoWebsite) {
 
     EXPECT_EQ(imagesAnswered, 1);
     for (int i = 0; i < frm.lvSites->topLevelItemCount(); ++i) {
-        TSiteItem *row = frm.SiteRow(i);
+        SiteItem *row = frm.SiteRow(i);
         EXPECT_TRUE(row->text(colSubmission).endsWith(": Succ!"))
             << row->text(colName).toStdString() << ": " << row->text(colSubmission).toStdString();
     }

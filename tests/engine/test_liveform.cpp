@@ -11,8 +11,8 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "engine/livevalues.h"
 #include "engine/siteurls.h"
-#include "engine/ulive.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/testserver.h"

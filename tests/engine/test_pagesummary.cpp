@@ -1,8 +1,8 @@
 // What an error page says, in a failure's reason.
 #include <gtest/gtest.h>
 
+#include "engine/pagecheck.h"
 #include "engine/pagesummary.h"
-#include "engine/upagecheck.h"
 
 namespace {
 

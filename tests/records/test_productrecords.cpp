@@ -203,9 +203,8 @@ TEST_F(TwoTemplets, ListsCarryTheirKeysAndNames) {
     EXPECT_EQ(texts,
               (std::vector<std::string>{"Users", "Books (alice)", "Music (alice)", "Films"}));
     EXPECT_EQ(entries[3].tid, orphan);
-    EXPECT_EQ(ReadUserTemplets(), (std::vector<TNamedKey>{{users, "Users"}}));
-    EXPECT_EQ(ReadAttributes(books),
-              (std::vector<TNamedKey>{{title, "title"}, {author, "author"}}));
+    EXPECT_EQ(ReadUserTemplets(), (std::vector<NamedKey>{{users, "Users"}}));
+    EXPECT_EQ(ReadAttributes(books), (std::vector<NamedKey>{{title, "title"}, {author, "author"}}));
     // A product whose templet is gone is not listed by the product editor.
     AddProduct(12345, "stray");
     const auto products = ReadProductRows();
@@ -219,7 +218,7 @@ TEST_F(TwoTemplets, ListsCarryTheirKeysAndNames) {
 // Rows of templet Books for product Novel: title stored ("War"), author not stored.
 class Values : public TwoTemplets {
   protected:
-    std::vector<TNvRow> Rows() { return LoadValueRows(novel, books); }
+    std::vector<ValueRow> Rows() { return LoadValueRows(novel, books); }
     std::string Stored(long long iid) {
         return Text("select val from nvds where pid=? and iid=?", {novel, iid});
     }

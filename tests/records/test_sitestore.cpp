@@ -359,7 +359,7 @@ TEST(LearnForm, TakesTheTargetEncodingFieldsAndMeanings) {
         "<form action=\"/find?old=1\"><input name=q></form>";
     const PageScan scan = ScanPage(page, "http://h/dir/page.html");
     ASSERT_EQ(scan.forms.size(), 2u);
-    const TLearnedForm learned = LearnForm(scan.forms[0]);
+    const LearnedForm learned = LearnForm(scan.forms[0]);
     EXPECT_EQ(learned.act, "http://h/dir/save?x=1");
     EXPECT_EQ(learned.met, 2);
     EXPECT_EQ(learned.enctype, "multipart/form-data");
@@ -455,7 +455,7 @@ TEST(LearnForm, ARefetchKeepsWhatTheUserSet) {
     }
 
     // What the user set is theirs; a value the page has, or a guess, is not.
-    const TRelearned own =
+    const Relearned own =
         KeepUserSettings({Field("bound", "", 1 | 32, 7), Field("guessed", "", 1 | 32 | 4096, 7),
                           Field("typed", "Mine", 1), Field("same", "p", 1), Field("empty", "", 1)},
                          {Field("bound", "", 1), Field("guessed", "", 1), Field("typed", "", 1),
@@ -463,7 +463,7 @@ TEST(LearnForm, ARefetchKeepsWhatTheUserSet) {
     EXPECT_EQ(own.usersOwn, (std::vector<bool>{true, false, true, false, false, false}));
     EXPECT_EQ(Shown(own.elements[1]), "guessed=/4129/7");
 
-    const TRelearned r = KeepUserSettings(
+    const Relearned r = KeepUserSettings(
         {Field("a", "", 1), Field("gone", "", 1), Field("gone", "", 1), Field("old", "", 1)},
         {Field("new", "", 1), Field("a", "", 1)});
     EXPECT_EQ(r.added, std::vector<std::string>{"new"});
@@ -477,7 +477,7 @@ TEST(LearnForm, ARefetchKeepsWhatTheUserSet) {
 // Bindings guessed for the open fields of a list; flag bits: 32 bound, 64 on an image, 128
 // live, 4096 guessed.
 TEST(GuessBindings, OnlyOpenFieldsAreGuessedAndAUsersBindingIsNotRepeated) {
-    const std::vector<TWAttribute> attributes = {
+    const std::vector<TempletAttribute> attributes = {
         {11, "Title"}, {12, "Description"}, {13, "Email"}, {14, "Price"}};
     const auto facts = [](const char *name, const char *label, const char *type = "text") {
         FieldFacts f;
@@ -531,7 +531,7 @@ TEST(GuessBindings, OnlyOpenFieldsAreGuessedAndAUsersBindingIsNotRepeated) {
         SCOPED_TRACE(c.what);
         std::vector<TWElement> elements = c.elements;
         std::vector<std::string> guesses;
-        for (const TGuess &g : GuessBindings(elements, c.facts, attributes, c.open))
+        for (const Guess &g : GuessBindings(elements, c.facts, attributes, c.open))
             guesses.push_back(g.field + " " + g.attrName + " " + (g.applied ? "1" : "0"));
         std::vector<std::string> got;
         for (const TWElement &e : elements)

@@ -85,7 +85,7 @@ TEST(SiteText, StoredBytesAreShownAsUtf8ElseLatin1) {
 }
 
 TEST(Batch, CountersAndSummaries) {
-    TBatchCount count;
+    BatchCount count;
     for (int r : {1, 2, 3, 1, 2, 2, 3})
         count.Add(r);
     EXPECT_EQ(count.succ, 2);
@@ -111,7 +111,7 @@ TEST(Batch, LoopWalksAllRowsOrStopsAfterTheWebsiteHandled) {
         std::vector<int> seen;
         std::vector<int> after;
         bool stop = false;
-        const TBatchCount count = RunBatch(
+        const BatchCount count = RunBatch(
             static_cast<int>(c.results.size()),
             [&](int pos) {
                 seen.push_back(pos);
@@ -134,13 +134,13 @@ TEST(Batch, LoopWalksAllRowsOrStopsAfterTheWebsiteHandled) {
 // interval has passed since they last ran, measured from the end of their run.
 TEST(Throttle, RunsTheEventsAtMostOncePerInterval) {
     using namespace std::chrono_literals;
-    TEventThrottle::Clock::time_point now{};
+    EventThrottle::Clock::time_point now{};
     std::vector<int> ranAt;  // ms
     const auto ms = [&] {
         return static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
     };
-    TEventThrottle throttle(
+    EventThrottle throttle(
         33ms,
         [&] {
             ranAt.push_back(ms());

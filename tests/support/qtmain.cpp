@@ -9,7 +9,7 @@
 int main(int argc, char **argv) {
     // Windows that run Browser websites need the browser's flags before the application.
     PrepareBrowserEnvironment();
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     MsgBoxTesting::Enable();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

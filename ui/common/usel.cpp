@@ -12,8 +12,8 @@
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
-#include "ui/common/ucreampanel.h"
-#include "ui/common/uwindowsize.h"
+#include "ui/common/creampanel.h"
+#include "ui/common/windowsize.h"
 
 namespace {
 constexpr int kNumberRole = Qt::UserRole;
@@ -24,7 +24,7 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Please select...");
     setFont(QFont("Arial", 8));
 
-    auto *panel = new TCreamPanel(this);
+    auto *panel = new CreamPanel(this);
     lblNote = new QLabel("Please select a URL type:", panel);
     lblNote->setObjectName("lblNote");
     lblNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -34,7 +34,7 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     lbItems->setFrameShape(QFrame::NoFrame);
     lbItems->setSelectionMode(QAbstractItemView::SingleSelection);
     QPalette cream = lbItems->palette();
-    cream.setColor(QPalette::Base, TCreamPanel::Cream());
+    cream.setColor(QPalette::Base, CreamPanel::Cream());
     lbItems->setPalette(cream);
     panel->SetFirstLine(lblNote);
 
@@ -44,7 +44,7 @@ TfrmSel::TfrmSel(QWidget *owner) : QDialog(owner) {
     panelLayout->addWidget(lblNote);
     panelLayout->addWidget(lbItems);
 
-    const TDialogButtons buttons = AddDialogButtons(this);
+    const DialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
 

@@ -8,13 +8,13 @@
 
 #include "app/dialogbuttons.h"
 #include "app/help.h"
-#include "ui/common/ucreampanel.h"
+#include "ui/common/creampanel.h"
 
 TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Please enter...");
     setFont(QFont("Arial", 8));
 
-    auto *panel = new TCreamPanel(this);
+    auto *panel = new CreamPanel(this);
     lblTitle = new QLabel(tit_.Set("Some reminder text here:"), panel);
     lblTitle->setObjectName("lblTitle");
     lblMsg = new QLabel(panel);
@@ -42,7 +42,7 @@ TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
     panelLayout->addWidget(edtTxt);
     panel->setFixedWidth(320);
 
-    const TDialogButtons buttons = AddDialogButtons(this);
+    const DialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
 

@@ -30,6 +30,6 @@ class TfrmTextInput : public QDialog {
     void btnOKClick();
 
   private:
-    TKeptText tit_;
-    TKeptText txt_;
+    KeptText tit_;
+    KeptText txt_;
 };

@@ -12,7 +12,7 @@
 #include "ui/main/umain.h"
 
 void TfrmMain::pmiShowAnswerClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (!row)
         return;
     if (FCurrent.pid == 0) {

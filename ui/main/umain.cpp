@@ -28,12 +28,12 @@
 #include "records/runlog.h"
 #include "records/sitedb.h"
 #include "records/sitetext.h"
+#include "ui/common/elidedlabel.h"
 #include "ui/common/filechooser.h"
+#include "ui/common/openaddress.h"
 #include "ui/common/uabout.h"
-#include "ui/common/uelidedlabel.h"
-#include "ui/common/uopenaddress.h"
-#include "ui/common/uwindowsize.h"
-#include "ui/main/uimages.h"
+#include "ui/common/windowsize.h"
+#include "ui/main/naviimages.h"
 #include "ui/product/udata.h"
 #include "ui/product/uproduct.h"
 #include "ui/product/utemplet.h"
@@ -173,7 +173,7 @@ void TfrmMain::BuildLayout() {
     sbPanel2->setObjectName("sbPanel2");
     sbPanel2->setFixedWidth(160);
     // Messages may quote a web page: shown as written, never as markup.
-    sbPanel3 = new TElidedLabel(this);
+    sbPanel3 = new ElidedLabel(this);
     sbPanel3->setObjectName("sbPanel3");
     pbRun = new QProgressBar(this);
     pbRun->setObjectName("pbRun");
@@ -398,13 +398,13 @@ void TfrmMain::LoadNavi(const TNaviData &keep) {
         for (qm.Open("select tid,utid,uid,tnam from tmps where tag=1 order by tid"); !qm.Eof();
              qm.Next()) {
             const TNaviData templet{0, qm.Int(0), qm.Int(1), qm.Int(2)};
-            auto *node = new TNaviItem(templet);
+            auto *node = new NaviItem(templet);
             node->setText(0, DecodeText(qm.Str(3)));
             node->setIcon(0, templetImage);
             tvNavi->addTopLevelItem(node);
             for (qn.Open("select pid,pnam from prds where tid=? order by pid", {templet.tid});
                  !qn.Eof(); qn.Next()) {
-                auto *child = new TNaviItem({qn.Int(0), templet.tid, templet.utid, templet.uid});
+                auto *child = new NaviItem({qn.Int(0), templet.tid, templet.utid, templet.uid});
                 child->setText(0, DecodeText(qn.Str(1)));
                 child->setIcon(0, productImage);
                 node->addChild(child);
@@ -424,7 +424,7 @@ void TfrmMain::LoadNavi(const TNaviData &keep) {
     for (int i = 0; i < tvNavi->topLevelItemCount() && keep.pid > 0; ++i) {
         QTreeWidgetItem *templet = tvNavi->topLevelItem(i);
         for (int j = 0; j < templet->childCount(); ++j) {
-            if (static_cast<TNaviItem *>(templet->child(j))->data.pid == keep.pid) {
+            if (static_cast<NaviItem *>(templet->child(j))->data.pid == keep.pid) {
                 pick = templet->child(j);
                 templet->setExpanded(true);
             }
@@ -440,8 +440,8 @@ void TfrmMain::ClearSiteList() {
     lvSites->clear();
 }
 
-TSiteItem *TfrmMain::NewSiteRow(const TWSite &site, const QString &name) {
-    auto *row = new TSiteItem(site);
+SiteItem *TfrmMain::NewSiteRow(const TWSite &site, const QString &name) {
+    auto *row = new SiteItem(site);
     row->setText(colName, name);
     row->setText(colMember, MemberText(site.tag));
     row->setText(colNotes, NotesText(site.tag));
@@ -456,15 +456,15 @@ void TfrmMain::AddSiteRow(const TWSite &site, const QString &name) {
 namespace {
 // New rows wait here until they are complete and join the list in one call; rows already in
 // the list repaint once. Also when an error ends a load early, so no row is lost.
-class TListFill {
+class ListFill {
   public:
-    explicit TListFill(QTreeWidget *list) : list_(list) {}
-    ~TListFill() {
+    explicit ListFill(QTreeWidget *list) : list_(list) {}
+    ~ListFill() {
         list_->addTopLevelItems(rows_);
         list_->viewport()->update();
     }
-    TListFill(const TListFill &) = delete;
-    TListFill &operator=(const TListFill &) = delete;
+    ListFill(const ListFill &) = delete;
+    ListFill &operator=(const ListFill &) = delete;
     void Add(QTreeWidgetItem *row) { rows_.append(row); }
 
   private:
@@ -474,7 +474,7 @@ class TListFill {
 }  // namespace
 
 void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
-    auto *navi = dynamic_cast<TNaviItem *>(node);
+    auto *navi = dynamic_cast<NaviItem *>(node);
     if (!navi)
         return;
     const TNaviData d = navi->data;
@@ -485,13 +485,13 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
     // get all their texts before they join the list, and rows that stay change their texts
     // with the model's notices off, followed by one repaint (fill, declared first, ends
     // last).
-    TListFill fill(lvSites);
+    ListFill fill(lvSites);
     if (!keepRows)
         ClearSiteList();
     const QSignalBlocker quiet(lvSites->model());
     if (keepRows) {
         for (int i = 0; i < lvSites->topLevelItemCount(); ++i) {
-            TSiteItem *row = SiteRow(i);
+            SiteItem *row = SiteRow(i);
             row->site.flg = 0;
             row->setText(colSubmission, {});
             row->setToolTip(colSubmission, {});
@@ -512,7 +512,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
              !qm.Eof(); qm.Next()) {
             TWSite site{qm.Int(0), qm.Int(3), 0, qm.Str(2)};
             site.regInDoubt = qm.Int(4) != 0;
-            TSiteItem *row = NewSiteRow(site, DecodeText(qm.Str(1)));
+            SiteItem *row = NewSiteRow(site, DecodeText(qm.Str(1)));
             if (site.regInDoubt) {
                 row->setText(colMember, "Registered?");
                 row->setToolTip(colMember, ReasonTip(kRegisterInDoubtTip));
@@ -529,7 +529,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
                      {FCurrent.pid});
              !qm.Eof(); qm.Next()) {
             const long long flg = qm.Int(1);
-            if (TSiteItem *row = FindSiteItem(qm.Int(0))) {
+            if (SiteItem *row = FindSiteItem(qm.Int(0))) {
                 row->site.flg = static_cast<int>(flg);
                 const std::string dating = qm.Str(2);
                 const std::string key = std::to_string(flg) + ':' + dating;
@@ -546,7 +546,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         }
         const std::unordered_map<long long, std::string> reasons = LoadReasons(FCurrent.pid);
         for (const auto &[wid, reason] : reasons) {
-            TSiteItem *row = FindSiteItem(wid);
+            SiteItem *row = FindSiteItem(wid);
             if (row && row->site.flg != 0)
                 row->setToolTip(
                     colSubmission,
@@ -554,7 +554,7 @@ void TfrmMain::tvNaviChange(QTreeWidgetItem *node) {
         }
         // What each outcome meant: in the notes, with the reason under it in their tip.
         for (const auto &[wid, stored] : LoadClasses(FCurrent.pid)) {
-            TSiteItem *row = FindSiteItem(wid);
+            SiteItem *row = FindSiteItem(wid);
             if (!row || row->site.flg == 0 || stored.cls == OutcomeClass::None)
                 continue;
             row->site.cls = stored.cls;
@@ -589,18 +589,18 @@ void TfrmMain::ShowCounts() {
     sbPanel2->setText(QString::asprintf("Succ:%d, Fail:%d, All:%d", succ, fail, all));
 }
 
-TSiteItem *TfrmMain::FindSiteItem(long long wid) const {
+SiteItem *TfrmMain::FindSiteItem(long long wid) const {
     const auto it = FSiteIndex.find(wid);
     return it == FSiteIndex.end() ? nullptr : it->second;
 }
 
-TSiteItem *TfrmMain::SiteRow(int pos) const {
-    return static_cast<TSiteItem *>(lvSites->topLevelItem(pos));
+SiteItem *TfrmMain::SiteRow(int pos) const {
+    return static_cast<SiteItem *>(lvSites->topLevelItem(pos));
 }
 
-TSiteItem *TfrmMain::SelectedSite() const {
+SiteItem *TfrmMain::SelectedSite() const {
     const auto selected = lvSites->selectedItems();
-    return selected.isEmpty() ? nullptr : static_cast<TSiteItem *>(selected.first());
+    return selected.isEmpty() ? nullptr : static_cast<SiteItem *>(selected.first());
 }
 
 void TfrmMain::lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos) {
@@ -692,7 +692,7 @@ void TfrmMain::miAddSiteClick() {
 }
 
 void TfrmMain::miModifySiteClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (!row) {
         MsgBox(this, "Please select a website item first.", "Note", QMessageBox::Information);
         return;
@@ -700,7 +700,7 @@ void TfrmMain::miModifySiteClick() {
     EditSite(row);
 }
 
-void TfrmMain::EditSite(TSiteItem *row) {
+void TfrmMain::EditSite(SiteItem *row) {
     TfrmSite dlg(this);
     dlg.SetSiteID(row->site.wid);
     dlg.exec();
@@ -711,7 +711,7 @@ void TfrmMain::EditSite(TSiteItem *row) {
     KeepSiteRowInView(row);
 }
 
-void TfrmMain::KeepSiteRowInView(TSiteItem *row) {
+void TfrmMain::KeepSiteRowInView(SiteItem *row) {
     if (!row)
         return;
     lvSites->setCurrentItem(row);
@@ -728,12 +728,12 @@ void TfrmMain::miDelSiteClick() {
         return;
     // The selection is taken first: removing a row moves the current row, and with it the
     // selection, to a neighbour, which must not be deleted as well.
-    std::vector<TSiteItem *> selected;
+    std::vector<SiteItem *> selected;
     for (int i = lvSites->topLevelItemCount() - 1; i >= 0; --i) {
         if (SiteRow(i)->isSelected())
             selected.push_back(SiteRow(i));
     }
-    for (TSiteItem *row : selected) {
+    for (SiteItem *row : selected) {
         DeleteWebsite(row->site.wid);
         FSiteIndex.erase(row->site.wid);
         delete row;
@@ -748,7 +748,7 @@ void TfrmMain::miDelSiteClick() {
 }
 
 void TfrmMain::pmiOpenWebsiteClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (!row || row->site.url.empty())
         return;
     const QString address = DecodeText(row->site.url).trimmed();
@@ -757,7 +757,7 @@ void TfrmMain::pmiOpenWebsiteClick() {
 }
 
 void TfrmMain::ToggleMark(int bit) {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (!row)
         return;
     const long long tag = SetBit(row->site.tag, bit, !GetBit(row->site.tag, bit));

@@ -10,7 +10,7 @@
 
 #include "engine/outcomeclass.h"
 #include "engine/runoptions.h"
-#include "ui/common/uelidedlabel.h"
+#include "ui/common/elidedlabel.h"
 
 class QAction;
 class QLabel;
@@ -19,7 +19,7 @@ class QProgressBar;
 class QSplitter;
 class QTreeWidget;
 class ParallelRun;
-class TEventThrottle;
+class EventThrottle;
 class SiteRunJob;
 
 // The data of one navigation tree node: a templet node has pid 0.
@@ -43,16 +43,16 @@ struct TWSite {
 };
 
 // A tree node, owning its TNaviData.
-class TNaviItem : public QTreeWidgetItem {
+class NaviItem : public QTreeWidgetItem {
   public:
-    explicit TNaviItem(const TNaviData &d) : data(d) {}
+    explicit NaviItem(const TNaviData &d) : data(d) {}
     TNaviData data;
 };
 
 // A website list row, owning its TWSite.
-class TSiteItem : public QTreeWidgetItem {
+class SiteItem : public QTreeWidgetItem {
   public:
-    explicit TSiteItem(const TWSite &s) : site(s) {}
+    explicit SiteItem(const TWSite &s) : site(s) {}
     TWSite site;
 };
 
@@ -72,7 +72,7 @@ class TfrmMain : public QMainWindow {
     // Refills the tree and chooses keep's product again when it still exists; otherwise
     // chooses as LoadNavi does.
     void LoadNavi(const TNaviData &keep);
-    TSiteItem *FindSiteItem(long long wid) const;
+    SiteItem *FindSiteItem(long long wid) const;
     void ShowMsg(const QString &text);
     // Panel 2: the chosen product's successes, failures and websites, counted from the list's
     // rows, so that it always agrees with the list; empty without a chosen product.
@@ -80,17 +80,17 @@ class TfrmMain : public QMainWindow {
     void AppHint(const QString &hint);
 
     // Per-row operations of the batch runs.
-    int SubmitSite(TSiteItem *row);
-    int RegisterSite(TSiteItem *row);
-    void ResetSubmitFlg(TSiteItem *row);
-    void ResetRegState(TSiteItem *row);
+    int SubmitSite(SiteItem *row);
+    int RegisterSite(SiteItem *row);
+    void ResetSubmitFlg(SiteItem *row);
+    void ResetRegState(SiteItem *row);
 
-    TSiteItem *SiteRow(int pos) const;
-    std::vector<TSiteItem *> AllRows() const;
+    SiteItem *SiteRow(int pos) const;
+    std::vector<SiteItem *> AllRows() const;
     // The run options of this window ("Action > Run Options..." keeps them per user).
     const RunOptions &Options() const { return FOptions; }
     void SetRunOptions(const RunOptions &options);
-    TSiteItem *SelectedSite() const;
+    SiteItem *SelectedSite() const;
     const TNaviData &Current() const { return FCurrent; }
     bool Running() const { return FRunning; }
 
@@ -115,7 +115,7 @@ class TfrmMain : public QMainWindow {
     QLabel *sbPanel1;
     QLabel *sbPanel2;
     // The message panel: a text too long for it is cut short, and whole in its tool tip.
-    TElidedLabel *sbPanel3;
+    ElidedLabel *sbPanel3;
     QProgressBar *pbRun;
     QMenu *pmSites;
 
@@ -190,7 +190,7 @@ class TfrmMain : public QMainWindow {
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    friend class TRunGuard;
+    friend class RunGuard;
 
     void FormCreate();
     void BuildLayout();
@@ -202,7 +202,7 @@ class TfrmMain : public QMainWindow {
     void RestoreWindowState();
     void SaveWindowState() const;
     // After a dialog: the website row it edited stays the selected row, in view.
-    void KeepSiteRowInView(TSiteItem *row);
+    void KeepSiteRowInView(SiteItem *row);
     void lvSitesMouseDown(Qt::MouseButton button, const QPoint &pos);
     void lvSitesDblClick();
     void ToggleMark(int bit);
@@ -210,9 +210,9 @@ class TfrmMain : public QMainWindow {
     void ReloadNaviAfterEditor();
     void ClearSiteList();
     // A complete row, indexed by its wid but not yet in the list.
-    TSiteItem *NewSiteRow(const TWSite &site, const QString &name);
+    SiteItem *NewSiteRow(const TWSite &site, const QString &name);
     void AddSiteRow(const TWSite &site, const QString &name);
-    void EditSite(TSiteItem *row);
+    void EditSite(SiteItem *row);
     // Runs a job over its rows, several websites at a time unless one is asked for; returns
     // when every row is done.
     // False when the run stopped because the database could not be written (the user was
@@ -236,8 +236,8 @@ class TfrmMain : public QMainWindow {
     // Every command but "Stop!": disabled while a run is under way.
     std::vector<QAction *> FCommands;
     // wid -> its row, so that loading a product's log stays linear in the list size.
-    std::unordered_map<long long, TSiteItem *> FSiteIndex;
+    std::unordered_map<long long, SiteItem *> FSiteIndex;
     // Set during a batch run: pending events run at a limited rate instead of at every
     // ShowMsg.
-    TEventThrottle *FEvents = nullptr;
+    EventThrottle *FEvents = nullptr;
 };

@@ -16,14 +16,14 @@
 #include "app/dialogbuttons.h"
 #include "app/help.h"
 #include "records/valuetext.h"
-#include "ui/product/ureportlist.h"
+#include "ui/product/reportlist.h"
 
 namespace {
 enum { colName = 0, colValue = 1 };
 
 // A list cell holds one line: the value's line breaks are shown as blanks. A password
 // shows as dots.
-QString CellText(const TNvRow &row) {
+QString CellText(const ValueRow &row) {
     if (IsPasswordAttribute(row.inam) && !row.val.empty())
         return MaskedValueText();
     QString text = ValueFieldText(row.val);
@@ -115,7 +115,7 @@ TfrmProductData::TfrmProductData(QWidget *owner) : QDialog(owner) {
 
     cbProducts->addItem("--- Product Lists ---");
     entries_ = ReadProductEntries();
-    for (const TProductEntry &p : entries_)
+    for (const ProductEntry &p : entries_)
         cbProducts->addItem(DecodeText(p.pnam));
     cbProducts->setCurrentIndex(0);
 
@@ -142,12 +142,12 @@ void TfrmProductData::cbProductsChange() {
     } catch (const std::exception &e) {
         // The list still holds the shown product's rows: the product list names it again.
         cbProducts->setCurrentIndex(shownEntry_);
-        TApplication::ShowException(e);
+        Application::ShowException(e);
     }
 }
 
 void TfrmProductData::ShowProduct(int entry) {
-    std::vector<TNvRow> rows;
+    std::vector<ValueRow> rows;
     long long pid = 0;
     long long tid = 0;
     if (entry > 0) {
@@ -160,7 +160,7 @@ void TfrmProductData::ShowProduct(int entry) {
     shownEntry_ = entry;
     rows_ = std::move(rows);
     lvNvs->clear();
-    for (const TNvRow &row : rows_) {
+    for (const ValueRow &row : rows_) {
         auto *item = new QTreeWidgetItem;
         item->setText(colName, DecodeText(row.inam));
         item->setText(colValue, CellText(row));
@@ -237,7 +237,7 @@ void TfrmProductData::lvNvsSelectItem() {
 
 void TfrmProductData::GiveValue(int pos) {
     const QString typed = FieldText();
-    TNvRow &row = rows_[pos];
+    ValueRow &row = rows_[pos];
     // The stored bytes go back unchanged unless the user edited the text.
     row.val = typed == fieldText_ ? fieldBytes_ : FieldTextValue(typed);
     row.changed = true;
@@ -269,7 +269,7 @@ void TfrmProductData::done(int result) {
             GiveValue(pos);
         SaveValues();
     } catch (const std::exception &e) {
-        TApplication::ShowException(e);
+        Application::ShowException(e);
         return;
     }
     QDialog::done(result);

@@ -28,7 +28,7 @@ class TfrmProductData : public QDialog {
     // The product whose values the list holds, 0 while none is shown.
     long long ShownProduct() const { return pid_; }
     // The list's rows with their marks, in list order.
-    const std::vector<TNvRow> &Rows() const { return rows_; }
+    const std::vector<ValueRow> &Rows() const { return rows_; }
     // Shows product pid's values, as choosing its entry does; nothing for an unknown pid.
     void ShowProductOf(long long pid);
     // The field the selected row's value is edited in: mmVal, or edtSecret for a password
@@ -74,11 +74,11 @@ class TfrmProductData : public QDialog {
     // Gives the field's text to row pos, as "Set Value" does.
     void GiveValue(int pos);
 
-    std::vector<TProductEntry> entries_;  // entry i + 1 of cbProducts
+    std::vector<ProductEntry> entries_;  // entry i + 1 of cbProducts
     long long pid_ = 0;
     long long tid_ = 0;
     int shownEntry_ = 0;
-    std::vector<TNvRow> rows_;  // parallel to the rows of lvNvs
+    std::vector<ValueRow> rows_;  // parallel to the rows of lvNvs
     // The stored bytes of the value the field shows, given back unless the user edits it.
     std::string fieldBytes_;
     QString fieldText_;

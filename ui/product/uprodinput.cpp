@@ -11,7 +11,7 @@
 #include "app/dialogbuttons.h"
 #include "app/help.h"
 #include "records/products.h"
-#include "ui/product/ucombo.h"
+#include "ui/product/keyedcombo.h"
 
 TfrmProdInput::TfrmProdInput(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Please enter...");
@@ -44,7 +44,7 @@ TfrmProdInput::TfrmProdInput(QWidget *owner) : QDialog(owner) {
     grid->addWidget(lblTemplet, 1, 0);
     grid->addWidget(cbTemplet, 1, 1);
     grid->setColumnMinimumWidth(1, 220);
-    const TDialogButtons buttons = AddDialogButtons(this);
+    const DialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);
@@ -57,7 +57,7 @@ TfrmProdInput::TfrmProdInput(QWidget *owner) : QDialog(owner) {
     edtPName->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("product.html"); });
 
-    for (const TNamedKey &t : ReadAllTemplets())
+    for (const NamedKey &t : ReadAllTemplets())
         AppendEntry(cbTemplet, t.name, t.id);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmProdInput::btnOKClick);

@@ -37,5 +37,5 @@ class TfrmProdInput : public QDialog {
     void btnOKClick();
 
   private:
-    TKeptText pnam_;
+    KeptText pnam_;
 };

@@ -10,16 +10,16 @@
 #include "app/help.h"
 #include "records/deleteuse.h"
 #include "records/products.h"
-#include "ui/common/urowkey.h"
-#include "ui/product/uconfirmdelete.h"
+#include "ui/common/rowkey.h"
+#include "ui/product/confirmdelete.h"
+#include "ui/product/reportlist.h"
 #include "ui/product/uprodinput.h"
-#include "ui/product/ureportlist.h"
 
 namespace {
 enum { colPName = 0, colTName = 1 };  // AddKeyedRow shows the name in column 0
 
-TKeyedItem *AddProductRow(QTreeWidget *list, const TProductRow &p) {
-    TKeyedItem *row = AddKeyedRow(list, p.pid, p.pnam);
+KeyedItem *AddProductRow(QTreeWidget *list, const ProductRow &p) {
+    KeyedItem *row = AddKeyedRow(list, p.pid, p.pnam);
     row->tid = p.tid;
     row->setText(colTName, DecodeText(p.tnam));
     return row;
@@ -69,7 +69,7 @@ TfrmProduct::TfrmProduct(QWidget *owner) : QDialog(owner) {
     AddHelpKey(this, [this] { btnHelpClick(); });
     lvProducts->setFocus();
 
-    for (const TProductRow &p : ReadProductRows())
+    for (const ProductRow &p : ReadProductRows())
         AddProductRow(lvProducts, p);
 
     connect(btnNew, &QPushButton::clicked, this, &TfrmProduct::btnNewClick);
@@ -87,12 +87,12 @@ void TfrmProduct::btnNewClick() {
     if (dlg.exec() != QDialog::Accepted)
         return;
     const long long pid = InsertProduct(dlg.TID(), dlg.PNam());
-    TKeyedItem *row = AddProductRow(lvProducts, {pid, dlg.PNam(), dlg.TID(), dlg.TNam()});
+    KeyedItem *row = AddProductRow(lvProducts, {pid, dlg.PNam(), dlg.TID(), dlg.TNam()});
     SelectRow(lvProducts, row);
 }
 
 void TfrmProduct::btnEditClick() {
-    TKeyedItem *row = SelectedRow(lvProducts);
+    KeyedItem *row = SelectedRow(lvProducts);
     if (!row)
         return;
     TfrmProdInput dlg(this);

@@ -12,7 +12,7 @@
 #include "app/help.h"
 #include "records/products.h"
 #include "records/templets.h"
-#include "ui/product/ucombo.h"
+#include "ui/product/keyedcombo.h"
 
 TfrmTempInput::TfrmTempInput(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Please enter...");
@@ -46,7 +46,7 @@ TfrmTempInput::TfrmTempInput(QWidget *owner) : QDialog(owner) {
     grid->addWidget(lblUser, 2, 0);
     grid->addWidget(cbUser, 2, 1, 1, 2);
     grid->setColumnMinimumWidth(1, 180);
-    const TDialogButtons buttons = AddDialogButtons(this);
+    const DialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);
@@ -59,7 +59,7 @@ TfrmTempInput::TfrmTempInput(QWidget *owner) : QDialog(owner) {
     edtTNam->setFocus();
     AddHelpKey(this, [] { ShowHelpTopic("templet.html"); });
 
-    for (const TNamedKey &t : ReadUserTemplets())
+    for (const NamedKey &t : ReadUserTemplets())
         AppendEntry(cbTemplet, t.name, t.id);
 
     connect(cbIsUserTemplet, &QCheckBox::toggled, this, &TfrmTempInput::cbIsUserTempletClick);
@@ -105,7 +105,7 @@ void TfrmTempInput::cbTempletChange() {
     if (utid == 0)
         return;
     cbUser->clear();
-    for (const TNamedKey &u : ReadProductsOf(utid))
+    for (const NamedKey &u : ReadProductsOf(utid))
         AppendEntry(cbUser, u.name, u.id);
 }
 

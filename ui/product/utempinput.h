@@ -48,5 +48,5 @@ class TfrmTempInput : public QDialog {
   private:
     void Refuse(const char *message, QWidget *focus);
 
-    TKeptText tnam_;
+    KeptText tnam_;
 };

@@ -13,11 +13,11 @@
 #include "app/help.h"
 #include "records/deleteuse.h"
 #include "records/templets.h"
-#include "ui/common/urowkey.h"
+#include "ui/common/rowkey.h"
 #include "ui/common/utextinput.h"
-#include "ui/product/ucombo.h"
-#include "ui/product/uconfirmdelete.h"
-#include "ui/product/ureportlist.h"
+#include "ui/product/confirmdelete.h"
+#include "ui/product/keyedcombo.h"
+#include "ui/product/reportlist.h"
 #include "ui/product/utempinput.h"
 
 TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
@@ -70,7 +70,7 @@ TfrmTemplet::TfrmTemplet(QWidget *owner) : QDialog(owner) {
     cbTemplets->setFocus();
 
     cbTemplets->addItem("--- Templet Lists ---", QVariant::fromValue<qlonglong>(0));
-    for (const TTempletEntry &t : ReadTempletEntries())
+    for (const TempletEntry &t : ReadTempletEntries())
         AppendEntry(cbTemplets, TempletEntryText(t.tnam, t.pnam), t.tid);
     cbTemplets->setCurrentIndex(0);
 
@@ -90,7 +90,7 @@ void TfrmTemplet::cbTempletsChange() {
     // The attributes are read before anything changes, so a failed read leaves the editor
     // as it was.
     const long long tid = ChosenId(cbTemplets);
-    std::vector<TNamedKey> items;
+    std::vector<NamedKey> items;
     try {
         if (tid > 0)
             items = ReadAttributes(tid);
@@ -101,7 +101,7 @@ void TfrmTemplet::cbTempletsChange() {
     }
     tid_ = tid;
     lvItems->clear();
-    for (const TNamedKey &item : items)
+    for (const NamedKey &item : items)
         AddKeyedRow(lvItems, item.id, item.name);
 }
 
@@ -156,7 +156,7 @@ void TfrmTemplet::btnNewItemClick() {
 }
 
 void TfrmTemplet::lvItemsDblClick() {
-    TKeyedItem *row = SelectedRow(lvItems);
+    KeyedItem *row = SelectedRow(lvItems);
     if (!row)
         return;
     TfrmTextInput dlg(this);

@@ -106,7 +106,7 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     grid->addWidget(cbImage, 5, 1);
     grid->addWidget(cbLive, 6, 1);
     grid->setColumnMinimumWidth(1, 260);
-    const TDialogButtons buttons = AddDialogButtons(this);
+    const DialogButtons buttons = AddDialogButtons(this);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);
@@ -126,12 +126,12 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     connect(btnBrowse, &QPushButton::clicked, this, &TfrmInput::btnBrowseClick);
     // Choosing an option of a group that sends nothing means it is to send that option.
     connect(cbCustom, &QComboBox::activated, this, [this](int index) {
-        if (sendMark_ == TSendMark::Chosen && index >= 0)
+        if (sendMark_ == SendMark::Chosen && index >= 0)
             cbSend->setChecked(true);
     });
     // So does binding it to an attribute: the attribute's value is the option sent.
     connect(cbPre, &QComboBox::activated, this, [this](int index) {
-        if (sendMark_ == TSendMark::Chosen && index >= 0)
+        if (sendMark_ == SendMark::Chosen && index >= 0)
             cbSend->setChecked(true);
     });
     connect(btnOK, &QPushButton::clicked, this, &TfrmInput::btnOKClick);
@@ -254,30 +254,30 @@ void TfrmInput::SetIsFile(bool on) {
     rbPreClick();
 }
 
-void TfrmInput::SetSendMark(TSendMark mark, bool on) {
+void TfrmInput::SetSendMark(SendMark mark, bool on) {
     sendMark_ = mark;
     switch (mark) {
-        case TSendMark::None:
+        case SendMark::None:
             break;
-        case TSendMark::Ticked:
+        case SendMark::Ticked:
             cbSend->setText("Ticked: the check box is sent");
             break;
-        case TSendMark::Chosen:
+        case SendMark::Chosen:
             cbSend->setText("Chosen: the option above is sent");
             break;
-        case TSendMark::Pressed:
+        case SendMark::Pressed:
             cbSend->setText("Pressed: this button submits the form");
             cbSend->setToolTip(
                 "Only one button of a form is pressed: choosing this one "
                 "unpresses the others");
             break;
     }
-    cbSend->setVisible(mark != TSendMark::None);
-    cbSend->setChecked(mark == TSendMark::None || on);
+    cbSend->setVisible(mark != SendMark::None);
+    cbSend->setChecked(mark == SendMark::None || on);
 }
 
 bool TfrmInput::SendOn() const {
-    return sendMark_ == TSendMark::None || cbSend->isChecked();
+    return sendMark_ == SendMark::None || cbSend->isChecked();
 }
 
 void TfrmInput::SetIsSelector(bool on) {
@@ -287,7 +287,7 @@ void TfrmInput::SetIsSelector(bool on) {
                           : QString());
 }
 
-void TfrmInput::SetMeaning(const TWMeaning &meaning) {
+void TfrmInput::SetMeaning(const ElementMeaning &meaning) {
     const std::pair<const char *, const std::string *> parts[] = {
         {"label", &meaning.label},
         {"aria-label", &meaning.arialabel},
@@ -339,7 +339,7 @@ int TfrmInput::AppendEntry(QComboBox *box, const QString &text) {
 }
 
 void TfrmInput::LoadAttributes(std::int64_t tid) {
-    for (const TWAttribute &a : ReadTempletAttributes(dm->qryN, tid)) {
+    for (const TempletAttribute &a : ReadTempletAttributes(dm->qryN, tid)) {
         const int i = AppendEntry(cbPre, DecodeText(a.name));
         cbPre->setItemData(i, QVariant::fromValue<qlonglong>(a.iid), kIidRole);
         cbPre->setItemData(i, Bytes(a.name), kNameRole);

@@ -57,11 +57,11 @@ class TfrmInput : public QDialog {
     bool IsFile() const { return isFile_; }
     // What decides whether the element is sent, and whether it is (ticked, chosen, pressed).
     // Choosing an option of a radio group or select that sends nothing makes it send.
-    void SetSendMark(TSendMark mark, bool on);
+    void SetSendMark(SendMark mark, bool on);
     bool SendOn() const;
     // What the page says the field means: its label (else aria-label, placeholder or title)
     // is shown under the name, all of it in the tool tip.
-    void SetMeaning(const TWMeaning &meaning);
+    void SetMeaning(const ElementMeaning &meaning);
     // The control has no name: the field shows the selector that finds it in the page.
     void SetIsSelector(bool on);
 
@@ -108,8 +108,8 @@ class TfrmInput : public QDialog {
     bool isSelect_ = false;
     bool isPassword_ = false;
     bool isFile_ = false;
-    TSendMark sendMark_ = TSendMark::None;
+    SendMark sendMark_ = SendMark::None;
     std::vector<std::string> optVals_;  // parallel to the entries of cbCustom
-    TKeptText nam_;
-    TKeptText custom_;
+    KeptText nam_;
+    KeptText custom_;
 };

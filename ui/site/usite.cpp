@@ -32,8 +32,8 @@
 #include "records/rememberedstore.h"
 #include "records/sitestore.h"
 #include "store/siteengine.h"
-#include "ui/common/urowkey.h"
-#include "ui/common/uwindowsize.h"
+#include "ui/common/rowkey.h"
+#include "ui/common/windowsize.h"
 #include "ui/site/uinput.h"
 #include "ui/site/uurl.h"
 
@@ -80,8 +80,8 @@ QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption
 }
 }  // namespace
 
-bool TUrlItem::operator<(const QTreeWidgetItem &other) const {
-    const TWUrl &o = static_cast<const TUrlItem &>(other).url;
+bool UrlItem::operator<(const QTreeWidgetItem &other) const {
+    const TWUrl &o = static_cast<const UrlItem &>(other).url;
     if (url.onu != o.onu)
         return url.onu < o.onu;
     const auto key = [](long long uid) {
@@ -275,7 +275,7 @@ void TfrmSite::SetSiteID(long long wid) {
         FUid = user->uid;
     }
     for (const TWUrl &u : LoadUrls(wid)) {
-        auto *row = new TUrlItem(u);
+        auto *row = new UrlItem(u);
         lvForms->addTopLevelItem(row);
         UpdateUrlRow(row);
     }
@@ -348,28 +348,28 @@ void TfrmSite::cbEngineChange() {
         StoreSiteEngine(dm->qryM, FSiteID, IsBrowser() ? PageEngine::Browser : PageEngine::Plain);
 }
 
-TUrlItem *TfrmSite::SelectedUrl() const {
+UrlItem *TfrmSite::SelectedUrl() const {
     const auto selected = lvForms->selectedItems();
-    return selected.isEmpty() ? nullptr : static_cast<TUrlItem *>(selected.first());
+    return selected.isEmpty() ? nullptr : static_cast<UrlItem *>(selected.first());
 }
 
-TUrlItem *TfrmSite::UrlRow(int pos) const {
-    return static_cast<TUrlItem *>(lvForms->topLevelItem(pos));
+UrlItem *TfrmSite::UrlRow(int pos) const {
+    return static_cast<UrlItem *>(lvForms->topLevelItem(pos));
 }
 
 int TfrmSite::UrlRowCount() const {
     return lvForms->topLevelItemCount();
 }
 
-TElementItem *TfrmSite::ElementRow(int pos) const {
-    return static_cast<TElementItem *>(lvNvs->topLevelItem(pos));
+ElementItem *TfrmSite::ElementRow(int pos) const {
+    return static_cast<ElementItem *>(lvNvs->topLevelItem(pos));
 }
 
 int TfrmSite::ElementRowCount() const {
     return lvNvs->topLevelItemCount();
 }
 
-void TfrmSite::UpdateUrlRow(TUrlItem *row) {
+void TfrmSite::UpdateUrlRow(UrlItem *row) {
     row->setText(colUrl, Shown(row->url.url));
     row->setText(colAction, Shown(row->url.act));
     // A cut address is shown whole in its tool tip.
@@ -387,8 +387,8 @@ void TfrmSite::ClearElements() {
     UpdateGuesses();
 }
 
-TElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
-    auto *row = new TElementItem(element);
+ElementItem *TfrmSite::AddElementRow(const TWElement &element, const std::string &attrName) {
+    auto *row = new ElementItem(element);
     lvNvs->addTopLevelItem(row);
     ShowElementRow(row, attrName);
     return row;
@@ -399,7 +399,7 @@ void TfrmSite::AddElementRows(const std::vector<TWElement> &elements) {
         AddElementRow(e, {});
 }
 
-void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
+void TfrmSite::ShowElementRow(ElementItem *row, const std::string &attrName) {
     const TWElement &e = row->element;
     row->setText(colElementName, Shown(e.nam));
     if (GetBit(e.flg, 6))
@@ -412,7 +412,7 @@ void TfrmSite::ShowElementRow(TElementItem *row, const std::string &attrName) {
     ShowGuessTip(row);
 }
 
-void TfrmSite::ShowElementNotes(TElementItem *row) {
+void TfrmSite::ShowElementNotes(ElementItem *row) {
     const TWElement &e = row->element;
     std::string notes = ElementNotes(e);
     // A proposal too unsure to apply shows with its confidence.
@@ -421,7 +421,7 @@ void TfrmSite::ShowElementNotes(TElementItem *row) {
     row->setText(colElementNotes, Shown(notes));
 }
 
-void TfrmSite::ShowGuessTip(TElementItem *row) {
+void TfrmSite::ShowGuessTip(ElementItem *row) {
     const QString tip = row->guess ? Shown(GuessTip(*row->guess)) : QString();
     for (int c = colElementName; c <= colElementNotes; ++c)
         row->setToolTip(c, tip);
@@ -429,9 +429,9 @@ void TfrmSite::ShowGuessTip(TElementItem *row) {
 
 void TfrmSite::UpdateGuesses() {
     int guessed = 0;
-    std::vector<TGuess> offered;
+    std::vector<Guess> offered;
     for (int i = 0; i < ElementRowCount(); ++i) {
-        const TElementItem *row = ElementRow(i);
+        const ElementItem *row = ElementRow(i);
         if (IsGuessed(row->element))
             ++guessed;
         if (row->guess && !row->guess->applied)
@@ -446,31 +446,31 @@ void TfrmSite::UpdateGuesses() {
     btnAcceptGuesses->setEnabled(guessed > 0);
     btnClearGuesses->setEnabled(guessed > 0);
     const bool offers =
-        std::any_of(offered.begin(), offered.end(), [](const TGuess &g) { return g.Offered(); });
+        std::any_of(offered.begin(), offered.end(), [](const Guess &g) { return g.Offered(); });
     if (!offers && focus == btnAcceptProposals)
         lvNvs->setFocus();
     btnAcceptProposals->setEnabled(offers);
 }
 
 void TfrmSite::btnAcceptProposalsClick() {
-    TUrlItem *urlRow = SelectedUrl();
+    UrlItem *urlRow = SelectedUrl();
     if (!urlRow)
         return;
-    std::vector<TElementItem *> rows;
+    std::vector<ElementItem *> rows;
     for (int i = 0; i < ElementRowCount(); ++i) {
-        TElementItem *row = ElementRow(i);
+        ElementItem *row = ElementRow(i);
         if (row->isSelected() && row->guess && row->guess->Offered())
             rows.push_back(row);
     }
     if (rows.empty()) {
         for (int i = 0; i < ElementRowCount(); ++i) {
-            TElementItem *row = ElementRow(i);
+            ElementItem *row = ElementRow(i);
             if (row->guess && row->guess->Offered())
                 rows.push_back(row);
         }
     }
-    for (TElementItem *row : rows) {
-        const TGuess guess = *row->guess;
+    for (ElementItem *row : rows) {
+        const Guess guess = *row->guess;
         AcceptOffer(row->element, guess);
         // Accepting a proposal is binding the field by hand.
         RememberBinding(KeysOf(FactsOfElement(row->element)), guess.attrName);
@@ -502,7 +502,7 @@ void TfrmSite::btnForgetBindingsClick() {
     ClearRememberedBindings();
 }
 
-void TfrmSite::SettleGuesses(TUrlItem *urlRow) {
+void TfrmSite::SettleGuesses(UrlItem *urlRow) {
     std::vector<const TWElement *> elements;
     for (int i = 0; i < ElementRowCount(); ++i)
         elements.push_back(&ElementRow(i)->element);
@@ -526,17 +526,17 @@ void TfrmSite::btnClearGuessesClick() {
 }
 
 void TfrmSite::EndGuesses(bool accept) {
-    TUrlItem *urlRow = SelectedUrl();
+    UrlItem *urlRow = SelectedUrl();
     if (!urlRow)
         return;
     bool changed = false;
     for (int i = 0; i < ElementRowCount(); ++i) {
-        TElementItem *row = ElementRow(i);
+        ElementItem *row = ElementRow(i);
         TWElement &e = row->element;
         if (!IsGuessed(e))
             continue;
         changed = true;
-        const std::optional<TGuess> guess = std::move(row->guess);
+        const std::optional<Guess> guess = std::move(row->guess);
         row->guess.reset();
         if (accept) {
             AcceptGuess(e);
@@ -556,12 +556,12 @@ void TfrmSite::EndGuesses(bool accept) {
 }
 
 void TfrmSite::EnableGetElement() {
-    const TUrlItem *row = SelectedUrl();
+    const UrlItem *row = SelectedUrl();
     btnGetElement->setEnabled(!row || row->url.met != 3);
 }
 
 void TfrmSite::btnAddFormClick() {
-    if (TUrlItem *row = SelectedUrl(); row && row->url.changed)
+    if (UrlItem *row = SelectedUrl(); row && row->url.changed)
         AskSaveWebForm(row);
     if (FSiteID <= 0) {
         lblNote->setText(kCreateFirst);
@@ -583,7 +583,7 @@ void TfrmSite::btnAddFormClick() {
     for (int i = 0; i < UrlRowCount(); ++i)
         u.onu = std::max(u.onu, UrlRow(i)->url.onu + 1);
     u.changed = true;
-    auto *row = new TUrlItem(u);
+    auto *row = new UrlItem(u);
     lvForms->addTopLevelItem(row);
     UpdateUrlRow(row);
     SortUrls();
@@ -592,7 +592,7 @@ void TfrmSite::btnAddFormClick() {
 }
 
 void TfrmSite::lvFormsDblClick() {
-    TUrlItem *row = SelectedUrl();
+    UrlItem *row = SelectedUrl();
     if (!row)
         return;
     TfrmURL dlg(this);
@@ -617,7 +617,7 @@ void TfrmSite::lvFormsDblClick() {
     EnableGetElement();
 }
 
-void TfrmSite::SelectUrlRow(TUrlItem *row) {
+void TfrmSite::SelectUrlRow(UrlItem *row) {
     lvForms->setCurrentItem(row);
     if (row)
         row->setSelected(true);
@@ -625,17 +625,17 @@ void TfrmSite::SelectUrlRow(TUrlItem *row) {
 }
 
 void TfrmSite::UrlSelectionChanged() {
-    TUrlItem *now = SelectedUrl();
+    UrlItem *now = SelectedUrl();
     if (now == FSelUrl)
         return;
-    TUrlItem *old = FSelUrl;
+    UrlItem *old = FSelUrl;
     FSelUrl = now;
     if (old) {
         try {
             lvFormsSelectItem(old, false);
         } catch (const std::exception &e) {
             // The row could not be saved: it stays the selected one, with its elements.
-            TApplication::ShowException(e);
+            Application::ShowException(e);
             const QSignalBlocker blocker(lvForms);
             lvForms->setCurrentItem(old);
             old->setSelected(true);
@@ -648,7 +648,7 @@ void TfrmSite::UrlSelectionChanged() {
         lvFormsSelectItem(now, true);
 }
 
-void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
+void TfrmSite::lvFormsSelectItem(UrlItem *row, bool selected) {
     if (!selected) {
         if (row->url.changed)
             AskSaveWebForm(row);
@@ -661,14 +661,14 @@ void TfrmSite::lvFormsSelectItem(TUrlItem *row, bool selected) {
     ShowElements(row);
 }
 
-void TfrmSite::ShowElements(TUrlItem *row) {
+void TfrmSite::ShowElements(UrlItem *row) {
     ClearElements();
     for (const TWElement &e : LoadElements(row->url.uid))
         AddElementRow(e, e.attribute.value_or(std::string()));
     UpdateGuesses();
 }
 
-void TfrmSite::RemoveUrlRow(TUrlItem *row) {
+void TfrmSite::RemoveUrlRow(UrlItem *row) {
     const bool wasSelected = row->isSelected();
     const QSignalBlocker blocker(lvForms);
     if (FSelUrl == row)
@@ -685,7 +685,7 @@ void TfrmSite::MoveItem(QTreeWidget *list, int direction) {
     const auto selected = list->selectedItems();
     if (selected.isEmpty())
         return;
-    auto *row = static_cast<TUrlItem *>(selected.first());
+    auto *row = static_cast<UrlItem *>(selected.first());
     const int pos = list->indexOfTopLevelItem(row);
     const int other = direction == 0 ? pos - 1 : pos + 1;
     if (other < 0 || other >= list->topLevelItemCount())
@@ -693,12 +693,12 @@ void TfrmSite::MoveItem(QTreeWidget *list, int direction) {
     // The whole website is numbered anew from the top, so that the order holds no gaps or
     // equal numbers that a run could read differently. The database first: when it fails,
     // the list keeps the order that is stored.
-    std::vector<TUrlItem *> order;
+    std::vector<UrlItem *> order;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-        order.push_back(static_cast<TUrlItem *>(list->topLevelItem(i)));
+        order.push_back(static_cast<UrlItem *>(list->topLevelItem(i)));
     std::swap(order[static_cast<std::size_t>(pos)], order[static_cast<std::size_t>(other)]);
     std::vector<long long> uids;
-    for (const TUrlItem *r : order)
+    for (const UrlItem *r : order)
         uids.push_back(r->url.uid);
     StoreUrlOrder(uids);
     for (std::size_t k = 0; k < order.size(); ++k)
@@ -720,7 +720,7 @@ void TfrmSite::btnDownClick() {
 }
 
 void TfrmSite::btnDelFormClick() {
-    TUrlItem *row = SelectedUrl();
+    UrlItem *row = SelectedUrl();
     if (!row)
         return;
     if (MsgBox(this, "Are you sure to delete this URL?", "Confirm", QMessageBox::Warning,
@@ -729,7 +729,7 @@ void TfrmSite::btnDelFormClick() {
     if (row->url.uid > 0)
         DeleteUrl(row->url.uid);
     const int pos = lvForms->indexOfTopLevelItem(row);
-    TUrlItem *next = nullptr;
+    UrlItem *next = nullptr;
     if (pos + 1 < UrlRowCount())
         next = UrlRow(pos + 1);
     else if (pos > 0)
@@ -746,10 +746,10 @@ void TfrmSite::btnDelFormClick() {
 }
 
 void TfrmSite::lvNvsDblClick() {
-    TUrlItem *urlRow = SelectedUrl();
+    UrlItem *urlRow = SelectedUrl();
     if (!urlRow)
         return;
-    TElementItem *row = nullptr;
+    ElementItem *row = nullptr;
     for (int i = 0; i < ElementRowCount() && !row; ++i) {
         if (ElementRow(i)->isSelected())
             row = ElementRow(i);
@@ -806,11 +806,11 @@ void TfrmSite::lvNvsDblClick() {
     }
     ShowElementRow(row, attrName);
     // One button of a form is pressed: choosing one unpresses the others.
-    if (SendMarkOf(e.flg) == TSendMark::Pressed && SendMarkOn(e.flg)) {
+    if (SendMarkOf(e.flg) == SendMark::Pressed && SendMarkOn(e.flg)) {
         for (int i = 0; i < ElementRowCount(); ++i) {
-            TElementItem *other = ElementRow(i);
+            ElementItem *other = ElementRow(i);
             TWElement &o = other->element;
-            if (other == row || SendMarkOf(o.flg) != TSendMark::Pressed)
+            if (other == row || SendMarkOf(o.flg) != SendMark::Pressed)
                 continue;
             o.flg = WithSendMark(o.flg, false);
             other->setText(colElementNotes, Shown(ElementNotes(o)));
@@ -826,10 +826,10 @@ void TfrmSite::btnDelElementClick() {
     if (MsgBox(this, "Are you sure to delete selected items?", "Confirm", QMessageBox::Warning,
                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    std::vector<TElementItem *> rows;
+    std::vector<ElementItem *> rows;
     std::vector<long long> eids;
     for (int i = ElementRowCount() - 1; i >= 0; --i) {
-        TElementItem *row = ElementRow(i);
+        ElementItem *row = ElementRow(i);
         if (!row->isSelected())
             continue;
         rows.push_back(row);
@@ -838,7 +838,7 @@ void TfrmSite::btnDelElementClick() {
     }
     // Rows leave the list only once their rows in the database are gone.
     DeleteElements(eids);
-    for (TElementItem *row : rows)
+    for (ElementItem *row : rows)
         delete row;
     UpdateGuesses();
 }
@@ -909,7 +909,7 @@ void TfrmSite::done(int result) {
     try {
         // Only the selected URL can hold unsaved edits: leaving it asks already. Guesses
         // stored before are asked about too: none goes into a run unseen.
-        if (TUrlItem *row = SelectedUrl(); row && row->url.changed) {
+        if (UrlItem *row = SelectedUrl(); row && row->url.changed) {
             if (!AskSaveWebForm(row, true))
                 return;
         } else if (row) {
@@ -919,7 +919,7 @@ void TfrmSite::done(int result) {
         }
         FormClose();
     } catch (const std::exception &e) {
-        TApplication::ShowException(e);
+        Application::ShowException(e);
         return;
     }
     QDialog::done(result);

@@ -19,21 +19,21 @@ class QTreeWidget;
 // A row of the URL list, owning its record; the list is kept in the records' order: by
 // order number, then by key, a URL not yet stored after the stored ones (it gets the
 // highest key when it is saved), as runs order them.
-class TUrlItem : public QTreeWidgetItem {
+class UrlItem : public QTreeWidgetItem {
   public:
-    explicit TUrlItem(const TWUrl &u) : url(u) {}
+    explicit UrlItem(const TWUrl &u) : url(u) {}
     bool operator<(const QTreeWidgetItem &other) const override;
     TWUrl url;
 };
 
 // A row of the element list, owning its record; the list shows the elements in the order a
 // run sends them: a page's order, or the stored order.
-class TElementItem : public QTreeWidgetItem {
+class ElementItem : public QTreeWidgetItem {
   public:
-    explicit TElementItem(const TWElement &e) : element(e) {}
+    explicit ElementItem(const TWElement &e) : element(e) {}
     TWElement element;
     // The binding proposed for it by the last "Get Element", applied or only offered.
-    std::optional<TGuess> guess;
+    std::optional<Guess> guess;
 };
 
 // Columns of the two lists.
@@ -61,18 +61,18 @@ class TfrmSite : public QDialog {
     long long SiteTag() const { return FSiteTag; }
 
     // For filling the lists from outside the dialog's own handlers (element extraction).
-    TUrlItem *SelectedUrl() const;
-    TUrlItem *UrlRow(int pos) const;
+    UrlItem *SelectedUrl() const;
+    UrlItem *UrlRow(int pos) const;
     int UrlRowCount() const;
-    TElementItem *ElementRow(int pos) const;
+    ElementItem *ElementRow(int pos) const;
     int ElementRowCount() const;
     // Shows a URL row's record again: address, action URL and notes.
-    void UpdateUrlRow(TUrlItem *row);
+    void UpdateUrlRow(UrlItem *row);
     // Empties the element list.
     void ClearElements();
     // Appends an element row for the record (with its in-memory options). attrName is shown
     // as "[name]" for a pre-defined element.
-    TElementItem *AddElementRow(const TWElement &element, const std::string &attrName = {});
+    ElementItem *AddElementRow(const TWElement &element, const std::string &attrName = {});
     // Appends a row per record, in their order (a whole page's form).
     void AddElementRows(const std::vector<TWElement> &elements);
     // Shows what is guessed and proposed in the element list, and enables the buttons that
@@ -112,7 +112,7 @@ class TfrmSite : public QDialog {
     void btnCreateClick();
     void btnAddFormClick();
     void lvFormsDblClick();
-    void lvFormsSelectItem(TUrlItem *row, bool selected);
+    void lvFormsSelectItem(UrlItem *row, bool selected);
     void btnUpClick();
     void btnDownClick();
     void btnDelFormClick();
@@ -133,7 +133,7 @@ class TfrmSite : public QDialog {
     // Before bindings by guess are stored, asks whether to keep them ("3 fields are bound by
     // guess (...). Keep the guesses?"): Yes accepts them, No clears them. Nothing is asked
     // when there are none.
-    void SettleGuesses(TUrlItem *row);
+    void SettleGuesses(UrlItem *row);
     void btnHelpClick();
     void cbEngineChange();
     // Whether the website is read and sent in a browser.
@@ -145,14 +145,14 @@ class TfrmSite : public QDialog {
     // stored login URLs and the page is not the login page itself (whatever the website's
     // registration state: a user may have an account already). A login URL that fails
     // throws, so that it is reported like a failed fetch.
-    void NeedLogin(TUrlItem *row);
+    void NeedLogin(UrlItem *row);
 
     // Stores a URL row with the whole element list.
-    void SaveWebForm(TUrlItem *row);
+    void SaveWebForm(UrlItem *row);
     // Asks whether to save a changed URL row; Yes saves it, No restores it (a stored one) or
     // drops it. With canCancel the question also offers Cancel, which changes nothing;
     // returns false when it was chosen.
-    bool AskSaveWebForm(TUrlItem *row, bool canCancel = false);
+    bool AskSaveWebForm(UrlItem *row, bool canCancel = false);
 
     // Offers a changed URL for saving, runs the closing work, then ends the dialog;
     // cancelling the question or a database error keeps it open. While "Get Element" is
@@ -175,31 +175,31 @@ class TfrmSite : public QDialog {
     void ResetNote();
     // Undoes a changed URL row's edits: a stored one shows what is stored again, one never
     // stored leaves the list.
-    void DiscardWebForm(TUrlItem *row);
+    void DiscardWebForm(UrlItem *row);
     bool CheckSiteInput();
     void MoveItem(QTreeWidget *list, int direction);
     void SortUrls();
     void UrlSelectionChanged();
-    void SelectUrlRow(TUrlItem *row);
-    void RemoveUrlRow(TUrlItem *row);
-    void ShowElements(TUrlItem *row);
-    void ShowElementRow(TElementItem *row, const std::string &attrName);
-    void ShowGuessTip(TElementItem *row);
+    void SelectUrlRow(UrlItem *row);
+    void RemoveUrlRow(UrlItem *row);
+    void ShowElements(UrlItem *row);
+    void ShowElementRow(ElementItem *row, const std::string &attrName);
+    void ShowGuessTip(ElementItem *row);
     // The notes column: the element's kind and marks, and a proposal too unsure to apply.
-    void ShowElementNotes(TElementItem *row);
+    void ShowElementNotes(ElementItem *row);
     void EndGuesses(bool accept);
     // Proposes bindings for the open elements of a form read from the page.
-    std::vector<TGuess> GuessFor(const TUrlItem *row, const PageForm &form,
-                                 std::vector<TWElement> &elements, const std::vector<bool> &open);
+    std::vector<Guess> GuessFor(const UrlItem *row, const PageForm &form,
+                                std::vector<TWElement> &elements, const std::vector<bool> &open);
     void EnableGetElement();
-    void GetElement(TUrlItem *row);
+    void GetElement(UrlItem *row);
     // Fetches and reads the row's page by plain HTTP, after an optional login; false when
     // Get Element stops there. A page without a usable form is read in a browser too.
-    bool FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,
+    bool FetchPlain(UrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,
                     std::vector<PageForm> &forms);
     void ProposeBrowser(const std::string &pageUrl, const std::vector<QWidget *> &editing,
                         std::vector<PageForm> &forms);
-    bool StillSelected(TUrlItem *row, const TWUrl &was) const;
+    bool StillSelected(UrlItem *row, const TWUrl &was) const;
 
     long long FSiteID = 0;
     long long FTid = 0;
@@ -211,8 +211,8 @@ class TfrmSite : public QDialog {
     // click's release selects the name, so that typing replaces it.
     bool FSelectNameOnRelease = false;
     // The URL row whose elements the element list shows while it is selected.
-    TUrlItem *FSelUrl = nullptr;
-    TKeptText name_;
+    UrlItem *FSelUrl = nullptr;
+    KeptText name_;
     // "Get Element" is fetching (a login or the page); a close asked meanwhile waits here.
     bool FFetching = false;
     std::optional<int> FCloseAsked;

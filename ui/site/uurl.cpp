@@ -87,7 +87,7 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     grid->addWidget(edtFailText, 4, 1, 1, 3);
     grid->setColumnMinimumWidth(1, 140);
     grid->setColumnMinimumWidth(3, 140);
-    const TDialogButtons buttons = AddDialogButtons(this, cbAction);
+    const DialogButtons buttons = AddDialogButtons(this, cbAction);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);

@@ -64,7 +64,7 @@ class TfrmURL : public QDialog {
     std::string url_;
     std::string action_;
     int method_ = 0;
-    TKeptText shown_;  // whichever of the two addresses edtURL shows
-    TKeptText okText_;
-    TKeptText failText_;
+    KeptText shown_;  // whichever of the two addresses edtURL shows
+    KeptText okText_;
+    KeptText failText_;
 };

@@ -10,11 +10,11 @@
 
 #include "app/msgbox.h"
 #include "tests/ui/common/modal.h"
-#include "ui/common/uelidedlabel.h"
-#include "ui/common/uopenaddress.h"
+#include "ui/common/elidedlabel.h"
+#include "ui/common/openaddress.h"
 #include "ui/common/usel.h"
 #include "ui/common/utextinput.h"
-#include "ui/common/uwindowsize.h"
+#include "ui/common/windowsize.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST(TfrmTextInput, PresetTextIsShownAndComesBackUnlessEdited) {
 // Widgets that draw their text themselves are read by assistive technology as the labels
 // they look like, with the whole text.
 TEST(ElidedLabel, IsALabelNamedWithItsWholeTextForAssistiveTechnology) {
-    TElidedLabel label;
+    ElidedLabel label;
     label.resize(60, 20);
     const QString texts[] = {"Done! Succ:40, Fail/Ignore:3, All:43", "Sending 3 of 8...", ""};
     for (const QString &text : texts) {

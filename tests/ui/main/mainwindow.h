@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 #include <ostream>
 
-#include "ui/common/uwindowsize.h"
+#include "ui/common/windowsize.h"
 #include "ui/main/umain.h"
 
 // Small helpers for driving the main window in tests.
@@ -24,7 +24,7 @@ inline void SelectRow(TfrmMain &frm, long long wid) {
 }
 
 inline QString Cell(TfrmMain &frm, long long wid, int column) {
-    TSiteItem *row = frm.FindSiteItem(wid);
+    SiteItem *row = frm.FindSiteItem(wid);
     return row ? row->text(column) : QStringLiteral("<no row>");
 }
 

@@ -12,7 +12,7 @@
 #include "ui/main/umain.h"
 
 int main(int argc, char *argv[]) {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     MsgBoxTesting::Enable();
     if (argc != 2) {
         std::fprintf(stderr, "usage: qm_runchild DATABASE\n");

@@ -38,7 +38,7 @@
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/elidedcombo.h"
-#include "ui/main/uaddlist.h"
+#include "ui/main/addlistdialog.h"
 #include "ui/site/usite.h"
 
 using namespace mainfixture;
@@ -50,7 +50,7 @@ constexpr long long kPre = FlagMask(kFlagPreDefined), kGuessed = FlagMask(kFlagG
                     kLive = FlagMask(kFlagLive);
 
 TEST(SiteList, ReadsAddressesNamesAndLoginAddresses) {
-    const TSiteList list = ParseSiteList(
+    const SiteList list = ParseSiteList(
         "\xEF\xBB\xBFname,address,login address\r\n"
         "https://www.example.com/post\r\n"
         "\n"
@@ -100,7 +100,7 @@ TEST(SiteList, BadLinesAreSkippedWithTheirReason) {
     std::string text = "http://good.example/\n";
     for (const Case &c : cases)
         text += std::string(c.line) + "\n";
-    const TSiteList list = ParseSiteList(text);
+    const SiteList list = ParseSiteList(text);
     ASSERT_EQ(list.sites.size(), 1u);
     ASSERT_EQ(list.bad.size(), std::size(cases));
     for (std::size_t i = 0; i < list.bad.size(); ++i) {
@@ -163,14 +163,14 @@ TEST(ListPage, KeepsThePagesFirstFormsOnly) {
     r.finalUrl = "http://site.test/";
     for (int i = 0; i < 1000; ++i)
         r.body += "<form action=/f" + std::to_string(i) + "><input name=q></form>";
-    const TListPage page = ReadListPage(r, r.finalUrl);
+    const ListPage page = ReadListPage(r, r.finalUrl);
     EXPECT_EQ(page.formCount, 1000u);
-    ASSERT_EQ(page.forms.size(), TListPage::kMaxFormsKept);
+    ASSERT_EQ(page.forms.size(), ListPage::kMaxFormsKept);
     EXPECT_EQ(page.forms.back().action, "/f49");
 }
 
 TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
-    TListTemplet templet;
+    ListTemplet templet;
     templet.product = {{11, "Title"}, {12, "Price"}, {13, "Description"}, {14, "Email"}};
     templet.user = {{21, "User Name"}, {22, "Password"}};
     const std::string mailLogin =
@@ -205,7 +205,7 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
     for (const Case &c : cases) {
         const PageScan scan = ScanPage(c.html, "http://example.com/p", "text/html");
         ASSERT_GT(scan.forms.size(), c.form);
-        const TLearnedUrl learned =
+        const LearnedUrl learned =
             LearnListUrl("http://example.com/p", scan.forms[c.form], c.tag, templet);
         std::vector<long long> iids;
         int guessed = 0;
@@ -228,7 +228,7 @@ TEST(ListLearn, BindsTheTempletThatGetElementWouldGuess) {
         EXPECT_EQ(image, c.image) << c.html;
 
         // A validation image stands in the way until the user marks its field.
-        TListRow row;
+        ListRow row;
         row.form = 0;
         row.submit = learned;
         const std::vector<std::string> problems = RowProblems(row);
@@ -252,7 +252,7 @@ TEST(ListStore, AnAddressIsStoredOnceWhateverItsTrailingSlash) {
     sites[1].url = "http://h.example/a/";
     sites[2].nam = "B";
     sites[2].url = "http://h.example/b";
-    const TListStoreResult result = StoreListSites(tid, sites);
+    const ListStoreResult result = StoreListSites(tid, sites);
     ASSERT_EQ(result.added.size(), 2u);
     EXPECT_EQ(result.added[1].nam, "B");
     EXPECT_EQ(result.skipped, std::vector<std::size_t>{1});
@@ -519,7 +519,7 @@ TEST_F(AddListTest, TheReviewShowsTrapsUnsureProposalsAndRegistrations) {
         Fetch(dlg, "Ads," + server.Url("/trap") + "\nClub," + server.Url("/join") + "\nMore," +
                        server.Url("/ads"));
         ASSERT_EQ(dlg.RowCount(), 3);
-        const TListRow &ad = dlg.Row(0);
+        const ListRow &ad = dlg.Row(0);
         EXPECT_EQ(ad.submit.traps, (std::vector<std::string>{"website", "comments"}));
         EXPECT_TRUE(ad.submit.imageCodes.empty());
         EXPECT_EQ(Problems(dlg, 0), "");
@@ -570,7 +570,7 @@ TEST_F(AddListTest, TheReviewShowsTrapsUnsureProposalsAndRegistrations) {
         EXPECT_GE(dlg.twRows->viewport()->height() / dlg.twRows->rowHeight(0), 15);
 
         // The registration page: its form is the website's registration URL.
-        const TListRow &club = dlg.Row(1);
+        const ListRow &club = dlg.Row(1);
         EXPECT_EQ(club.form, -1);
         EXPECT_EQ(club.regForm, 0);
         EXPECT_EQ(Problems(dlg, 1), "");
@@ -687,12 +687,12 @@ TEST(PageFetcher, KeepsTwoPagesOfAHostInFlightWhileOtherHostsGoAhead) {
     int finished = 0;
     {
         TransferLoop loop;
-        TPageFetcher fetcher(loop, 8, 2);
+        PageFetcher fetcher(loop, 8, 2);
         for (int i = 0; i < 4; ++i)
             fetcher.Add("s" + std::to_string(i), slow.Url("/" + std::to_string(i)));
         fetcher.Add("q", quick.Url("/"));
         fetcher.Start(
-            [&](std::size_t job, TListPage page) {
+            [&](std::size_t job, ListPage page) {
                 bodies.at(job) = page.Loaded() ? page.finalUrl : "failed";
             },
             [&] { ++finished; });

@@ -23,7 +23,7 @@
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/utextinput.h"
-#include "ui/common/uwindowsize.h"
+#include "ui/common/windowsize.h"
 #include "ui/product/udata.h"
 #include "ui/product/uprodinput.h"
 #include "ui/product/uproduct.h"
@@ -184,7 +184,7 @@ TEST(FirstUse, EnterOpensTheRowWhichStaysSelectedInView) {
     OnNextDialog<TfrmSite>(&frm, [&](TfrmSite &dlg) { opened = dlg.SiteID(); });
     QTest::keyClick(frm.lvSites, Qt::Key_Return);
     EXPECT_EQ(opened, wid);
-    TSiteItem *row = frm.FindSiteItem(wid);
+    SiteItem *row = frm.FindSiteItem(wid);
     EXPECT_EQ(frm.SelectedSite(), row);
     const QRect shown = frm.lvSites->visualItemRect(row);
     EXPECT_TRUE(frm.lvSites->viewport()->rect().contains(shown)) << "row out of view";

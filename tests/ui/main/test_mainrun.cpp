@@ -28,7 +28,6 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
-#include "records/runlog.h"
 #include "engine/uimgval.h"
 #include "records/runlog.h"
 #include "records/sitetext.h"
@@ -39,7 +38,7 @@
 #include "tests/support/testserver.h"
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
-#include "ui/main/ustart.h"
+#include "ui/main/windowservices.h"
 
 using namespace mainfixture;
 using namespace mainwindow;

@@ -21,7 +21,7 @@
 #include "tests/ui/main/mainfixture.h"
 #include "tests/ui/main/mainwindow.h"
 #include "ui/common/uabout.h"
-#include "ui/main/ustart.h"
+#include "ui/main/windowservices.h"
 
 using namespace mainfixture;
 using namespace mainwindow;
@@ -119,7 +119,7 @@ TEST(MainWindow, SameTempletKeepsRowsOtherTempletReloads) {
     EXPECT_EQ(frm.FindSiteItem(b)->site.flg, 2);
     // The counts are the list's: they agree with its rows.
     EXPECT_EQ(frm.sbPanel2->text(), "Succ:1, Fail:1, All:3");
-    TSiteItem *rowA = frm.FindSiteItem(a);
+    SiteItem *rowA = frm.FindSiteItem(a);
 
     Choose(frm, "Books");
     EXPECT_EQ(frm.FindSiteItem(a), rowA);

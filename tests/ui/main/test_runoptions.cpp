@@ -13,8 +13,8 @@
 #include "app/udm.h"
 #include "tests/support/dbfixture.h"
 #include "tests/ui/main/mainfixture.h"
+#include "ui/main/runoptionsdialog.h"
 #include "ui/main/umain.h"
-#include "ui/main/urunoptions.h"
 
 namespace {
 

@@ -262,7 +262,7 @@ TEST(SitesFileFormat, BrowserWebsitesKeepTheirEngineSelectorsAndSteps) {
     const QByteArray json = SitesToJson({browser, plain}, "Ads", "Members");
     EXPECT_EQ(json.count(R"("engine")"), 1);
     EXPECT_TRUE(json.contains(R"("engine": "browser")")) << json.toStdString();
-    TSitesFile file;
+    SitesFile file;
     QString error;
     ASSERT_TRUE(ParseSitesJson(json, &file, &error)) << error.toStdString();
     ASSERT_EQ(file.sites.size(), 2u);
@@ -377,7 +377,7 @@ TEST_F(SitesFileTest, BadFilesChangeNothing) {
          "websites[0].marks[0]: \"vip\" is not a known name."},
     };
     for (const Case &c : cases) {
-        TSitesFile parsed;
+        SitesFile parsed;
         parsed.templet = "kept";
         QString error;
         EXPECT_FALSE(ParseSitesJson(c.json, &parsed, &error)) << c.json;

@@ -286,7 +286,7 @@ TEST_F(Data, AFailedSaveKeepsDatabaseDialogAndMarks) {
         EXPECT_EQ(dlg.ShownProduct(), novel);
         EXPECT_EQ(Column(dlg.lvNvs, 1), (QStringList{"T", "A", "Y"}));
         std::vector<std::pair<bool, bool>> marks;
-        for (const TNvRow &row : dlg.Rows())
+        for (const ValueRow &row : dlg.Rows())
             marks.emplace_back(row.stored, row.changed);
         EXPECT_EQ(marks,
                   (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}, {false, true}}));

@@ -283,7 +283,7 @@ TEST_F(GetElement, OneFormFillsTheListAtOnceAndSavingReplacesTheStoredElements) 
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-    TUrlItem *row = dlg.SelectedUrl();
+    UrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(Column(dlg.lvNvs, colElementName), QStringList({"old"}));
 
@@ -354,7 +354,7 @@ TEST_F(GetElement, SeveralFormsAreOfferedAndTheChosenOneIsRead) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-    TUrlItem *row = dlg.SelectedUrl();
+    UrlItem *row = dlg.SelectedUrl();
 
     // Cancel: the row and its elements stay as they were.
     WhenShown<TfrmSel>(&dlg, [](TfrmSel &sel) { sel.btnCancel->click(); });
@@ -403,7 +403,7 @@ TEST_F(GetElement, ARefetchKeepsTheBindingsOfTheFieldsStillThere) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-    TUrlItem *row = dlg.SelectedUrl();
+    UrlItem *row = dlg.SelectedUrl();
     const QStringList before = Column(dlg.lvNvs, colValue);
     EXPECT_EQ(before, QStringList({"[Email]", "My bike", "x", "yes"}));
 
@@ -511,7 +511,7 @@ TEST_F(GetElement, AFailedFetchShowsTheCauseAndKeepsTheRows) {
         TfrmSite dlg;
         dlg.SetSiteID(wid);
         dlg.lvForms->setCurrentItem(dlg.UrlRow(0));
-        TUrlItem *row = dlg.SelectedUrl();
+        UrlItem *row = dlg.SelectedUrl();
         NoDialog(&dlg);
         dlg.btnGetElement->click();
         const auto shown = MsgBoxTesting::TakeShown();

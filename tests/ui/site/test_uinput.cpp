@@ -353,7 +353,7 @@ TEST_F(ElementDialog, TheLiveCheckBoxSetsAndClearsTheBit) {
 TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
     struct Case {
         const char *what;
-        TSendMark mark;
+        SendMark mark;
         bool on;
         std::function<void(TfrmInput &)> act;
         bool sendOn;
@@ -361,18 +361,18 @@ TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
     };
     const auto click = [](TfrmInput &d) { d.cbSend->click(); };
     const std::vector<Case> cases = {
-        {"always sent", TSendMark::None, false, nullptr, true, "v"},
-        {"check box unticked", TSendMark::Ticked, true, click, false, "v"},
-        {"check box ticked", TSendMark::Ticked, false, click, true, "v"},
-        {"button pressed", TSendMark::Pressed, false, click, true, "v"},
-        {"radio group left without a choice", TSendMark::Chosen, true, click, false, "b"},
-        {"radio group: an option chosen", TSendMark::Chosen, false,
+        {"always sent", SendMark::None, false, nullptr, true, "v"},
+        {"check box unticked", SendMark::Ticked, true, click, false, "v"},
+        {"check box ticked", SendMark::Ticked, false, click, true, "v"},
+        {"button pressed", SendMark::Pressed, false, click, true, "v"},
+        {"radio group left without a choice", SendMark::Chosen, true, click, false, "b"},
+        {"radio group: an option chosen", SendMark::Chosen, false,
          [](TfrmInput &d) {
              d.cbCustom->setFocus();
              QTest::keyClick(d.cbCustom, Qt::Key_Down);
          },
          true, "c"},
-        {"radio group bound to an attribute", TSendMark::Chosen, false,
+        {"radio group bound to an attribute", SendMark::Chosen, false,
          [](TfrmInput &d) {
              d.rbPre->click();
              d.cbPre->setFocus();
@@ -383,7 +383,7 @@ TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TfrmInput dlg;
-        const bool radio = c.mark == TSendMark::Chosen;
+        const bool radio = c.mark == SendMark::Chosen;
         dlg.SetIsPredef(false);
         dlg.SetIsValOnImg(false);
         dlg.SetIsSelect(radio);
@@ -394,8 +394,8 @@ TEST_F(ElementDialog, CheckBoxesRadioGroupsAndButtonsAreTickedChosenOrPressed) {
                 dlg.AddOption(std::string("Option ") + o, o);
         dlg.SetNam("field");
         dlg.SetVal(radio ? "b" : "v");
-        EXPECT_EQ(dlg.cbSend->isVisibleTo(&dlg), c.mark != TSendMark::None);
-        EXPECT_EQ(dlg.SendOn(), c.mark == TSendMark::None || c.on);
+        EXPECT_EQ(dlg.cbSend->isVisibleTo(&dlg), c.mark != SendMark::None);
+        EXPECT_EQ(dlg.SendOn(), c.mark == SendMark::None || c.on);
         if (radio) {
             EXPECT_FALSE(dlg.cbCustom->isEditable());
             EXPECT_EQ(dlg.cbCustom->currentText(), "Option b");
@@ -455,7 +455,7 @@ TEST_F(ElementDialog, AFileIsChosenOrTypedAndMustExist) {
 // What the page says a field means shows under its name: its label, else its aria-label,
 // placeholder or title; all of it in the tool tip.
 TEST_F(ElementDialog, ShowsTheFieldsLabel) {
-    const std::tuple<TWMeaning, QString, QString> cases[] = {
+    const std::tuple<ElementMeaning, QString, QString> cases[] = {
         {{"u", "User name", "nick", "", "Log-in"},
          "User name",
          "label: User name\nplaceholder: nick\ntitle: Log-in\nid: u"},

@@ -378,7 +378,7 @@ TEST_F(SiteDialog, SaveFormStoresTheSelectedUrlWithItsElements) {
     TfrmSite dlg;
     dlg.SetSiteID(wid);
     AddForm(dlg, "http://h/form");
-    TUrlItem *row = dlg.SelectedUrl();
+    UrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->url.changed);
     EXPECT_EQ(row->text(colUrlNotes), "FormSubmit");
@@ -442,7 +442,7 @@ TEST_F(SiteDialog, LiveValuesAndTheSuccessCheckGoThroughTheDialogs) {
         url.btnOK->click();
     });
     dlg.btnAddFormClick();
-    TUrlItem *row = dlg.SelectedUrl();
+    UrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->url.failtext, "token did not match");
     dlg.AddElementRow({0, "token", "old", 0, 4, {}, {}, {}});
@@ -488,7 +488,7 @@ TEST_F(SiteDialog, AFailedSaveShowsTheErrorAndChangesNothing) {
     dlg.SetSiteID(wid);
     dlg.show();
     AddForm(dlg, "http://h/form");
-    TUrlItem *row = dlg.SelectedUrl();
+    UrlItem *row = dlg.SelectedUrl();
     ASSERT_NE(row, nullptr);
     dlg.AddElementRows({{0, "c", "v", 0, 0, {}, {}, {}},
                         {0, "a", "v", 0, 0, {}, {}, {}},
@@ -536,7 +536,7 @@ TEST_F(SiteDialog, LeavingAChangedUrlAsksToSaveIt) {
         AddElement(uid, "x", "stored");
         TfrmSite dlg;
         dlg.SetSiteID(wid);
-        TUrlItem *row = nullptr;
+        UrlItem *row = nullptr;
         if (c.stored) {
             row = dlg.UrlRow(1);
             dlg.lvForms->setCurrentItem(row);

@@ -1,4 +1,4 @@
-#include "ui/main/uimages.h"
+#include "ui/main/naviimages.h"
 
 #include <QPainter>
 #include <QPixmap>

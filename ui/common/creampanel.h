@@ -5,11 +5,11 @@
 
 // The background of the small common dialogs: a cream rounded rectangle with a horizontal
 // line under the first line of text (the widget given as firstLine, a child of the panel).
-class TCreamPanel : public QWidget {
+class CreamPanel : public QWidget {
   public:
     static QColor Cream() { return QColor(255, 251, 240); }
 
-    explicit TCreamPanel(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit CreamPanel(QWidget *parent = nullptr) : QWidget(parent) {}
     void SetFirstLine(QWidget *firstLine) { firstLine_ = firstLine; }
 
   protected:

@@ -1,13 +1,13 @@
-#include "ui/common/uelidedlabel.h"
+#include "ui/common/elidedlabel.h"
 
 #include <QPainter>
 
-TElidedLabel::TElidedLabel(QWidget *parent) : QLabel(parent) {
+ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-void TElidedLabel::setText(const QString &text) {
+void ElidedLabel::setText(const QString &text) {
     if (text == this->text())
         return;
     // The label's own text: what assistive technology reads, told of every change.
@@ -17,25 +17,25 @@ void TElidedLabel::setText(const QString &text) {
     update();
 }
 
-QString TElidedLabel::ShownText() const {
+QString ElidedLabel::ShownText() const {
     // A line break would be drawn as a blank anyway; the whole text keeps it.
     QString line = text();
     line.replace(QChar('\n'), QChar(' '));
     return fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
 }
 
-QSize TElidedLabel::sizeHint() const {
+QSize ElidedLabel::sizeHint() const {
     const QMargins m = contentsMargins();
     return QSize(fontMetrics().horizontalAdvance(text()) + m.left() + m.right(),
                  fontMetrics().height() + m.top() + m.bottom());
 }
 
-QSize TElidedLabel::minimumSizeHint() const {
+QSize ElidedLabel::minimumSizeHint() const {
     const QMargins m = contentsMargins();
     return QSize(m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
 }
 
-void TElidedLabel::paintEvent(QPaintEvent *event) {
+void ElidedLabel::paintEvent(QPaintEvent *event) {
     // The frame as a label draws it, and the text cut to the width instead of the whole.
     QFrame::paintEvent(event);
     QPainter painter(this);
@@ -43,11 +43,11 @@ void TElidedLabel::paintEvent(QPaintEvent *event) {
     painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, ShownText());
 }
 
-void TElidedLabel::resizeEvent(QResizeEvent *event) {
+void ElidedLabel::resizeEvent(QResizeEvent *event) {
     QLabel::resizeEvent(event);
     UpdateToolTip();
 }
 
-void TElidedLabel::UpdateToolTip() {
+void ElidedLabel::UpdateToolTip() {
     setToolTip(ShownText() == text() ? QString() : text());
 }

@@ -1,4 +1,4 @@
-#include "ui/common/uopenaddress.h"
+#include "ui/common/openaddress.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "ui/main/uaddlist.h"
+#include "ui/main/addlistdialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -29,7 +29,7 @@
 #include "records/rememberedstore.h"
 #include "ui/common/elidedcombo.h"
 #include "ui/common/filechooser.h"
-#include "ui/common/uwindowsize.h"
+#include "ui/common/windowsize.h"
 #include "ui/site/usite.h"
 
 namespace {
@@ -38,7 +38,7 @@ namespace {
 constexpr std::size_t kListFileMaxBytes = std::size_t{16} << 20;
 
 // The session, and so the cookies, of a new website's pages.
-std::string ListSession(const TListRow &row) {
+std::string ListSession(const ListRow &row) {
     return "list:" + row.entry.address;
 }
 
@@ -49,9 +49,9 @@ QString Joined(const std::vector<std::string> &texts, const char *separator) {
     return list.join(separator);
 }
 
-QString BadLinesText(const std::vector<TBadLine> &bad) {
+QString BadLinesText(const std::vector<BadLine> &bad) {
     QStringList lines;
-    for (const TBadLine &b : bad)
+    for (const BadLine &b : bad)
         lines << QString("Line %1: %2").arg(b.line).arg(DecodeText(b.reason));
     return lines.join("\n");
 }
@@ -84,7 +84,7 @@ TfrmAddList::TfrmAddList(long long tid, RunLimits limits, QWidget *owner)
         return AskOpenFile(this, "Load List", "Lists (*.txt *.csv);;All files (*)");
     };
     BuildLayout();
-    for (const TTempletChoice &t : LoadProductTemplets())
+    for (const TempletChoice &t : LoadProductTemplets())
         cbTemplet->addItem(DecodeText(t.name), t.tid);
     const int chosen = cbTemplet->findData(tid);
     cbTemplet->setCurrentIndex(chosen >= 0 ? chosen : 0);
@@ -254,7 +254,7 @@ void TfrmAddList::TempletChanged() {
     const long long tid = cbTemplet->currentData().toLongLong();
     FTemplet = LoadListTemplet(tid);
     for (int i = 0; i < RowCount(); ++i) {
-        TListRow &row = *FRows[static_cast<std::size_t>(i)];
+        ListRow &row = *FRows[static_cast<std::size_t>(i)];
         if (!row.Settled() || row.wid != 0)
             continue;
         LearnRowAndTick(row, FTemplet);
@@ -293,20 +293,20 @@ void TfrmAddList::btnFetchClick() {
                "Note", QMessageBox::Information);
         return;
     }
-    TSiteList list = ParseSiteList(EncodeText(edtList->toPlainText()));
+    SiteList list = ParseSiteList(EncodeText(edtList->toPlainText()));
     // An address that the table has already is not fetched twice.
     std::set<std::string> listed;
     for (const auto &row : FRows)
         listed.insert(AddressKey(row->entry.address));
-    std::vector<TListLine> fresh;
-    for (TListLine &site : list.sites) {
+    std::vector<ListLine> fresh;
+    for (ListLine &site : list.sites) {
         if (listed.count(AddressKey(site.address)))
             list.bad.push_back({site.line, {}, "the address is in the table already"});
         else
             fresh.push_back(std::move(site));
     }
     std::sort(list.bad.begin(), list.bad.end(),
-              [](const TBadLine &a, const TBadLine &b) { return a.line < b.line; });
+              [](const BadLine &a, const BadLine &b) { return a.line < b.line; });
     if (fresh.empty() && list.bad.empty()) {
         MsgBox(this, "Please enter the addresses of the websites first, one a line.", "Note",
                QMessageBox::Information);
@@ -314,13 +314,13 @@ void TfrmAddList::btnFetchClick() {
         return;
     }
 
-    FStored = TStoredAddresses::Load();
-    auto fetcher = std::make_unique<TPageFetcher>(dm->net, FLimits.atATime, FLimits.perHost);
+    FStored = StoredAddresses::Load();
+    auto fetcher = std::make_unique<PageFetcher>(dm->net, FLimits.atATime, FLimits.perHost);
     FJobs.clear();
-    for (TListLine &site : fresh) {
-        auto row = std::make_unique<TListRow>();
+    for (ListLine &site : fresh) {
+        auto row = std::make_unique<ListRow>();
         row->entry = std::move(site);
-        if (const TSiteAtAddress *s = FStored.Find(row->entry.address)) {
+        if (const SiteAtAddress *s = FStored.Find(row->entry.address)) {
             row->storedAs = s->name;
             row->storedWid = s->wid;
         } else {
@@ -334,7 +334,7 @@ void TfrmAddList::btnFetchClick() {
     }
     // What could not be read stays in the box, to be mended and fetched again.
     QStringList kept;
-    for (const TBadLine &b : list.bad)
+    for (const BadLine &b : list.bad)
         if (!b.text.empty())
             kept << DecodeText(b.text);
     edtList->setPlainText(kept.join("\n"));
@@ -344,12 +344,12 @@ void TfrmAddList::btnFetchClick() {
     pbFetch->setValue(0);
     pbFetch->setFormat(FFetcher->Count() > 0 ? "%v of %m pages" : "no pages to fetch");
     SetLoading(true);
-    FFetcher->Start([this](std::size_t job, TListPage page) { PageArrived(job, std::move(page)); },
+    FFetcher->Start([this](std::size_t job, ListPage page) { PageArrived(job, std::move(page)); },
                     [this] { FetchFinished(); });
     if (!list.bad.empty()) {
         // The first few in the box, all of them behind "Show Details...".
         constexpr std::size_t kShown = 10;
-        const std::vector<TBadLine> first(
+        const std::vector<BadLine> first(
             list.bad.begin(),
             list.bad.begin() + static_cast<std::ptrdiff_t>(std::min(kShown, list.bad.size())));
         MsgBox(this,
@@ -371,14 +371,14 @@ void TfrmAddList::SetLoading(bool on) {
         lblNote->setText("Loading the pages...");
 }
 
-int TfrmAddList::RowOf(const TListRow *row) const {
+int TfrmAddList::RowOf(const ListRow *row) const {
     for (int i = 0; i < RowCount(); ++i)
         if (FRows[static_cast<std::size_t>(i)].get() == row)
             return i;
     return -1;
 }
 
-void TfrmAddList::PageArrived(std::size_t job, TListPage page) {
+void TfrmAddList::PageArrived(std::size_t job, ListPage page) {
     pbFetch->setValue(static_cast<int>(FFetcher->ArrivedCount()));
     const auto it = FJobs.find(job);
     if (it == FJobs.end())
@@ -391,7 +391,7 @@ void TfrmAddList::PageArrived(std::size_t job, TListPage page) {
         row->page = std::move(page);
         // An address that leads to a stored page is that page.
         if (row->page.finalUrl != row->entry.address) {
-            if (const TSiteAtAddress *s = FStored.Find(row->page.finalUrl)) {
+            if (const SiteAtAddress *s = FStored.Find(row->page.finalUrl)) {
                 row->storedAs = s->name;
                 row->storedWid = s->wid;
             }
@@ -404,9 +404,9 @@ void TfrmAddList::PageArrived(std::size_t job, TListPage page) {
     ShowRow(RowOf(row));
 }
 
-void TfrmAddList::LearnInBrowserToo(TListRow *row) {
+void TfrmAddList::LearnInBrowserToo(ListRow *row) {
     // Waiting again: the row is learned once the browser has read the page.
-    row->page.state = TListPage::State::Waiting;
+    row->page.state = ListPage::State::Waiting;
     FBrowserJobs[++FBrowserNext] = row;
     FBrowserQueue.push_back(FBrowserNext);
     PumpBrowser();
@@ -437,9 +437,9 @@ void TfrmAddList::BrowserArrived(std::size_t job, BrowserLearned learned) {
     const auto it = FBrowserJobs.find(job);
     if (it == FBrowserJobs.end())
         return;  // dropped or cancelled
-    TListRow *row = it->second;
+    ListRow *row = it->second;
     FBrowserJobs.erase(it);
-    row->page.state = TListPage::State::Loaded;
+    row->page.state = ListPage::State::Loaded;
     if (learned.error.empty() && HasUsableForm(learned.forms)) {
         row->page.forms = std::move(learned.forms);
         row->page.browser = true;
@@ -454,7 +454,7 @@ void TfrmAddList::BrowserArrived(std::size_t job, BrowserLearned learned) {
 void TfrmAddList::CancelBrowser() {
     // The plain page stays what the row learns from.
     for (const auto &[job, row] : FBrowserJobs)
-        row->page.state = TListPage::State::Loaded;
+        row->page.state = ListPage::State::Loaded;
     FBrowserJobs.clear();
     FBrowserQueue.clear();
 }
@@ -480,12 +480,12 @@ void TfrmAddList::btnStopClick() {
     FFetcher->Cancel();
     CancelBrowser();
     for (const auto &[job, target] : FJobs) {
-        TListPage &page = target.second ? target.first->loginPage : target.first->page;
-        page.state = TListPage::State::Cancelled;
+        ListPage &page = target.second ? target.first->loginPage : target.first->page;
+        page.state = ListPage::State::Cancelled;
     }
     FJobs.clear();
     for (int i = 0; i < RowCount(); ++i) {
-        TListRow &row = *FRows[static_cast<std::size_t>(i)];
+        ListRow &row = *FRows[static_cast<std::size_t>(i)];
         if (row.storedAs.empty() && row.wid == 0)
             LearnRowAndTick(row, FTemplet);
         ShowRow(i);
@@ -512,7 +512,7 @@ void TfrmAddList::ShowSummary() {
                          .arg(problems));
 }
 
-void TfrmAddList::AddTableRow(const TListRow &row) {
+void TfrmAddList::AddTableRow(const ListRow &row) {
     const QSignalBlocker block(twRows);
     const int pos = twRows->rowCount();
     twRows->insertRow(pos);
@@ -530,7 +530,7 @@ void TfrmAddList::AddTableRow(const TListRow &row) {
 void TfrmAddList::ShowRow(int pos) {
     if (pos < 0 || pos >= RowCount())
         return;
-    const TListRow &row = Row(pos);
+    const ListRow &row = Row(pos);
     FShowing = true;
     QTableWidgetItem *name = twRows->item(pos, colName);
     name->setText(DecodeText(row.entry.name));
@@ -558,7 +558,7 @@ void TfrmAddList::ShowRow(int pos) {
             for (const PageForm &f : row.page.forms)
                 combo->addItem(DecodeText(f.ListText()));
             twRows->setCellWidget(pos, colForm, combo);
-            const TListRow *target = &row;
+            const ListRow *target = &row;
             connect(combo, &QComboBox::activated, this,
                     [this, target](int index) { ChooseRowForm(RowOf(target), index - 1); });
         }
@@ -605,7 +605,7 @@ void TfrmAddList::ShowRow(int pos) {
 void TfrmAddList::RowChecked(int pos, bool on) {
     if (pos < 0 || pos >= RowCount())
         return;
-    TListRow &row = *FRows[static_cast<std::size_t>(pos)];
+    ListRow &row = *FRows[static_cast<std::size_t>(pos)];
     row.accepted = on;
     row.acceptedByUser = true;
     if (!Loading())
@@ -615,7 +615,7 @@ void TfrmAddList::RowChecked(int pos, bool on) {
 void TfrmAddList::AcceptRowUnsure(int pos, bool on) {
     if (pos < 0 || pos >= RowCount())
         return;
-    TListRow &row = *FRows[static_cast<std::size_t>(pos)];
+    ListRow &row = *FRows[static_cast<std::size_t>(pos)];
     if (row.wid != 0 || row.acceptUnsure == on)
         return;
     row.acceptUnsure = on;
@@ -625,7 +625,7 @@ void TfrmAddList::AcceptRowUnsure(int pos, bool on) {
 
 void TfrmAddList::btnAcceptUnsureClick() {
     for (int i = 0; i < RowCount(); ++i) {
-        const TListRow &row = Row(i);
+        const ListRow &row = Row(i);
         if (row.wid == 0 && row.Settled() && UnsureCount(row) > 0)
             AcceptRowUnsure(i, true);
     }
@@ -634,7 +634,7 @@ void TfrmAddList::btnAcceptUnsureClick() {
 void TfrmAddList::ChooseRowForm(int pos, int k) {
     if (pos < 0 || pos >= RowCount())
         return;
-    TListRow &row = *FRows[static_cast<std::size_t>(pos)];
+    ListRow &row = *FRows[static_cast<std::size_t>(pos)];
     if (row.wid != 0 || k >= static_cast<int>(row.page.forms.size()))
         return;
     row.form = k;
@@ -653,16 +653,16 @@ void TfrmAddList::StoreRows(const std::vector<int> &positions) {
     sites.reserve(positions.size());
     for (const int pos : positions)
         sites.push_back(SiteOfRow(Row(pos)));
-    const TListStoreResult result = StoreListSites(FTemplet.tid, sites);
+    const ListStoreResult result = StoreListSites(FTemplet.tid, sites);
     std::size_t added = 0;
     std::set<std::size_t> skipped(result.skipped.begin(), result.skipped.end());
     if (!skipped.empty())
-        FStored = TStoredAddresses::Load();
+        FStored = StoredAddresses::Load();
     QStringList stale;
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        TListRow &row = *FRows[static_cast<std::size_t>(positions[i])];
+        ListRow &row = *FRows[static_cast<std::size_t>(positions[i])];
         if (skipped.count(i)) {
-            const TSiteAtAddress *s = FStored.Find(row.entry.address);
+            const SiteAtAddress *s = FStored.Find(row.entry.address);
             row.storedAs = s ? s->name : std::string("another website");
             row.storedWid = s ? s->wid : 0;
             row.accepted = false;
@@ -671,7 +671,7 @@ void TfrmAddList::StoreRows(const std::vector<int> &positions) {
             row.wid = result.added[added].wid;
             FCreated.push_back(result.added[added++]);
             // The proposals the user accepted are bindings made by hand: remembered.
-            for (const TLearnedField &f : AcceptedFields(row))
+            for (const LearnedField &f : AcceptedFields(row))
                 RememberBinding(f.keys, f.attribute);
         }
         ShowRow(positions[i]);
@@ -688,7 +688,7 @@ void TfrmAddList::btnCreateClick() {
         return;
     std::vector<int> positions;
     for (int i = 0; i < RowCount(); ++i) {
-        const TListRow &row = Row(i);
+        const ListRow &row = Row(i);
         if (row.accepted && row.wid == 0 && row.storedAs.empty() && row.Settled())
             positions.push_back(i);
     }
@@ -706,7 +706,7 @@ void TfrmAddList::btnOpenClick() {
         MsgBox(this, "Please select a row first.", "Note", QMessageBox::Information);
         return;
     }
-    const TListRow &row = Row(pos);
+    const ListRow &row = Row(pos);
     long long wid = row.wid != 0 ? row.wid : row.storedWid;
     if (wid == 0) {
         if (!row.Settled()) {
@@ -723,7 +723,7 @@ void TfrmAddList::btnOpenClick() {
     dlg.SetSiteID(wid);
     dlg.exec();
     // The name may have changed there, and the membership bit with the URLs.
-    for (TSiteCopy &c : FCreated) {
+    for (SiteCopy &c : FCreated) {
         if (c.wid == wid) {
             c.nam = dlg.SiteName();
             c.tag = dlg.SiteTag();
@@ -741,7 +741,7 @@ void TfrmAddList::btnDropClick() {
     }
     // From the bottom up, so that the positions still to remove stay where they were.
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
-        const TListRow *row = FRows[static_cast<std::size_t>(*it)].get();
+        const ListRow *row = FRows[static_cast<std::size_t>(*it)].get();
         for (auto job = FJobs.begin(); job != FJobs.end();)
             job = job->second.first == row ? FJobs.erase(job) : std::next(job);
         for (auto job = FBrowserJobs.begin(); job != FBrowserJobs.end();)

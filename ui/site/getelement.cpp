@@ -93,7 +93,7 @@ class EditingLock {
 
 }  // namespace
 
-void TfrmSite::NeedLogin(TUrlItem *row) {
+void TfrmSite::NeedLogin(UrlItem *row) {
     // A stored login URL is what a login run sends; learning the login page itself needs
     // none.
     bool loginUrls = false;
@@ -120,7 +120,7 @@ void TfrmSite::btnGetElementClick() {
     // A press while the page is on its way (the window events keep running) starts nothing.
     if (FFetching)
         return;
-    TUrlItem *row = SelectedUrl();
+    UrlItem *row = SelectedUrl();
     if (!row)
         return;
     GetElement(row);
@@ -133,13 +133,13 @@ void TfrmSite::btnGetElementClick() {
     }
 }
 
-bool TfrmSite::StillSelected(TUrlItem *row, const TWUrl &was) const {
+bool TfrmSite::StillSelected(UrlItem *row, const TWUrl &was) const {
     // The pointer is only compared until it is known to be the selected row, so a row
     // deleted meanwhile is never touched.
     return SelectedUrl() == row && row->url.uid == was.uid && row->url.url == was.url;
 }
 
-void TfrmSite::GetElement(TUrlItem *row) {
+void TfrmSite::GetElement(UrlItem *row) {
     const TWUrl was = row->url;
     const std::string &pageUrl = was.url;
     lblNote->setText(kStarted);
@@ -192,7 +192,7 @@ void TfrmSite::GetElement(TUrlItem *row) {
         return;
     }
 
-    const TLearnedForm learned = LearnForm(*form);
+    const LearnedForm learned = LearnForm(*form);
     std::vector<TWElement> elements = learned.elements;
     std::vector<bool> open(elements.size(), true);
     if (ElementRowCount() > 0) {
@@ -200,7 +200,7 @@ void TfrmSite::GetElement(TUrlItem *row) {
         std::vector<TWElement> before;
         for (int i = 0; i < ElementRowCount(); ++i)
             before.push_back(ElementRow(i)->element);
-        TRelearned relearned = KeepUserSettings(before, std::move(elements));
+        Relearned relearned = KeepUserSettings(before, std::move(elements));
         if (MsgBox(this, DecodeText(RelearnQuestion(relearned)), "Confirm", QMessageBox::Question,
                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
             lblNote->setText(kStopped);
@@ -210,7 +210,7 @@ void TfrmSite::GetElement(TUrlItem *row) {
         for (std::size_t i = 0; i < open.size() && i < relearned.usersOwn.size(); ++i)
             open[i] = !relearned.usersOwn[i];
     }
-    const std::vector<TGuess> guesses = GuessFor(row, *form, elements, open);
+    const std::vector<Guess> guesses = GuessFor(row, *form, elements, open);
     const bool hadElements = ElementRowCount() > 0;
     TakeFormTarget(row->url, learned);
     UpdateUrlRow(row);
@@ -218,8 +218,8 @@ void TfrmSite::GetElement(TUrlItem *row) {
     // Pre-defined values show the attribute's name, as a list loaded from the database does.
     for (const TWElement &e : elements)
         AddElementRow(e, GetBit(e.flg, 6) ? AttributeName(e.iid) : std::string());
-    for (const TGuess &g : guesses) {
-        if (TElementItem *r = ElementRow(static_cast<int>(g.element))) {
+    for (const Guess &g : guesses) {
+        if (ElementItem *r = ElementRow(static_cast<int>(g.element))) {
             r->guess = g;
             ShowElementNotes(r);
             ShowGuessTip(r);
@@ -232,28 +232,28 @@ void TfrmSite::GetElement(TUrlItem *row) {
     lblNote->setText(kRead);
 }
 
-std::vector<TGuess> TfrmSite::GuessFor(const TUrlItem *row, const PageForm &form,
-                                       std::vector<TWElement> &elements,
-                                       const std::vector<bool> &open) {
+std::vector<Guess> TfrmSite::GuessFor(const UrlItem *row, const PageForm &form,
+                                      std::vector<TWElement> &elements,
+                                      const std::vector<bool> &open) {
     long long tid = 0;
     switch (GuessTempletFor(row->url.tag, form)) {
-        case TGuessTemplet::Product:
+        case GuessedTemplet::Product:
             tid = FTid;
             break;
-        case TGuessTemplet::User:
+        case GuessedTemplet::User:
             tid = FUtid;
             break;
-        case TGuessTemplet::None:
+        case GuessedTemplet::None:
             return {};
     }
-    const std::vector<TWAttribute> attributes = TempletAttributes(tid);
+    const std::vector<TempletAttribute> attributes = TempletAttributes(tid);
     if (attributes.empty())
         return {};
     const RememberedBindings remembered = LoadRememberedBindings();
     return GuessBindings(elements, FactsOf(form), attributes, open, &remembered);
 }
 
-bool TfrmSite::FetchPlain(TUrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,
+bool TfrmSite::FetchPlain(UrlItem *row, const TWUrl &was, const std::vector<QWidget *> &editing,
                           std::vector<PageForm> &forms) {
     const std::string &pageUrl = was.url;
     // The website's own session: the login's cookies are there for the fetch that follows.

@@ -1,4 +1,4 @@
-#include "ui/main/urunoptions.h"
+#include "ui/main/runoptionsdialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -116,7 +116,7 @@ TfrmRunOptions::TfrmRunOptions(const RunOptions &options, QWidget *owner)
     lblCaFile->setBuddy(edtCaFile);
     form->addRow(lblCaFile, caRow);
 
-    const TDialogButtons buttons = AddDialogButtons(this);
+    const DialogButtons buttons = AddDialogButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblNote);
     layout->addLayout(form);

@@ -11,8 +11,8 @@ class QSpinBox;
 
 // "Action > Run Options...": how many websites a run keeps in flight (and how many browser
 // pages among them), a proxy, how transient failures are tried again, how long a request may
-// take, how politely each host is treated, and which certificate authorities are trusted. The caller keeps the options (and
-// saves them).
+// take, how politely each host is treated, and which certificate authorities are trusted. The
+// caller keeps the options (and saves them).
 class TfrmRunOptions : public QDialog {
     Q_OBJECT
   public:

@@ -5,7 +5,7 @@
 #include "records/sitestore.h"
 #include "ui/site/usite.h"
 
-void TfrmSite::SaveWebForm(TUrlItem *row) {
+void TfrmSite::SaveWebForm(UrlItem *row) {
     // A guess goes into a run only once the user has seen it.
     SettleGuesses(row);
     std::vector<TWElement *> elements;
@@ -14,7 +14,7 @@ void TfrmSite::SaveWebForm(TUrlItem *row) {
     StoreWebForm(FSiteID, row->url, elements);
 }
 
-bool TfrmSite::AskSaveWebForm(TUrlItem *row, bool canCancel) {
+bool TfrmSite::AskSaveWebForm(UrlItem *row, bool canCancel) {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (canCancel)
         buttons |= QMessageBox::Cancel;
@@ -31,7 +31,7 @@ bool TfrmSite::AskSaveWebForm(TUrlItem *row, bool canCancel) {
     return true;
 }
 
-void TfrmSite::DiscardWebForm(TUrlItem *row) {
+void TfrmSite::DiscardWebForm(UrlItem *row) {
     if (row->url.uid > 0) {
         if (const auto stored = LoadStoredUrl(row->url.uid)) {
             row->url.url = stored->url;
@@ -57,7 +57,7 @@ void TfrmSite::DiscardWebForm(TUrlItem *row) {
 }
 
 void TfrmSite::btnSaveFormClick() {
-    TUrlItem *row = SelectedUrl();
+    UrlItem *row = SelectedUrl();
     if (!row)
         return;
     SettleGuesses(row);

@@ -21,7 +21,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class TPageFetcher;
+class PageFetcher;
 
 // "Website > Add Websites from List...": the user pastes or loads a list of addresses, the
 // program fetches their pages several at a time and learns a form of each, and a review
@@ -37,9 +37,9 @@ class TfrmAddList : public QDialog {
 
     // The websites stored by this dialog ("Create", or opened in the website dialog), as
     // stored, in the order they were stored.
-    const std::vector<TSiteCopy> &Created() const { return FCreated; }
+    const std::vector<SiteCopy> &Created() const { return FCreated; }
     // The row records, in the table's order.
-    const TListRow &Row(int pos) const { return *FRows.at(static_cast<std::size_t>(pos)); }
+    const ListRow &Row(int pos) const { return *FRows.at(static_cast<std::size_t>(pos)); }
     int RowCount() const { return static_cast<int>(FRows.size()); }
     bool Loading() const;
 
@@ -88,35 +88,35 @@ class TfrmAddList : public QDialog {
   private:
     void BuildLayout();
     void TempletChanged();
-    void PageArrived(std::size_t job, TListPage page);
+    void PageArrived(std::size_t job, ListPage page);
     void FetchFinished();
     void EndListSessions();
     void SetLoading(bool on);
-    void AddTableRow(const TListRow &row);
+    void AddTableRow(const ListRow &row);
     void ShowRow(int pos);
     void RowChecked(int pos, bool on);
-    int RowOf(const TListRow *row) const;
+    int RowOf(const ListRow *row) const;
     // Stores rows in one transaction; the rows stored meanwhile by someone else are told.
     void StoreRows(const std::vector<int> &positions);
     void ShowSummary();
     // A page whose form only its scripts show is read in a browser too, a few at a time.
-    void LearnInBrowserToo(TListRow *row);
+    void LearnInBrowserToo(ListRow *row);
     void PumpBrowser();
     void BrowserArrived(std::size_t job, BrowserLearned learned);
     void CancelBrowser();
 
-    TListTemplet FTemplet;
+    ListTemplet FTemplet;
     RunLimits FLimits;
-    std::vector<std::unique_ptr<TListRow>> FRows;
-    std::unique_ptr<TPageFetcher> FFetcher;
+    std::vector<std::unique_ptr<ListRow>> FRows;
+    std::unique_ptr<PageFetcher> FFetcher;
     // A fetch job's row and whether it is the row's login page.
-    std::map<std::size_t, std::pair<TListRow *, bool>> FJobs;
-    std::map<std::size_t, TListRow *> FBrowserJobs;
+    std::map<std::size_t, std::pair<ListRow *, bool>> FJobs;
+    std::map<std::size_t, ListRow *> FBrowserJobs;
     std::deque<std::size_t> FBrowserQueue;
     std::size_t FBrowserNext = 0;
     int FBrowserRunning = 0;
-    std::vector<TSiteCopy> FCreated;
+    std::vector<SiteCopy> FCreated;
     // The addresses stored when the pages were asked for, for the addresses they lead to.
-    TStoredAddresses FStored;
+    StoredAddresses FStored;
     bool FShowing = false;  // the table is being filled: its changes are not the user's
 };

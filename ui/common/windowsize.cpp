@@ -1,4 +1,4 @@
-#include "ui/common/uwindowsize.h"
+#include "ui/common/windowsize.h"
 
 #include <QCoreApplication>
 #include <QScreen>

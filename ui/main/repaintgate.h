@@ -10,12 +10,12 @@ class QWidget;
 // interval: their painting is held back and done by a timer. Without it, every request's
 // event pump would repaint them after each website. Normal painting resumes when the gate
 // goes.
-class TRepaintGate {
+class RepaintGate {
   public:
-    TRepaintGate(std::vector<QWidget *> widgets, std::chrono::milliseconds interval);
-    ~TRepaintGate();
-    TRepaintGate(const TRepaintGate &) = delete;
-    TRepaintGate &operator=(const TRepaintGate &) = delete;
+    RepaintGate(std::vector<QWidget *> widgets, std::chrono::milliseconds interval);
+    ~RepaintGate();
+    RepaintGate(const RepaintGate &) = delete;
+    RepaintGate &operator=(const RepaintGate &) = delete;
 
   private:
     void Paint();

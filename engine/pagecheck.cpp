@@ -1,4 +1,4 @@
-#include "engine/upagecheck.h"
+#include "engine/pagecheck.h"
 
 #include "app/regex.h"
 #include "app/strutil.h"
@@ -32,7 +32,7 @@ std::string Quote(const std::string &text) {
 
 // Runs an expression with the letter case ignored, on an object of its own: checks run on
 // the network thread, beside the window's use of the shared object.
-bool Matches(TRegEx &regex, const std::string &expression, const std::string &page) {
+bool Matches(RegularExpression &regex, const std::string &expression, const std::string &page) {
     regex.ModifierI = true;
     regex.SetExpression(expression);
     return regex.Exec(page);
@@ -47,7 +47,7 @@ std::string CheckPage(const std::string &page, const std::string &oktext,
 
 AnswerCheck CheckAnswer(const std::string &page, const std::string &oktext,
                         const std::string &failtext, const std::string &pageUrl) {
-    TRegEx regex;
+    RegularExpression regex;
     if (!failtext.empty() && Matches(regex, failtext, page))
         return {"the page says: " + Quote(regex.Match(0)), {}};
     if (oktext.empty())

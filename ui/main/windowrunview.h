@@ -7,13 +7,13 @@
 #include "engine/runjob.h"
 
 class TfrmMain;
-class TSiteItem;
+class SiteItem;
 
 // What a run shows in the main window: the rows' cells and tips, the message panel and the
 // progress bar. The run itself (what is sent, written and counted) is the engine's.
 class WindowRunView : public RunView {
   public:
-    WindowRunView(TfrmMain &frm, RunKind kind, std::vector<TSiteItem *> rows)
+    WindowRunView(TfrmMain &frm, RunKind kind, std::vector<SiteItem *> rows)
         : frm_(frm), kind_(kind), rows_(std::move(rows)) {}
 
     // The rows as a run walks them.
@@ -27,17 +27,17 @@ class WindowRunView : public RunView {
                   std::function<void(std::optional<std::string>)> answer) override;
 
   private:
-    TSiteItem *Row(const RunSite &site) const {
+    SiteItem *Row(const RunSite &site) const {
         return rows_.at(static_cast<std::size_t>(site.pos));
     }
     // Chooses a row and shows it, unless an image dialog names another row now.
-    void ShowRow(TSiteItem *row);
-    void SubmitEnded(TSiteItem *row, const RowEnd &end, bool recorded);
-    void RegisterEnded(TSiteItem *row, const RowEnd &end);
+    void ShowRow(SiteItem *row);
+    void SubmitEnded(SiteItem *row, const RowEnd &end, bool recorded);
+    void RegisterEnded(SiteItem *row, const RowEnd &end);
 
     TfrmMain &frm_;
     RunKind kind_;
-    std::vector<TSiteItem *> rows_;
+    std::vector<SiteItem *> rows_;
     int handled_ = 0;
     bool prompting_ = false;  // an image dialog is open: its website stays the chosen row
 };

@@ -1,7 +1,7 @@
-#include "ui/product/uconfirmdelete.h"
+#include "ui/product/confirmdelete.h"
 
 #include "app/msgbox.h"
-#include "ui/product/ureportlist.h"
+#include "ui/product/reportlist.h"
 
 bool ConfirmDelete(QWidget *owner, const QString &question) {
     return MsgBox(owner, question, "Confirm", QMessageBox::Question,
@@ -11,7 +11,7 @@ bool ConfirmDelete(QWidget *owner, const QString &question) {
 void DeleteSelectedRow(QWidget *owner, QTreeWidget *list,
                        const std::function<QString(long long id)> &question,
                        void (*erase)(long long id)) {
-    TKeyedItem *row = SelectedRow(list);
+    KeyedItem *row = SelectedRow(list);
     if (!row || !ConfirmDelete(owner, question(row->id)))
         return;
     erase(row->id);

@@ -1,24 +1,24 @@
-#include "ui/product/ureportlist.h"
+#include "ui/product/reportlist.h"
 
 #include <QTreeWidget>
 
 #include "app/bytetext.h"
 
-void TKeyedItem::SetName(const std::string &stored) {
+void KeyedItem::SetName(const std::string &stored) {
     name = stored;
     setText(0, DecodeText(name));
 }
 
-TKeyedItem *AddKeyedRow(QTreeWidget *list, long long id, const std::string &name) {
-    auto *row = new TKeyedItem(id, name);
+KeyedItem *AddKeyedRow(QTreeWidget *list, long long id, const std::string &name) {
+    auto *row = new KeyedItem(id, name);
     row->setText(0, DecodeText(name));
     list->addTopLevelItem(row);
     return row;
 }
 
-TKeyedItem *SelectedRow(const QTreeWidget *list) {
+KeyedItem *SelectedRow(const QTreeWidget *list) {
     const auto selected = list->selectedItems();
-    return selected.isEmpty() ? nullptr : static_cast<TKeyedItem *>(selected.first());
+    return selected.isEmpty() ? nullptr : static_cast<KeyedItem *>(selected.first());
 }
 
 void SelectRow(QTreeWidget *list, QTreeWidgetItem *row) {
@@ -28,7 +28,7 @@ void SelectRow(QTreeWidget *list, QTreeWidgetItem *row) {
     list->scrollToItem(row);
 }
 
-void RemoveRowSelectNeighbour(QTreeWidget *list, TKeyedItem *row) {
+void RemoveRowSelectNeighbour(QTreeWidget *list, KeyedItem *row) {
     const int pos = list->indexOfTopLevelItem(row);
     QTreeWidgetItem *next = list->topLevelItem(pos + 1);
     if (!next)

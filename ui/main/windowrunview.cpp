@@ -1,4 +1,4 @@
-#include "ui/main/urunjobs.h"
+#include "ui/main/windowrunview.h"
 
 #include <QDate>
 #include <QProgressBar>
@@ -25,14 +25,14 @@ QString InDoubtText(const QString &sep) {
 std::vector<RunRow> WindowRunView::Rows() const {
     std::vector<RunRow> rows;
     rows.reserve(rows_.size());
-    for (const TSiteItem *row : rows_) {
+    for (const SiteItem *row : rows_) {
         const TWSite &s = row->site;
         rows.push_back({s.wid, row->text(colName).toStdString(), s.tag, s.flg, s.regInDoubt});
     }
     return rows;
 }
 
-void WindowRunView::ShowRow(TSiteItem *row) {
+void WindowRunView::ShowRow(SiteItem *row) {
     if (prompting_)
         return;
     frm_.lvSites->setCurrentItem(row);
@@ -40,7 +40,7 @@ void WindowRunView::ShowRow(TSiteItem *row) {
 }
 
 void WindowRunView::Started(const RunSite &site) {
-    TSiteItem *row = Row(site);
+    SiteItem *row = Row(site);
     ShowRow(row);
     if (kind_ == RunKind::Register) {
         frm_.ShowMsg("Register to " + row->text(colName));
@@ -62,7 +62,7 @@ void WindowRunView::Progress(const RunSite &site, int step, int steps) {
 }
 
 void WindowRunView::Waiting(const RunSite &site, const std::string &why) {
-    TSiteItem *row = Row(site);
+    SiteItem *row = Row(site);
     if (site.recorded && kind_ == RunKind::Submit) {
         row->setText(colSubmission, kHostLimitText);
         row->setToolTip(colSubmission, ReasonTip(why + "; it goes on later in the run"));
@@ -77,7 +77,7 @@ void WindowRunView::AskImage(const RunSite &site, const std::string &logUrl,
         answer(std::nullopt);
         return;
     }
-    TSiteItem *row = Row(site);
+    SiteItem *row = Row(site);
     ShowRow(row);
     prompting_ = true;
     struct Done {
@@ -89,7 +89,7 @@ void WindowRunView::AskImage(const RunSite &site, const std::string &logUrl,
 }
 
 void WindowRunView::Ended(const RunSite &site, const RowEnd &end) {
-    TSiteItem *row = Row(site);
+    SiteItem *row = Row(site);
     if (kind_ == RunKind::Submit)
         SubmitEnded(row, end, site.recorded);
     else
@@ -97,7 +97,7 @@ void WindowRunView::Ended(const RunSite &site, const RowEnd &end) {
     frm_.pbRun->setValue(++handled_);
 }
 
-void WindowRunView::SubmitEnded(TSiteItem *row, const RowEnd &end, bool recorded) {
+void WindowRunView::SubmitEnded(SiteItem *row, const RowEnd &end, bool recorded) {
     using Kind = RowEnd::Kind;
     switch (end.kind) {
         case Kind::Skipped:
@@ -145,7 +145,7 @@ void WindowRunView::SubmitEnded(TSiteItem *row, const RowEnd &end, bool recorded
     row->setToolTip(colNotes, OutcomeTip(end.cls, end.clsField, end.item, end.reason));
 }
 
-void WindowRunView::RegisterEnded(TSiteItem *row, const RowEnd &end) {
+void WindowRunView::RegisterEnded(SiteItem *row, const RowEnd &end) {
     using Kind = RowEnd::Kind;
     switch (end.kind) {
         case Kind::Skipped:

@@ -1,8 +1,8 @@
-#include "ui/common/ucreampanel.h"
+#include "ui/common/creampanel.h"
 
 #include <QPainter>
 
-void TCreamPanel::paintEvent(QPaintEvent *) {
+void CreamPanel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(palette().color(QPalette::Mid));

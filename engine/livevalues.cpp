@@ -1,4 +1,4 @@
-#include "engine/ulive.h"
+#include "engine/livevalues.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "ui/main/ustart.h"
+#include "ui/main/windowservices.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,10 +26,10 @@ int RunMainWindow() {
         frmMain = std::make_unique<TfrmMain>();
         frmMain->show();
     } catch (const std::exception &e) {
-        TApplication::ShowException(e);
+        Application::ShowException(e);
         return 1;
     } catch (...) {
-        TApplication::ShowException(std::runtime_error("Unknown error."));
+        Application::ShowException(std::runtime_error("Unknown error."));
         return 1;
     }
     return QApplication::exec();

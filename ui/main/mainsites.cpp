@@ -16,7 +16,7 @@
 #include "records/sitesfile.h"
 #include "ui/common/filechooser.h"
 #include "ui/common/utextinput.h"
-#include "ui/main/uaddlist.h"
+#include "ui/main/addlistdialog.h"
 #include "ui/main/umain.h"
 
 namespace {
@@ -92,7 +92,7 @@ void TfrmMain::miExportSitesClick() {
     const QString path = askSitesFile(true);
     if (path.isEmpty())
         return;
-    const TTempletNames names = LoadTempletNames(FCurrent.tid);
+    const TempletNames names = LoadTempletNames(FCurrent.tid);
     const std::vector<SiteRecord> sites = LoadTempletSites(FCurrent.tid);
     const QByteArray json = SitesToJson(sites, names.templet, names.userTemplet);
     // Written aside and moved in place, so a failed save never leaves half a file.
@@ -114,7 +114,7 @@ void TfrmMain::miImportSitesClick() {
         return;
     QByteArray bytes;
     QString error;
-    TSitesFile parsed;
+    SitesFile parsed;
     if (!ReadSitesFile(path, &bytes, &error) || !ParseSitesJson(bytes, &parsed, &error)) {
         MsgBoxWithCause(this, "The websites file could not be read; nothing was changed.", error,
                         "Error", QMessageBox::Warning, QMessageBox::Ok, error);
@@ -122,9 +122,9 @@ void TfrmMain::miImportSitesClick() {
     }
     if (!AskAboutStoredSites(this, FCurrent.tid, parsed.sites))
         return;
-    const TImportResult result = ImportSites(FCurrent.tid, parsed.sites);
-    TSiteItem *last = nullptr;
-    for (const TSiteCopy &site : result.added) {
+    const ImportResult result = ImportSites(FCurrent.tid, parsed.sites);
+    SiteItem *last = nullptr;
+    for (const SiteCopy &site : result.added) {
         AddSiteRow({site.wid, site.tag, 0, site.url}, DecodeText(site.nam));
         last = FindSiteItem(site.wid);
     }
@@ -138,7 +138,7 @@ void TfrmMain::miImportSitesClick() {
     QString text = added + ".";
     QStringList lines;
     if (!result.missing.empty()) {
-        for (const TMissingBinding &m : result.missing)
+        for (const MissingBinding &m : result.missing)
             lines << DecodeText(m.site) + ": " + DecodeText(m.field) + " -> " +
                          (m.attribute.empty() ? QString("(no attribute)")
                                               : DecodeText(m.attribute));
@@ -152,7 +152,7 @@ void TfrmMain::miImportSitesClick() {
     }
     if (!result.uploads.empty()) {
         QStringList uploads;
-        for (const TMissingBinding &m : result.uploads)
+        for (const MissingBinding &m : result.uploads)
             uploads << DecodeText(m.site) + ": " + DecodeText(m.field);
         text += QString(lines.isEmpty() ? "\n" : "\n\n") +
                 "A websites file never says which file of this computer is uploaded; choose a "
@@ -164,7 +164,7 @@ void TfrmMain::miImportSitesClick() {
 }
 
 void TfrmMain::miDupSiteClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (!row) {
         MsgBox(this, "Please select a website item first.", "Note", QMessageBox::Information);
         return;
@@ -178,7 +178,7 @@ void TfrmMain::miDupSiteClick() {
     dlg.SetTxt(*name + " (copy)");
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const std::optional<TSiteCopy> copy = DuplicateWebsite(row->site.wid, dlg.Txt());
+    const std::optional<SiteCopy> copy = DuplicateWebsite(row->site.wid, dlg.Txt());
     if (!copy || copy->tid != FCurrent.tid)
         return;
     AddSiteRow({copy->wid, copy->tag, 0, copy->url}, DecodeText(copy->nam));
@@ -190,12 +190,12 @@ void TfrmMain::miAddListClick() {
     TfrmAddList dlg(FCurrent.tid, FOptions.Limits(), this);
     dlg.exec();
     // Whichever way it closed: what it stored is stored.
-    const std::vector<TSiteCopy> &created = dlg.Created();
+    const std::vector<SiteCopy> &created = dlg.Created();
     if (created.empty())
         return;
-    TSiteItem *last = nullptr;
+    SiteItem *last = nullptr;
     std::size_t elsewhere = 0;
-    for (const TSiteCopy &site : created) {
+    for (const SiteCopy &site : created) {
         // The list holds the websites of the chosen templet only.
         if (site.tid != FCurrent.tid) {
             ++elsewhere;

@@ -1,8 +1,8 @@
-#include "ui/main/urepaint.h"
+#include "ui/main/repaintgate.h"
 
 #include <QWidget>
 
-TRepaintGate::TRepaintGate(std::vector<QWidget *> widgets, std::chrono::milliseconds interval)
+RepaintGate::RepaintGate(std::vector<QWidget *> widgets, std::chrono::milliseconds interval)
     : widgets_(std::move(widgets)) {
     for (QWidget *w : widgets_)
         w->setUpdatesEnabled(false);
@@ -11,13 +11,13 @@ TRepaintGate::TRepaintGate(std::vector<QWidget *> widgets, std::chrono::millisec
     timer_.start(interval);
 }
 
-TRepaintGate::~TRepaintGate() {
+RepaintGate::~RepaintGate() {
     timer_.stop();
     for (QWidget *w : widgets_)
         w->setUpdatesEnabled(true);  // and a repaint of all of it
 }
 
-void TRepaintGate::Paint() {
+void RepaintGate::Paint() {
     for (QWidget *w : widgets_) {
         w->setUpdatesEnabled(true);
         w->repaint();

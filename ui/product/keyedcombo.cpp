@@ -1,4 +1,4 @@
-#include "ui/product/ucombo.h"
+#include "ui/product/keyedcombo.h"
 
 #include <QByteArray>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 // the label is cut short with "…", and the whole text is then the label's tool tip. It is a
 // label to assistive technology too (a screen reader, desktop automation): its accessible
 // name is always the whole text, not the part drawn.
-class TElidedLabel : public QLabel {
+class ElidedLabel : public QLabel {
   public:
-    explicit TElidedLabel(QWidget *parent = nullptr);
+    explicit ElidedLabel(QWidget *parent = nullptr);
 
     void setText(const QString &text);
     void clear() { setText({}); }

@@ -1,4 +1,4 @@
-#include "ui/common/urowkey.h"
+#include "ui/common/rowkey.h"
 
 #include <QAbstractItemView>
 #include <QKeySequence>

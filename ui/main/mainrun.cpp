@@ -23,18 +23,18 @@
 #include "records/runreport.h"
 #include "records/sitedb.h"
 #include "records/sitetext.h"
+#include "ui/main/repaintgate.h"
+#include "ui/main/runoptionsdialog.h"
 #include "ui/main/umain.h"
-#include "ui/main/urepaint.h"
-#include "ui/main/urunjobs.h"
-#include "ui/main/urunoptions.h"
+#include "ui/main/windowrunview.h"
 
 // While a run is under way every command but "Stop!" is disabled, so the rows it walks and
 // the queries the engine holds open cannot change under it. Everything is enabled again when
 // the run ends, also when an error ends it. "Stop!" also ends a single-website command, whose
 // server may never answer.
-class TRunGuard {
+class RunGuard {
   public:
-    TRunGuard(TfrmMain &frm, bool batch, int total) : frm_(frm) {
+    RunGuard(TfrmMain &frm, bool batch, int total) : frm_(frm) {
         frm_.FRunning = true;
         frm_.SetCommandsEnabled(false);
         frm_.miStop->setEnabled(true);
@@ -44,7 +44,7 @@ class TRunGuard {
             frm_.pbRun->setVisible(true);
         }
     }
-    ~TRunGuard() {
+    ~RunGuard() {
         frm_.miStop->setEnabled(false);
         frm_.pbRun->setVisible(false);
         frm_.SetCommandsEnabled(true);
@@ -54,8 +54,8 @@ class TRunGuard {
             QTimer::singleShot(0, &frm_, &QWidget::close);
         }
     }
-    TRunGuard(const TRunGuard &) = delete;
-    TRunGuard &operator=(const TRunGuard &) = delete;
+    RunGuard(const RunGuard &) = delete;
+    RunGuard &operator=(const RunGuard &) = delete;
 
   private:
     TfrmMain &frm_;
@@ -98,7 +98,7 @@ bool TfrmMain::RunJob(SiteRunJob &job, int atATime) {
     {
         const QScopedValueRollback<ParallelRun *> current(FRun, &run);
         // Rows and the status bar change at every website: painted at a limited rate.
-        const TRepaintGate repaint({lvSites, statusBar()}, kRepaintInterval);
+        const RepaintGate repaint({lvSites, statusBar()}, kRepaintInterval);
         if (FStop)
             run.Stop();
         run.Run();
@@ -155,7 +155,7 @@ void TfrmMain::miRunOptionsClick() {
     ApplyRunOptions();
 }
 
-int TfrmMain::SubmitSite(TSiteItem *row) {
+int TfrmMain::SubmitSite(SiteItem *row) {
     FLastReason.clear();
     WindowRunView view(*this, RunKind::Submit, {row});
     SiteRunJob job(RunKind::Submit, view.Rows(), FCurrent.pid, FCurrent.uid, view, true);
@@ -164,15 +164,15 @@ int TfrmMain::SubmitSite(TSiteItem *row) {
     return job.Last().count;
 }
 
-int TfrmMain::RegisterSite(TSiteItem *row) {
+int TfrmMain::RegisterSite(SiteItem *row) {
     WindowRunView view(*this, RunKind::Register, {row});
     SiteRunJob job(RunKind::Register, view.Rows(), 0, FCurrent.uid, view, true);
     RunJob(job, 1);
     return job.Last().count;
 }
 
-std::vector<TSiteItem *> TfrmMain::AllRows() const {
-    std::vector<TSiteItem *> rows;
+std::vector<SiteItem *> TfrmMain::AllRows() const {
+    std::vector<SiteItem *> rows;
     for (int i = 0; i < lvSites->topLevelItemCount(); ++i)
         rows.push_back(SiteRow(i));
     return rows;
@@ -185,7 +185,7 @@ void TfrmMain::miSubmitClick() {
     SiteRunJob job(RunKind::Submit, view.Rows(), FCurrent.pid, FCurrent.uid, view, true);
     bool recorded = false;
     {
-        TRunGuard guard(*this, true, job.Count());
+        RunGuard guard(*this, true, job.Count());
         FStop = false;
         recorded = RunJob(job, FOptions.atATime);
     }
@@ -199,7 +199,7 @@ void TfrmMain::miRegisterClick() {
     SiteRunJob job(RunKind::Register, view.Rows(), 0, FCurrent.uid, view, true);
     bool recorded = false;
     {
-        TRunGuard guard(*this, true, job.Count());
+        RunGuard guard(*this, true, job.Count());
         FStop = false;
         recorded = RunJob(job, FOptions.atATime);
     }
@@ -208,7 +208,7 @@ void TfrmMain::miRegisterClick() {
 }
 
 void TfrmMain::pmiSubmitClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (FCurrent.pid == 0 || !row)
         return;
     // A website in doubt may hold the data already: sent again only when the user says so.
@@ -220,7 +220,7 @@ void TfrmMain::pmiSubmitClick() {
         }
         ResetSubmitFlg(row);
     }
-    TRunGuard guard(*this, false, 0);
+    RunGuard guard(*this, false, 0);
     FStop = false;
     const bool submitted = row->site.flg == 1;
     const int r = SubmitSite(row);
@@ -243,15 +243,15 @@ void TfrmMain::pmiSubmitClick() {
 }
 
 void TfrmMain::pmiRegisterClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (!row)
         return;
-    TRunGuard guard(*this, false, 0);
+    RunGuard guard(*this, false, 0);
     FStop = false;
     RegisterSite(row);
 }
 
-void TfrmMain::ResetSubmitFlg(TSiteItem *row) {
+void TfrmMain::ResetSubmitFlg(SiteItem *row) {
     DeleteSubmitLog(FCurrent.pid, row->site.wid);
     row->setText(colSubmission, {});
     row->setToolTip(colSubmission, {});
@@ -273,14 +273,14 @@ void TfrmMain::miResetSubmitFlgClick() {
 }
 
 void TfrmMain::pmiResetClick() {
-    TSiteItem *row = SelectedSite();
+    SiteItem *row = SelectedSite();
     if (FCurrent.pid > 0 && row) {
         ResetSubmitFlg(row);
         ShowCounts();
     }
 }
 
-void TfrmMain::ResetRegState(TSiteItem *row) {
+void TfrmMain::ResetRegState(SiteItem *row) {
     TWSite &site = row->site;
     if (site.regInDoubt) {
         // A registration left in doubt is forgotten: the next registration run sends it.
@@ -308,7 +308,7 @@ void TfrmMain::miResetRegStateClick() {
 }
 
 void TfrmMain::pmiResetRegStateClick() {
-    if (TSiteItem *row = SelectedSite())
+    if (SiteItem *row = SelectedSite())
         ResetRegState(row);
 }
 

@@ -181,9 +181,20 @@ void ParallelRun::LoadHosts() {
     }
 }
 
+bool ParallelRun::HostWaitsChanged() const {
+    for (const auto &[host, until] : loop_.HostWaits()) {
+        const auto stored = storedWaits_.find(host);
+        if (stored == storedWaits_.end() || stored->second != until)
+            return true;
+    }
+    return false;
+}
+
 void ParallelRun::StoreHosts(const std::vector<RunSite> &starting) {
+    // A host's day counts the websites a run logs; a command of one website that logs
+    // nothing (a login to read a form) sends no form of the user's to it.
     for (const RunSite &site : starting)
-        if (!site.plan->host.empty())
+        if (site.recorded && !site.plan->host.empty())
             AddHostSent(site.plan->host, 1);
     for (const auto &[host, until] : loop_.HostWaits()) {
         auto &stored = storedWaits_[host];
@@ -275,7 +286,9 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
     for (const auto &f : finished)
         writes = writes || f.first.recorded;
     for (const RunSite &site : starting)
-        writes = writes || site.recorded || !site.plan->host.empty();
+        writes = writes || site.recorded;
+    if (!writes && !starting.empty())
+        writes = HostWaitsChanged();
     if (!writes) {
         for (auto &[site, outcome] : finished)
             job_.Recorded(site, outcome);

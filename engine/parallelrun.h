@@ -145,6 +145,8 @@ class ParallelRun {
     bool HeldCanGoOn() const;
     void LoadHosts();
     void StoreHosts(const std::vector<RunSite> &starting);
+    // Whether a host asked for a wait that the file does not hold yet.
+    bool HostWaitsChanged() const;
     void EndIfDone();
 
     TransferLoop &loop_;

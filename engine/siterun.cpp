@@ -13,6 +13,10 @@
 
 namespace {
 
+// Reading an answer for its class takes about 30 microseconds a kilobyte: up to this size
+// it costs less than the two thread switches of reading it aside.
+constexpr std::size_t kClassifyHereBytes = 16 * 1024;
+
 const char *Verb(int met) {
     return met == 2 ? "POST " : "GET ";
 }
@@ -414,13 +418,19 @@ void SiteRun::Finish() {
         for (std::size_t i : u.images)
             facts.imageFields.push_back(u.elements[i].name);
     }
-    // Read aside, as the checks are: the network thread goes on meanwhile.
-    loop_.RunAside([self, done, facts = std::move(facts)] {
+    const auto apply = [self, done](const OutcomeVerdict &verdict) {
+        self->outcome_.cls = verdict.cls;
+        self->outcome_.clsField = WithoutSecrets(verdict.field, self->plan_.secrets);
+        done();
+    };
+    // A short page is read here: that takes less than handing it to a worker and back. A
+    // long one is read aside, as the checks are: the network thread goes on meanwhile.
+    if (facts.page.size() <= kClassifyHereBytes) {
+        apply(ClassifyOutcome(facts));
+        return;
+    }
+    loop_.RunAside([self, apply, facts = std::move(facts)] {
         OutcomeVerdict verdict = ClassifyOutcome(facts);
-        self->loop_.Post([self, done, verdict = std::move(verdict)] {
-            self->outcome_.cls = verdict.cls;
-            self->outcome_.clsField = WithoutSecrets(verdict.field, self->plan_.secrets);
-            done();
-        });
+        self->loop_.Post([apply, verdict = std::move(verdict)] { apply(verdict); });
     });
 }

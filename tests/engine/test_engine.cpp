@@ -13,6 +13,7 @@
 #include "app/upublic.h"
 #include "engine/siteurls.h"
 #include "extract/formscan.h"
+#include "records/outcomeclasses.h"
 #include "store/connection.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/dbfixture.h"
@@ -68,6 +69,12 @@ class EngineTest : public ::testing::Test {
                                 req.get_param_value("code") + "</title>",
                             "text/html");
         });
+        // The same answer, short or padded past what is read on the network thread.
+        server.Post("/moderated", [](const httplib::Request &req, httplib::Response &res) {
+            const std::size_t pad = req.get_param_value("pad") == "long" ? 40 * 1024 : 0;
+            res.set_content("<p>" + std::string(pad, ' ') + "Your ad is awaiting approval.</p>",
+                            "text/html");
+        });
         server.Get(R"(/.*)", Ok);
         server.Post(R"(/.*)", Ok);
         server.Start();
@@ -104,6 +111,24 @@ TEST_F(EngineTest, ResultCodesWithoutUrlsOfTheType) {
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(RunSiteUrls(nullptr, kProduct, wid, RegUser), 1);
     EXPECT_EQ(Lines(), std::vector<std::string>{"GET /reg?"});
+}
+
+// What the website did is read from its answer, short or long; a command of one website
+// logs nothing, not even a use of its host.
+TEST_F(EngineTest, AnswersAreClassedShortOrLongAndNothingIsLogged) {
+    for (const char *pad : {"short", "long"}) {
+        SCOPED_TRACE(pad);
+        const long long site = AddSite();
+        const long long url =
+            AddUrl(site, FormSubmit, kPost, server.Url("/form"), server.Url("/moderated"), 0);
+        AddElement(url, "pad", pad);
+        SiteOutcome out;
+        EXPECT_EQ(RunSiteUrls(nullptr, kProduct, site, FormSubmit, &out), 1) << out.reason;
+        EXPECT_EQ(ClassName(out.cls), ClassName(OutcomeClass::Awaiting));
+    }
+    dm->qryM.Open("select (select count(*) from hostuse) + (select count(*) from logs)");
+    EXPECT_EQ(dm->qryM.Int(0), 0);
+    dm->qryM.Close();
 }
 
 TEST_F(EngineTest, FailingUrlEndsTheWebsite) {

@@ -81,7 +81,7 @@ void TfrmMain::SetCommandsEnabled(bool on) {
     tvNavi->setEnabled(on);
 }
 
-bool TfrmMain::RunJob(SiteRunJob &job, int atATime) {
+bool TfrmMain::RunSites(SiteRunJob &job, int atATime) {
     // Options that can not be used are said, never passed over: a run without the proxy
     // the user set would go out by another way.
     const std::string problem = FOptions.Problem();
@@ -159,7 +159,7 @@ int TfrmMain::SubmitSite(SiteItem *row) {
     FLastReason.clear();
     WindowRunView view(*this, RunKind::Submit, {row});
     SiteRunJob job(RunKind::Submit, view.Rows(), FCurrent.pid, FCurrent.uid, view, true);
-    RunJob(job, 1);
+    RunSites(job, 1);
     FLastReason = job.Last().reason;
     return job.Last().count;
 }
@@ -167,7 +167,7 @@ int TfrmMain::SubmitSite(SiteItem *row) {
 int TfrmMain::RegisterSite(SiteItem *row) {
     WindowRunView view(*this, RunKind::Register, {row});
     SiteRunJob job(RunKind::Register, view.Rows(), 0, FCurrent.uid, view, true);
-    RunJob(job, 1);
+    RunSites(job, 1);
     return job.Last().count;
 }
 
@@ -187,7 +187,7 @@ void TfrmMain::miSubmitClick() {
     {
         RunGuard guard(*this, true, job.Count());
         FStop = false;
-        recorded = RunJob(job, FOptions.atATime);
+        recorded = RunSites(job, FOptions.atATime);
     }
     ShowCounts();
     if (recorded)
@@ -201,7 +201,7 @@ void TfrmMain::miRegisterClick() {
     {
         RunGuard guard(*this, true, job.Count());
         FStop = false;
-        recorded = RunJob(job, FOptions.atATime);
+        recorded = RunSites(job, FOptions.atATime);
     }
     if (recorded)
         ShowMsg(RegisterSummary(job.Counted()));
@@ -333,10 +333,10 @@ void TfrmMain::miExportReportClick() {
 }
 
 void TfrmMain::miStopClick() {
-    StopRun();
+    StopTheRun();
 }
 
-void TfrmMain::StopRun() {
+void TfrmMain::StopTheRun() {
     FStop = true;
     // The one place Stop! reaches: the run under way and every request waiting end.
     dm->http.Disconnect();

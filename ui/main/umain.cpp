@@ -619,7 +619,7 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
     if (FRunning) {
         // The run's handler is still on the stack: stop it and close when it has ended.
         FCloseAfterRun = true;
-        StopRun();
+        StopTheRun();
         event->ignore();
         return;
     }

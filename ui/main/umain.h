@@ -217,14 +217,14 @@ class TfrmMain : public QMainWindow {
     // when every row is done.
     // False when the run stopped because the database could not be written (the user was
     // told).
-    bool RunJob(SiteRunJob &job, int atATime);
+    bool RunSites(SiteRunJob &job, int atATime);
     // Gives the network the proxy and retries of the run options: every request of the
     // program takes them (Get Element and Add from list too), not only runs.
     void ApplyRunOptions();
     void SetCommandsEnabled(bool on);
     // Ends the run under way: the request fails at once, an open dialog of the run is
     // cancelled, and the loop ends after the website under way.
-    void StopRun();
+    void StopTheRun();
 
     TNaviData FCurrent;
     std::string FLastReason;

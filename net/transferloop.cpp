@@ -319,21 +319,25 @@ struct TransferLoop::Impl {
                 const auto left = std::chrono::duration_cast<Clock::duration>(
                     *until - TransferLoop::WallClock::now());
                 if (left.count() > 0) {
-                    const std::uint64_t id = t.id;
-                    timers.emplace(Clock::now() + left, [this, id] {
-                        auto it = transfers.find(id);
-                        if (it == transfers.end())
-                            return;
-                        // The limits count from the moment the request goes out.
-                        it->second->tryStart = Clock::now();
-                        if (!AttachWhenAllowed(*it->second))
-                            Finish(id, Failure(*it->second, it->second->error));
-                    });
+                    AttachLater(t.id, Clock::now() + left);
                     return true;
                 }
             }
         }
         return Attach(t);
+    }
+
+    // Attaches a transfer that still exists at the given time, its host's wait allowing.
+    void AttachLater(std::uint64_t id, Clock::time_point at) {
+        timers.emplace(at, [this, id] {
+            auto it = transfers.find(id);
+            if (it == transfers.end())
+                return;
+            // The limits count from the moment the request goes out.
+            it->second->tryStart = Clock::now();
+            if (!AttachWhenAllowed(*it->second))
+                Finish(id, Failure(*it->second, it->second->error));
+        });
     }
 
     void Detach(Transfer &t) {
@@ -555,15 +559,7 @@ struct TransferLoop::Impl {
             ++t.tries;
             if (refusedPost)
                 t.refusedPostSent = true;
-            const std::uint64_t id = t.id;
-            timers.emplace(Clock::now() + delay, [this, id] {
-                auto it = transfers.find(id);
-                if (it == transfers.end())
-                    return;
-                it->second->tryStart = Clock::now();
-                if (!AttachWhenAllowed(*it->second))
-                    Finish(id, Failure(*it->second, it->second->error));
-            });
+            AttachLater(t.id, Clock::now() + delay);
             return;
         }
         HttpResponse r = Failure(t, error);

@@ -667,7 +667,9 @@ void TransferLoop::Post(std::function<void()> task) {
         std::lock_guard<std::mutex> lock(mutex_);
         tasks_.push_back(std::move(task));
     }
-    Wake();
+    // The loop itself looks for tasks before it waits: it needs no wake-up.
+    if (!OnLoopThread())
+        Wake();
 }
 
 void TransferLoop::RunAside(std::function<void()> work) {
@@ -712,6 +714,19 @@ std::uint64_t TransferLoop::Start(const std::string &session, HttpRequest reques
     t->request = std::move(request);
     t->done = std::move(done);
     // std::function needs a copyable task: the transfer travels in a shared holder.
+    // On the loop thread (a website's next step) it starts now, without a pass of the loop.
+    // Its caller learns of a failure after Start returns, as from any other thread.
+    if (OnLoopThread()) {
+        Transfer &ref = *t;
+        impl_->transfers.emplace(id, std::move(t));
+        if (!impl_->AttachWhenAllowed(ref))
+            Post([this, id] {
+                const auto it = impl_->transfers.find(id);
+                if (it != impl_->transfers.end())
+                    impl_->Finish(id, impl_->Failure(*it->second, it->second->error));
+            });
+        return id;
+    }
     auto holder = std::make_shared<std::unique_ptr<Transfer>>(std::move(t));
     Post([this, holder] {
         Transfer &ref = **holder;

@@ -3,11 +3,10 @@
 #include <QByteArray>
 #include <vector>
 
-#include "app/udm.h"
+#include "store/query.h"
 
-void WriteOutcomeRecords(long long pid, long long wid, OutcomeClass cls, const std::string &field,
-                         const std::string &item, const SiteAnswer &a) {
-    Query &q = dm->qryM;
+void WriteOutcomeRecords(Query &q, long long pid, long long wid, OutcomeClass cls,
+                         const std::string &field, const std::string &item, const SiteAnswer &a) {
     q.Exec("insert or replace into outcomeclass(pid,wid,cls,field,item) values(?,?,?,?,?)",
            {pid, wid, static_cast<long long>(cls), field, item});
     if (a.Empty()) {
@@ -23,17 +22,16 @@ void WriteOutcomeRecords(long long pid, long long wid, OutcomeClass cls, const s
         {pid, wid, a.url, static_cast<long long>(a.status), a.contentType,
          static_cast<long long>(a.cut ? 1 : 0), static_cast<long long>(packed.size()),
          SqlBlob{std::string(packed.constData(), static_cast<std::size_t>(packed.size()))}});
-    PruneAnswers();
+    PruneAnswers(q);
 }
 
-void ForgetOutcomeRecords(long long pid, long long wid) {
-    dm->qryM.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
-    dm->qryM.Exec("delete from answers where pid=? and wid=?", {pid, wid});
+void ForgetOutcomeRecords(Query &q, long long pid, long long wid) {
+    q.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
+    q.Exec("delete from answers where pid=? and wid=?", {pid, wid});
 }
 
-std::unordered_map<long long, StoredClass> LoadClasses(long long pid) {
+std::unordered_map<long long, StoredClass> LoadClasses(Query &q, long long pid) {
     std::unordered_map<long long, StoredClass> classes;
-    Query &q = dm->qryM;
     for (q.Open("select wid,cls,field,item from outcomeclass where pid=?", {pid}); !q.Eof();
          q.Next())
         classes[q.Int(0)] = {ClassOfNumber(q.Int(1)), q.Str(2), q.Str(3)};
@@ -41,8 +39,7 @@ std::unordered_map<long long, StoredClass> LoadClasses(long long pid) {
     return classes;
 }
 
-std::optional<StoredAnswer> LoadAnswer(long long pid, long long wid) {
-    Query &q = dm->qryM;
+std::optional<StoredAnswer> LoadAnswer(Query &q, long long pid, long long wid) {
     q.Open(
         "select a.url,a.status,a.at,a.ctype,a.cut,a.page,c.cls,c.field,c.item from answers a "
         "left join outcomeclass c on c.pid=a.pid and c.wid=a.wid where a.pid=? and a.wid=?",
@@ -66,8 +63,7 @@ std::optional<StoredAnswer> LoadAnswer(long long pid, long long wid) {
     return a;
 }
 
-void PruneAnswers(long long maxBytes) {
-    Query &q = dm->qryM;
+void PruneAnswers(Query &q, long long maxBytes) {
     q.Open("select coalesce(sum(size),0) from answers");
     long long total = q.Int(0);
     q.Close();

@@ -1,11 +1,10 @@
 #include "records/catalog.h"
 
-#include "app/udm.h"
 #include "records/runlog.h"
+#include "store/query.h"
 
-std::vector<TempletInfo> ReadTemplets() {
+std::vector<TempletInfo> ReadTemplets(Query &q) {
     std::vector<TempletInfo> templets;
-    Query &q = dm->qryM;
     for (q.Open("select t.tid,t.tnam,t.uid,coalesce(p.pnam,'') from tmps t "
                 "left join prds p on p.pid=t.uid where t.tag=1 order by t.tid");
          !q.Eof(); q.Next())
@@ -14,10 +13,10 @@ std::vector<TempletInfo> ReadTemplets() {
     return templets;
 }
 
-std::vector<ProductInfo> ReadProducts() {
+std::vector<ProductInfo> ReadProducts(Query &q) {
     std::vector<ProductInfo> products;
-    Query &q = dm->qryN;
-    for (const TempletInfo &t : ReadTemplets()) {
+    // The templets are read whole first, so one query does for both.
+    for (const TempletInfo &t : ReadTemplets(q)) {
         for (q.Open("select pid,pnam from prds where tid=? order by pid", {t.tid}); !q.Eof();
              q.Next())
             products.push_back({q.Int(0), q.Str(1), t});
@@ -26,9 +25,8 @@ std::vector<ProductInfo> ReadProducts() {
     return products;
 }
 
-std::vector<SiteState> ReadSiteStates(long long tid, long long pid) {
+std::vector<SiteState> ReadSiteStates(Query &q, long long tid, long long pid) {
     std::vector<SiteState> sites;
-    Query &q = dm->qryM;
     // The product's last log row decides, as in the window's list.
     for (q.Open("select w.wid,w.nam,w.tag,l.flg,l.dating,exists(select 1 from logs r where "
                 "r.wid=w.wid and r.swi=? and r.flg=?) from wsit w "

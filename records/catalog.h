@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+class Query;
+
 // What the command line and the windows read about templets, products and the states of
-// their websites, on the data module's queries. Database errors pass through.
+// their websites, on the query given. Database errors pass through.
 
 // A website as a run finds it.
 struct RunRow {
@@ -29,9 +31,9 @@ struct ProductInfo {
 };
 
 // The product templets, in the order they were made.
-std::vector<TempletInfo> ReadTemplets();
+std::vector<TempletInfo> ReadTemplets(Query &q);
 // The products of the product templets, templet by templet.
-std::vector<ProductInfo> ReadProducts();
+std::vector<ProductInfo> ReadProducts(Query &q);
 
 // A website of a templet with its state for a product (pid 0: no product).
 struct SiteState {
@@ -39,4 +41,9 @@ struct SiteState {
     std::string dating;  // the date of the product's log row, as stored
 };
 // The websites of a templet in list order, as a run walks them.
+std::vector<SiteState> ReadSiteStates(Query &q, long long tid, long long pid);
+
+// The same on the data module's connection (records/dmwrappers.cpp).
+std::vector<TempletInfo> ReadTemplets();
+std::vector<ProductInfo> ReadProducts();
 std::vector<SiteState> ReadSiteStates(long long tid, long long pid);

@@ -1,15 +1,14 @@
 #include "records/hostrecords.h"
 
-#include "app/udm.h"
 #include "net/transferloop.h"
+#include "store/query.h"
 
 namespace {
 using WallClock = std::chrono::system_clock;
 }
 
-std::vector<HostRecord> LoadHostRecords() {
+std::vector<HostRecord> LoadHostRecords(Query &q) {
     std::vector<HostRecord> records;
-    Query &q = dm->qryM;
     for (q.Open("select host,waituntil,case when day=date('now','localtime') then sent else 0 end "
                 "from hostuse order by host");
          !q.Eof(); q.Next()) {
@@ -23,27 +22,27 @@ std::vector<HostRecord> LoadHostRecords() {
     return records;
 }
 
-void ApplyStoredHostWaits(TransferLoop &loop) {
+void ApplyStoredHostWaits(Query &q, TransferLoop &loop) {
     const auto now = WallClock::now();
-    for (const HostRecord &r : LoadHostRecords())
+    for (const HostRecord &r : LoadHostRecords(q))
         if (r.waitUntil > now)
             loop.SetHostWait(r.host, r.waitUntil);
 }
 
-void AddHostSent(const std::string &host, int sent) {
-    dm->qryM.Exec(
+void AddHostSent(Query &q, const std::string &host, int sent) {
+    q.Exec(
         "insert into hostuse(host,day,sent) values(?,date('now','localtime'),?) "
         "on conflict(host) do update set sent=case when day=excluded.day then sent+excluded.sent "
         "else excluded.sent end, day=excluded.day",
         {host, static_cast<long long>(sent)});
 }
 
-void StoreHostWait(const std::string &host, WallClock::time_point until) {
+void StoreHostWait(Query &q, const std::string &host, WallClock::time_point until) {
     // Rounded up: never a second early.
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(until.time_since_epoch()).count();
     const long long seconds = (ms + 999) / 1000;
-    dm->qryM.Exec(
+    q.Exec(
         "insert into hostuse(host,waituntil) values(?,?) "
         "on conflict(host) do update set waituntil=max(waituntil,excluded.waituntil)",
         {host, seconds});

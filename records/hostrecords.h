@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-// What runs remember of the hosts of their websites (table hostuse, on dm->qryM): how many
-// websites of a host were sent today, for the limit of websites per day, and until when a
+class Query;
+class TransferLoop;
+
+// What runs remember of the hosts of their websites (table hostuse, on the query given): how
+// many websites of a host were sent today, for the limit of websites per day, and until when a
 // host asked to be left alone (Retry-After), so that the next run, also of another program,
 // keeps to it. Database errors pass through.
 
@@ -14,14 +17,19 @@ struct HostRecord {
     std::chrono::system_clock::time_point waitUntil;
     int sentToday = 0;
 };
-std::vector<HostRecord> LoadHostRecords();
+std::vector<HostRecord> LoadHostRecords(Query &q);
 
-class TransferLoop;
 // Gives the network the waits hosts asked for that are still to come, so that a check (or
 // any request) keeps to them as a run does.
-void ApplyStoredHostWaits(TransferLoop &loop);
+void ApplyStoredHostWaits(Query &q, TransferLoop &loop);
 
 // Counts websites of a host sent today (a count of an earlier day starts again).
-void AddHostSent(const std::string &host, int sent);
+void AddHostSent(Query &q, const std::string &host, int sent);
 // The host asked to be left alone until then; a later time stored already is kept.
+void StoreHostWait(Query &q, const std::string &host, std::chrono::system_clock::time_point until);
+
+// The same on the data module's connection (records/dmwrappers.cpp).
+std::vector<HostRecord> LoadHostRecords();
+void ApplyStoredHostWaits(TransferLoop &loop);
+void AddHostSent(const std::string &host, int sent);
 void StoreHostWait(const std::string &host, std::chrono::system_clock::time_point until);

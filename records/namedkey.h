@@ -12,6 +12,6 @@ struct NamedKey {
     bool operator==(const NamedKey &) const = default;
 };
 
-// Runs a statement whose first two columns are a key and a name on dm->qryM and returns
-// its rows in order.
-std::vector<NamedKey> ReadNamedKeys(const char *sql, const SqlParams &params = {});
+// Runs a statement whose first two columns are a key and a name on q and returns its rows in
+// order.
+std::vector<NamedKey> ReadNamedKeys(Query &q, const char *sql, const SqlParams &params = {});

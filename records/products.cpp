@@ -1,11 +1,9 @@
 #include "records/products.h"
 
-#include "app/udm.h"
 #include "store/transaction.h"
 
-std::vector<ProductRow> ReadProductRows() {
+std::vector<ProductRow> ReadProductRows(Query &q) {
     std::vector<ProductRow> out;
-    Query &q = dm->qryM;
     for (q.Open("select pid,pnam,a.tid,tnam from prds a inner join tmps b on a.tid=b.tid "
                 "order by pid");
          !q.Eof(); q.Next())
@@ -14,27 +12,25 @@ std::vector<ProductRow> ReadProductRows() {
     return out;
 }
 
-std::vector<NamedKey> ReadAllTemplets() {
-    return ReadNamedKeys("select tid,tnam from tmps order by tid");
+std::vector<NamedKey> ReadAllTemplets(Query &q) {
+    return ReadNamedKeys(q, "select tid,tnam from tmps order by tid");
 }
 
-std::vector<NamedKey> ReadProductsOf(long long tid) {
-    return ReadNamedKeys("select pid,pnam from prds where tid=? order by pid", {tid});
+std::vector<NamedKey> ReadProductsOf(Query &q, long long tid) {
+    return ReadNamedKeys(q, "select pid,pnam from prds where tid=? order by pid", {tid});
 }
 
-long long InsertProduct(long long tid, const std::string &pnam) {
-    Query &q = dm->qryM;
+long long InsertProduct(Query &q, long long tid, const std::string &pnam) {
     q.Exec("insert into prds(tid,pnam) values(?,?)", {tid, pnam});
     return q.LastInsertId();
 }
 
-void RenameProduct(long long pid, const std::string &pnam) {
-    dm->qryM.Exec("update prds set pnam=? where pid=?", {pnam, pid});
+void RenameProduct(Query &q, long long pid, const std::string &pnam) {
+    q.Exec("update prds set pnam=? where pid=?", {pnam, pid});
 }
 
-std::vector<std::string> TempletsNamingUser(long long pid) {
+std::vector<std::string> TempletsNamingUser(Query &q, long long pid) {
     std::vector<std::string> out;
-    Query &q = dm->qryM;
     for (q.Open("select tnam from tmps where tag=1 and uid=? order by tid", {pid}); !q.Eof();
          q.Next())
         out.push_back(q.Str(0));
@@ -42,9 +38,9 @@ std::vector<std::string> TempletsNamingUser(long long pid) {
     return out;
 }
 
-void DeleteProduct(long long pid) {
-    Query &q = dm->qryM;
-    Transaction t(dm->conn);
+void DeleteProduct(Connection &conn, long long pid) {
+    Query q(conn);
+    Transaction t(conn);
     q.Exec("delete from nvds where pid=?", {pid});
     // Log rows of a deleted product could never be shown again.
     q.Exec("delete from logs where pid=?", {pid});

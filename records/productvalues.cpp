@@ -1,21 +1,19 @@
 #include "records/productvalues.h"
 
-#include "app/udm.h"
 #include "records/siteread.h"
+#include "store/query.h"
 #include "store/transaction.h"
 
-std::vector<ProductEntry> ReadProductEntries() {
+std::vector<ProductEntry> ReadProductEntries(Query &q) {
     std::vector<ProductEntry> out;
-    Query &q = dm->qryM;
     for (q.Open("select pid,tid,pnam from prds order by pid"); !q.Eof(); q.Next())
         out.push_back({q.Int(0), q.Int(1), q.Str(2)});
     q.Close();
     return out;
 }
 
-std::vector<ValueRow> LoadValueRows(long long pid, long long tid) {
+std::vector<ValueRow> LoadValueRows(Query &q, long long pid, long long tid) {
     std::vector<ValueRow> rows;
-    Query &q = dm->qryM;
     for (const TempletAttribute &a : ReadTempletAttributes(q, tid))
         rows.push_back({a.iid, a.name, {}, false, false});
     for (q.Open("select iid,val from nvds where pid=? order by rowid", {pid}); !q.Eof(); q.Next()) {
@@ -32,14 +30,14 @@ std::vector<ValueRow> LoadValueRows(long long pid, long long tid) {
     return rows;
 }
 
-void SaveValues(long long pid, std::vector<ValueRow> &rows) {
+void SaveValues(Connection &conn, long long pid, std::vector<ValueRow> &rows) {
     bool any = false;
     for (const ValueRow &row : rows)
         any = any || row.changed;
     if (!any)
         return;
-    Query &q = dm->qryM;
-    Transaction t(dm->conn);
+    Query q(conn);
+    Transaction t(conn);
     for (const ValueRow &row : rows) {
         if (!row.changed)
             continue;

@@ -1,11 +1,10 @@
 #include "records/rememberedstore.h"
 
-#include "app/udm.h"
+#include "store/query.h"
 #include "store/transaction.h"
 
-RememberedBindings LoadRememberedBindings() {
+RememberedBindings LoadRememberedBindings(Query &q) {
     std::vector<RememberedBinding> rows;
-    Query &q = dm->qryM;
     for (q.Open("select caption,placeholder,nam,fid,inam from nvrem order by rid", {}); !q.Eof();
          q.Next())
         rows.push_back({q.Str(0), q.Str(1), q.Str(2), q.Str(3), q.Str(4)});
@@ -13,11 +12,12 @@ RememberedBindings LoadRememberedBindings() {
     return RememberedBindings(std::move(rows));
 }
 
-void RememberBinding(const RememberedBinding &keys, const std::string &attribute) {
+void RememberBinding(Connection &conn, const RememberedBinding &keys,
+                     const std::string &attribute) {
     if (!CanRemember(keys))
         return;
-    Transaction tx(dm->conn);
-    Query &q = dm->qryM;
+    Transaction tx(conn);
+    Query q(conn);
     q.Exec("delete from nvrem where caption=? and placeholder=? and nam=?",
            {keys.caption, keys.placeholder, keys.name});
     q.Exec(
@@ -27,14 +27,13 @@ void RememberBinding(const RememberedBinding &keys, const std::string &attribute
     tx.Commit();
 }
 
-long long ClearRememberedBindings() {
-    const long long n = RememberedBindingCount();
-    dm->qryM.Exec("delete from nvrem", {});
+long long ClearRememberedBindings(Query &q) {
+    const long long n = RememberedBindingCount(q);
+    q.Exec("delete from nvrem", {});
     return n;
 }
 
-long long RememberedBindingCount() {
-    Query &q = dm->qryM;
+long long RememberedBindingCount(Query &q) {
     q.Open("select count(*) from nvrem", {});
     const long long n = q.Int(0);
     q.Close();

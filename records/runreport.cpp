@@ -1,9 +1,9 @@
 #include "records/runreport.h"
 
-#include "app/udm.h"
 #include "net/safeaddress.h"
 #include "records/outcomeclasses.h"
 #include "records/runlog.h"
+#include "store/query.h"
 
 std::string SpreadsheetSafe(const std::string &text) {
     std::string out;
@@ -34,10 +34,9 @@ std::string CsvField(const std::string &text) {
     return out + "\"";
 }
 
-std::vector<std::vector<std::string>> RunReportRows(long long pid) {
+std::vector<std::vector<std::string>> RunReportRows(Query &q, long long pid) {
     std::vector<std::vector<std::string>> rows = {
         {"Website", "Address", "Result", "Class", "Date", "Reason", "Item"}};
-    Query &q = dm->qryM;
     // The address is the outcome's, else the website's own, else its first URL (a website
     // left in doubt by a program that ended has no outcome yet).
     for (q.Open("select w.nam,coalesce(nullif(r.url,''),nullif(w.url,''),(select u.url from urls u "
@@ -65,9 +64,9 @@ std::vector<std::vector<std::string>> RunReportRows(long long pid) {
     return rows;
 }
 
-std::string RunReportCsv(long long pid) {
+std::string RunReportCsv(Query &q, long long pid) {
     std::string csv;
-    for (const std::vector<std::string> &row : RunReportRows(pid)) {
+    for (const std::vector<std::string> &row : RunReportRows(q, pid)) {
         for (std::size_t i = 0; i < row.size(); ++i)
             csv += (i ? "," : "") + CsvField(row[i]);
         csv += "\r\n";

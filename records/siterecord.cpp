@@ -3,21 +3,20 @@
 #include <algorithm>
 
 #include "app/elementflags.h"
-#include "app/udm.h"
 #include "app/upublic.h"
 #include "extract/ascii.h"
 #include "extract/formscan.h"
 #include "records/siteread.h"
-#include "records/sitestore.h"
 #include "records/sitewrite.h"
+#include "store/query.h"
 #include "store/siteengine.h"
 #include "store/transaction.h"
 
 namespace {
 
-std::unordered_map<std::string, long long> AttributesOf(long long tid) {
+std::unordered_map<std::string, long long> AttributesOf(Query &q, long long tid) {
     std::unordered_map<std::string, long long> names;
-    for (const TempletAttribute &a : ReadTempletAttributes(dm->qryM, tid))
+    for (const TempletAttribute &a : ReadTempletAttributes(q, tid))
         names.emplace(a.name, a.iid);  // the first of equal names
     return names;
 }
@@ -29,14 +28,6 @@ long long MembershipTag(const SiteRecord &site) {
 }
 
 }  // namespace
-
-std::optional<SiteRecord> LoadSiteRecord(long long wid) {
-    return ReadSite(dm->qryM, wid);
-}
-
-std::vector<SiteRecord> LoadTempletSites(long long tid) {
-    return ReadTempletSites(dm->qryM, tid);
-}
 
 long long AttributeKeysByName::Find(int tag, const std::string &name) const {
     const auto &names = tag == 1 ? product : user;
@@ -53,25 +44,23 @@ long long AttributeKeysByName::Find(int tag, const std::string &name) const {
     return found;
 }
 
-long long UserTempletOf(long long tid) {
-    Query &q = dm->qryM;
+long long UserTempletOf(Query &q, long long tid) {
     q.Open("select utid from tmps where tid=?", {tid});
     const long long utid = q.Eof() ? 0 : q.Int(0);
     q.Close();
     return utid;
 }
 
-AttributeKeysByName LoadAttributeNames(long long tid) {
+AttributeKeysByName LoadAttributeNames(Query &q, long long tid) {
     AttributeKeysByName names;
-    names.product = AttributesOf(tid);
-    if (const long long utid = UserTempletOf(tid))
-        names.user = AttributesOf(utid);
+    names.product = AttributesOf(q, tid);
+    if (const long long utid = UserTempletOf(q, tid))
+        names.user = AttributesOf(q, utid);
     return names;
 }
 
-long long StoreSiteRecord(long long tid, const SiteRecord &site, const AttributeKeysByName *byName,
-                          std::vector<MissingBinding> *missing) {
-    Query &q = dm->qryM;
+long long StoreSiteRecord(Query &q, long long tid, const SiteRecord &site,
+                          const AttributeKeysByName *byName, std::vector<MissingBinding> *missing) {
     q.Exec("insert into wsit(tid,nam,url,tag) values(?,?,?,?)",
            {tid, site.nam, site.url, MembershipTag(site)});
     const long long wid = q.LastInsertId();
@@ -97,8 +86,8 @@ long long StoreSiteRecord(long long tid, const SiteRecord &site, const Attribute
     return wid;
 }
 
-std::optional<SiteCopy> DuplicateWebsite(long long wid, const std::string &nam) {
-    Query &q = dm->qryM;
+std::optional<SiteCopy> DuplicateWebsite(Connection &conn, long long wid, const std::string &nam) {
+    Query q(conn);
     q.Open("select tid from wsit where wid=?", {wid});
     if (q.Eof()) {
         q.Close();
@@ -106,18 +95,17 @@ std::optional<SiteCopy> DuplicateWebsite(long long wid, const std::string &nam) 
     }
     const long long tid = q.Int(0);
     q.Close();
-    Transaction tx(dm->conn);
-    std::optional<SiteRecord> site = LoadSiteRecord(wid);
+    Transaction tx(conn);
+    std::optional<SiteRecord> site = ReadSite(q, wid);
     if (!site)
         return std::nullopt;
     site->nam = nam;
-    const long long copy = StoreSiteRecord(tid, *site, nullptr, nullptr);
+    const long long copy = StoreSiteRecord(q, tid, *site, nullptr, nullptr);
     tx.Commit();
     return SiteCopy{copy, tid, nam, MembershipTag(*site), site->url};
 }
 
-std::optional<std::string> WebsiteName(long long wid) {
-    Query &q = dm->qryM;
+std::optional<std::string> WebsiteName(Query &q, long long wid) {
     q.Open("select nam from wsit where wid=?", {wid});
     std::optional<std::string> nam;
     if (!q.Eof())
@@ -126,9 +114,8 @@ std::optional<std::string> WebsiteName(long long wid) {
     return nam;
 }
 
-TempletNames LoadTempletNames(long long tid) {
+TempletNames LoadTempletNames(Query &q, long long tid) {
     TempletNames names;
-    Query &q = dm->qryM;
     q.Open("select t.tnam,u.tnam from tmps t left join tmps u on u.tid=t.utid where t.tid=?",
            {tid});
     if (!q.Eof()) {
@@ -148,10 +135,11 @@ bool IsTypedPassword(const TWElement &e) {
     return (e.flg & 31) == KindPassword && !(e.flg & FlagMask(kFlagPreDefined)) && !e.val.empty();
 }
 
-ImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites) {
-    const AttributeKeysByName names = LoadAttributeNames(tid);
+ImportResult ImportSites(Connection &conn, long long tid, const std::vector<SiteRecord> &sites) {
+    Query q(conn);
+    const AttributeKeysByName names = LoadAttributeNames(q, tid);
     ImportResult result;
-    Transaction tx(dm->conn);
+    Transaction tx(conn);
     for (SiteRecord site : sites) {
         for (TWUrl &u : site.urls)
             for (TWElement &e : u.elements)
@@ -159,7 +147,7 @@ ImportResult ImportSites(long long tid, const std::vector<SiteRecord> &sites) {
                     result.uploads.push_back({site.nam, e.nam, {}});
                     e.val.clear();
                 }
-        const long long wid = StoreSiteRecord(tid, site, &names, &result.missing);
+        const long long wid = StoreSiteRecord(q, tid, site, &names, &result.missing);
         result.added.push_back({wid, tid, site.nam, MembershipTag(site), site.url});
     }
     tx.Commit();

@@ -3,11 +3,10 @@
 #include <cstddef>
 
 #include "app/elementflags.h"
-#include "app/udm.h"
 #include "app/upublic.h"
 #include "records/elementnotes.h"
-#include "records/siteread.h"
 #include "records/sitewrite.h"
+#include "store/query.h"
 #include "store/transaction.h"
 
 namespace {
@@ -16,8 +15,7 @@ long long Num(int n) {
 }
 }  // namespace
 
-std::optional<StoredSite> LoadWebsite(long long wid) {
-    Query &q = dm->qryM;
+std::optional<StoredSite> LoadWebsite(Query &q, long long wid) {
     q.Open("select tid,nam,tag from wsit where wid=?", {wid});
     std::optional<StoredSite> site;
     if (!q.Eof())
@@ -26,8 +24,7 @@ std::optional<StoredSite> LoadWebsite(long long wid) {
     return site;
 }
 
-std::optional<TempletUser> LoadTempletUser(long long tid) {
-    Query &q = dm->qryM;
+std::optional<TempletUser> LoadTempletUser(Query &q, long long tid) {
     q.Open("select utid,uid from tmps where tid=?", {tid});
     std::optional<TempletUser> user;
     if (!q.Eof())
@@ -36,43 +33,25 @@ std::optional<TempletUser> LoadTempletUser(long long tid) {
     return user;
 }
 
-long long InsertWebsite(long long tid, const std::string &nam) {
-    Query &q = dm->qryM;
+long long InsertWebsite(Query &q, long long tid, const std::string &nam) {
     q.Exec("insert into wsit(tid,nam) values(?,?)", {tid, nam});
     return q.LastInsertId();
 }
 
-void RenameWebsite(long long wid, const std::string &nam) {
-    dm->qryM.Exec("update wsit set nam=? where wid=?", {nam, wid});
+void RenameWebsite(Query &q, long long wid, const std::string &nam) {
+    q.Exec("update wsit set nam=? where wid=?", {nam, wid});
 }
 
-std::vector<TWUrl> LoadUrls(long long wid) {
-    return ReadUrls(dm->qryM, wid);
-}
-
-std::optional<TWUrl> LoadStoredUrl(long long uid) {
-    return ReadUrl(dm->qryM, uid);
-}
-
-std::vector<TWElement> LoadElements(long long uid) {
-    return ReadElements(dm->qryM, uid);
-}
-
-std::string AttributeName(long long iid) {
-    Query &q = dm->qryM;
+std::string AttributeName(Query &q, long long iid) {
     q.Open("select inam from itms where iid=?", {iid});
     std::string name = q.Eof() ? std::string() : q.Str(0);
     q.Close();
     return name;
 }
 
-std::vector<TempletAttribute> TempletAttributes(long long tid) {
-    return ReadTempletAttributes(dm->qryM, tid);
-}
-
-void DeleteUrl(long long uid) {
-    Transaction tx(dm->conn);
-    Query &q = dm->qryM;
+void DeleteUrl(Connection &conn, long long uid) {
+    Transaction tx(conn);
+    Query q(conn);
     DeleteUrlElements(q, uid);
     q.Exec("delete from urls where uid=?", {uid});
     q.Exec("delete from urlchecks where uid=?", {uid});
@@ -80,9 +59,9 @@ void DeleteUrl(long long uid) {
     tx.Commit();
 }
 
-void DeleteElements(const std::vector<long long> &eids) {
-    Transaction tx(dm->conn);
-    Query &q = dm->qryM;
+void DeleteElements(Connection &conn, const std::vector<long long> &eids) {
+    Transaction tx(conn);
+    Query q(conn);
     for (long long eid : eids) {
         q.Exec("delete from nves where eid=?", {eid});
         q.Exec("delete from opts where eid=?", {eid});
@@ -99,8 +78,7 @@ long long ClosingSiteTag(long long tag, int regUserUrls) {
     return tag;
 }
 
-long long StoreClosingTag(long long wid, long long tag) {
-    Query &q = dm->qryM;
+long long StoreClosingTag(Query &q, long long wid, long long tag) {
     q.Open("select count(*) from urls where wid=? and tag=?", {wid, Num(RegUser)});
     const long long regUser = q.Int(0);
     q.Close();
@@ -110,9 +88,9 @@ long long StoreClosingTag(long long wid, long long tag) {
     return after;
 }
 
-void StoreUrlOrder(const std::vector<long long> &uidsInOrder) {
-    Transaction tx(dm->conn);
-    Query &q = dm->qryM;
+void StoreUrlOrder(Connection &conn, const std::vector<long long> &uidsInOrder) {
+    Transaction tx(conn);
+    Query q(conn);
     long long k = 0;
     for (long long uid : uidsInOrder) {
         if (uid > 0)
@@ -122,15 +100,16 @@ void StoreUrlOrder(const std::vector<long long> &uidsInOrder) {
     tx.Commit();
 }
 
-void StoreWebForm(long long wid, TWUrl &url, const std::vector<TWElement *> &elements) {
+void StoreWebForm(Connection &conn, long long wid, TWUrl &url,
+                  const std::vector<TWElement *> &elements) {
     // Keys are collected aside and handed to the records only once everything is stored, so
     // that after a failure the records still match the database.
     long long uid = url.uid;
     std::vector<long long> eids;
     eids.reserve(elements.size());
 
-    Transaction tx(dm->conn);
-    Query &q = dm->qryM;
+    Transaction tx(conn);
+    Query q(conn);
     if (uid == 0) {
         uid = InsertUrl(q, wid, url, url.onu);
     } else {

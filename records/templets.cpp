@@ -1,13 +1,11 @@
 #include "records/templets.h"
 
-#include "app/udm.h"
 #include "records/siteread.h"
 #include "store/sitedelete.h"
 #include "store/transaction.h"
 
-std::vector<TempletEntry> ReadTempletEntries() {
+std::vector<TempletEntry> ReadTempletEntries(Query &q) {
     std::vector<TempletEntry> out;
-    Query &q = dm->qryM;
     for (q.Open("select a.tid,tnam,pnam from tmps a left join prds b on a.uid=b.pid "
                 "order by a.tid");
          !q.Eof(); q.Next())
@@ -20,19 +18,18 @@ std::string TempletEntryText(const std::string &tnam, const std::string &pnam) {
     return pnam.empty() ? tnam : tnam + " (" + pnam + ")";
 }
 
-std::vector<NamedKey> ReadAttributes(long long tid) {
+std::vector<NamedKey> ReadAttributes(Query &q, long long tid) {
     std::vector<NamedKey> keys;
-    for (const TempletAttribute &a : ReadTempletAttributes(dm->qryM, tid))
+    for (const TempletAttribute &a : ReadTempletAttributes(q, tid))
         keys.push_back({a.iid, a.name});
     return keys;
 }
 
-std::vector<NamedKey> ReadUserTemplets() {
-    return ReadNamedKeys("select tid,tnam from tmps where tag=2 order by tid");
+std::vector<NamedKey> ReadUserTemplets(Query &q) {
+    return ReadNamedKeys(q, "select tid,tnam from tmps where tag=2 order by tid");
 }
 
-std::optional<TempletRow> ReadTemplet(long long tid) {
-    Query &q = dm->qryM;
+std::optional<TempletRow> ReadTemplet(Query &q, long long tid) {
     q.Open("select tnam,utid,uid,tag from tmps where tid=?", {tid});
     std::optional<TempletRow> row;
     if (!q.Eof())
@@ -41,19 +38,18 @@ std::optional<TempletRow> ReadTemplet(long long tid) {
     return row;
 }
 
-long long InsertTemplet(const std::string &tnam, long long utid, long long uid, long long tag) {
-    Query &q = dm->qryM;
+long long InsertTemplet(Query &q, const std::string &tnam, long long utid, long long uid,
+                        long long tag) {
     q.Exec("insert into tmps(tnam,utid,uid,tag) values(?,?,?,?)", {tnam, utid, uid, tag});
     return q.LastInsertId();
 }
 
-void UpdateTemplet(long long tid, long long uid, const std::string &tnam) {
-    dm->qryM.Exec("update tmps set uid=?, tnam=? where tid=?", {uid, tnam, tid});
+void UpdateTemplet(Query &q, long long tid, long long uid, const std::string &tnam) {
+    q.Exec("update tmps set uid=?, tnam=? where tid=?", {uid, tnam, tid});
 }
 
 namespace {
-long long CountOf(const char *sql, long long key) {
-    Query &q = dm->qryM;
+long long CountOf(Query &q, const char *sql, long long key) {
     q.Open(sql, {key});
     const long long n = q.Int(0);
     q.Close();
@@ -61,13 +57,13 @@ long long CountOf(const char *sql, long long key) {
 }
 }  // namespace
 
-long long CountTempletWebsites(long long tid) {
-    return CountOf("select count(*) from wsit where tid=?", tid);
+long long CountTempletWebsites(Query &q, long long tid) {
+    return CountOf(q, "select count(*) from wsit where tid=?", tid);
 }
 
-void DeleteTemplet(long long tid) {
-    Query &q = dm->qryM;
-    Transaction t(dm->conn);
+void DeleteTemplet(Connection &conn, long long tid) {
+    Query q(conn);
+    Transaction t(conn);
     q.Exec("delete from logs where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from rsns where pid in (select pid from prds where tid=?)", {tid});
     q.Exec("delete from outcomeclass where pid in (select pid from prds where tid=?)", {tid});
@@ -83,23 +79,22 @@ void DeleteTemplet(long long tid) {
     t.Commit();
 }
 
-long long InsertAttribute(long long tid, const std::string &inam) {
-    Query &q = dm->qryM;
+long long InsertAttribute(Query &q, long long tid, const std::string &inam) {
     q.Exec("insert into itms(tid,inam) values(?,?)", {tid, inam});
     return q.LastInsertId();
 }
 
-void RenameAttribute(long long iid, const std::string &inam) {
-    dm->qryM.Exec("update itms set inam=? where iid=?", {inam, iid});
+void RenameAttribute(Query &q, long long iid, const std::string &inam) {
+    q.Exec("update itms set inam=? where iid=?", {inam, iid});
 }
 
-long long CountBoundElements(long long iid) {
-    return CountOf("select count(*) from nves where iid=? and (flg & 32) <> 0", iid);
+long long CountBoundElements(Query &q, long long iid) {
+    return CountOf(q, "select count(*) from nves where iid=? and (flg & 32) <> 0", iid);
 }
 
-void DeleteAttribute(long long iid) {
-    Query &q = dm->qryM;
-    Transaction t(dm->conn);
+void DeleteAttribute(Connection &conn, long long iid) {
+    Query q(conn);
+    Transaction t(conn);
     q.Exec("update nves set iid=0 where iid=?", {iid});
     q.Exec("delete from nvds where iid=?", {iid});
     q.Exec("delete from itms where iid=?", {iid});

@@ -10,10 +10,7 @@
 #include "records/templets.h"
 #include "records/valuetext.h"
 #include "store/dberror.h"
-#include "tests/support/dbfixture.h"
-#include "tests/ui/product/productfixture.h"
-
-using namespace productfixture;
+#include "tests/records/recordsfixture.h"
 
 namespace {
 
@@ -21,7 +18,7 @@ constexpr long long kBound = 32;
 
 // Two product templets, Books (the one deleted) and Music, sharing the user templet Users.
 // Every table holds rows of both, so a deletion that reaches too far shows.
-class TwoTemplets : public ::testing::Test {
+class TwoTemplets : public RecordsTest {
   protected:
     void SetUp() override {
         users = AddTemplet("Users", 2);
@@ -63,15 +60,16 @@ class TwoTemplets : public ::testing::Test {
         AddLog(album, bookSite, 2, "2026-01-05");
     }
 
-    TestDatabase db;
+    // The rows that refer to a row that no longer exists, named by the reference; none in a
+    // sound database.
+    std::vector<std::string> Orphans();
+
     long long users = 0, alice = 0, books = 0, music = 0, title = 0, author = 0, genre = 0;
     long long novel = 0, atlas = 0, album = 0, bookSite = 0, musicSite = 0;
     long long titleElement = 0, fixedElement = 0, genreElement = 0, bookUrl = 0;
 };
 
-// The rows that refer to a row that no longer exists, named by the reference; none in a
-// sound database.
-std::vector<std::string> Orphans() {
+std::vector<std::string> TwoTemplets::Orphans() {
     const std::pair<const char *, const char *> refs[] = {
         {"itms.tid", "select count(*) from itms where tid not in (select tid from tmps)"},
         {"prds.tid", "select count(*) from prds where tid not in (select tid from tmps)"},
@@ -101,8 +99,8 @@ std::vector<std::string> Orphans() {
 
 TEST_F(TwoTemplets, DeletingATempletRemovesExactlyItsRowsAndLeavesNoOrphans) {
     ASSERT_EQ(Orphans(), std::vector<std::string>{});
-    EXPECT_EQ(CountTempletWebsites(books), 1);
-    DeleteTemplet(books);
+    EXPECT_EQ(CountTempletWebsites(q, books), 1);
+    DeleteTemplet(conn, books);
 
     EXPECT_EQ(Orphans(), std::vector<std::string>{});
     EXPECT_EQ(Count("select count(*) from tmps where tid=?", {books}), 0);
@@ -133,7 +131,7 @@ TEST_F(TwoTemplets, DeletingATempletRemovesExactlyItsRowsAndLeavesNoOrphans) {
 }
 
 TEST_F(TwoTemplets, DeletingAUserTempletLeavesTheProductTempletsThatNameIt) {
-    DeleteTemplet(users);
+    DeleteTemplet(conn, users);
     EXPECT_EQ(Count("select count(*) from prds where pid=?", {alice}), 0);
     EXPECT_EQ(Text("select utid||','||uid from tmps where tid=?", {books}),
               std::to_string(users) + "," + std::to_string(alice));
@@ -142,9 +140,9 @@ TEST_F(TwoTemplets, DeletingAUserTempletLeavesTheProductTempletsThatNameIt) {
 TEST_F(TwoTemplets, DeletingAnAttributeUnbindsItsElementsAndRemovesItsValues) {
     // A custom element that once named the attribute is not bound to it.
     AddElement(bookUrl, "stale", "x", 1, title);
-    EXPECT_EQ(CountBoundElements(title), 1);
-    EXPECT_EQ(CountBoundElements(author), 0);
-    DeleteAttribute(title);
+    EXPECT_EQ(CountBoundElements(q, title), 1);
+    EXPECT_EQ(CountBoundElements(q, author), 0);
+    DeleteAttribute(conn, title);
     EXPECT_EQ(Count("select count(*) from itms where iid=?", {title}), 0);
     EXPECT_EQ(Count("select count(*) from nvds where iid=?", {title}), 0);
     EXPECT_EQ(Text("select iid from nves where eid=?", {titleElement}), "0");
@@ -153,7 +151,7 @@ TEST_F(TwoTemplets, DeletingAnAttributeUnbindsItsElementsAndRemovesItsValues) {
 }
 
 TEST_F(TwoTemplets, DeletingAProductRemovesItsValuesAndLogRows) {
-    DeleteProduct(atlas);
+    DeleteProduct(conn, atlas);
     EXPECT_EQ(Count("select count(*) from prds where pid=?", {atlas}), 0);
     EXPECT_EQ(Count("select count(*) from nvds where pid=?", {atlas}), 0);
     EXPECT_EQ(Count("select count(*) from logs where pid=?", {atlas}), 0);
@@ -164,8 +162,8 @@ TEST_F(TwoTemplets, DeletingAProductRemovesItsValuesAndLogRows) {
 }
 
 TEST_F(TwoTemplets, TheTempletsThatNameAUser) {
-    EXPECT_EQ(TempletsNamingUser(alice), (std::vector<std::string>{"Books", "Music"}));
-    EXPECT_EQ(TempletsNamingUser(novel), std::vector<std::string>{});
+    EXPECT_EQ(TempletsNamingUser(q, alice), (std::vector<std::string>{"Books", "Music"}));
+    EXPECT_EQ(TempletsNamingUser(q, novel), std::vector<std::string>{});
 }
 
 // A refusal at the last statement of each deletion leaves every table as it was.
@@ -176,9 +174,9 @@ TEST_F(TwoTemplets, AFailedDeletionChangesNothing) {
         std::function<void()> run;
     };
     const Case cases[] = {
-        {"templet", "before delete on tmps", [&] { DeleteTemplet(books); }},
-        {"attribute", "before delete on itms", [&] { DeleteAttribute(title); }},
-        {"product", "before delete on prds", [&] { DeleteProduct(novel); }},
+        {"templet", "before delete on tmps", [&] { DeleteTemplet(conn, books); }},
+        {"attribute", "before delete on itms", [&] { DeleteAttribute(conn, title); }},
+        {"product", "before delete on prds", [&] { DeleteProduct(conn, novel); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,13 +187,13 @@ TEST_F(TwoTemplets, AFailedDeletionChangesNothing) {
         StopRefusing();
     }
     // The connection is usable again afterwards.
-    DeleteProduct(novel);
+    DeleteProduct(conn, novel);
     EXPECT_EQ(Count("select count(*) from prds where pid=?", {novel}), 0);
 }
 
 TEST_F(TwoTemplets, ListsCarryTheirKeysAndNames) {
     const long long orphan = AddTemplet("Films", 1, users, 999);  // its user was deleted
-    const auto entries = ReadTempletEntries();
+    const auto entries = ReadTempletEntries(q);
     ASSERT_EQ(entries.size(), 4u);
     std::vector<std::string> texts;
     for (const auto &e : entries)
@@ -203,22 +201,23 @@ TEST_F(TwoTemplets, ListsCarryTheirKeysAndNames) {
     EXPECT_EQ(texts,
               (std::vector<std::string>{"Users", "Books (alice)", "Music (alice)", "Films"}));
     EXPECT_EQ(entries[3].tid, orphan);
-    EXPECT_EQ(ReadUserTemplets(), (std::vector<NamedKey>{{users, "Users"}}));
-    EXPECT_EQ(ReadAttributes(books), (std::vector<NamedKey>{{title, "title"}, {author, "author"}}));
+    EXPECT_EQ(ReadUserTemplets(q), (std::vector<NamedKey>{{users, "Users"}}));
+    EXPECT_EQ(ReadAttributes(q, books),
+              (std::vector<NamedKey>{{title, "title"}, {author, "author"}}));
     // A product whose templet is gone is not listed by the product editor.
     AddProduct(12345, "stray");
-    const auto products = ReadProductRows();
+    const auto products = ReadProductRows(q);
     ASSERT_EQ(products.size(), 4u);
     EXPECT_EQ(products[1].pnam, "Novel");
     EXPECT_EQ(products[1].tnam, "Books");
     EXPECT_EQ(products[1].tid, books);
-    EXPECT_EQ(ReadProductEntries().size(), 5u);  // the data editor lists every product
+    EXPECT_EQ(ReadProductEntries(q).size(), 5u);  // the data editor lists every product
 }
 
 // Rows of templet Books for product Novel: title stored ("War"), author not stored.
 class Values : public TwoTemplets {
   protected:
-    std::vector<ValueRow> Rows() { return LoadValueRows(novel, books); }
+    std::vector<ValueRow> Rows() { return LoadValueRows(q, novel, books); }
     std::string Stored(long long iid) {
         return Text("select val from nvds where pid=? and iid=?", {novel, iid});
     }
@@ -236,13 +235,13 @@ TEST_F(Values, LoadingMarksStoredRows) {
     EXPECT_EQ(rows[1].val, "");
     EXPECT_FALSE(rows[1].stored);
     EXPECT_FALSE(rows[0].changed || rows[1].changed);
-    EXPECT_TRUE(LoadValueRows(novel, users).empty());
+    EXPECT_TRUE(LoadValueRows(q, novel, users).empty());
 }
 
 TEST_F(Values, SaveInsertsOrUpdatesChangedRowsOnlyAndKeepsTheMarksTrue) {
     CountValueWrites();
     auto rows = Rows();
-    SaveValues(novel, rows);  // nothing changed
+    SaveValues(conn, novel, rows);  // nothing changed
     EXPECT_EQ(ValueWrites(), 0);
 
     struct Case {
@@ -263,7 +262,7 @@ TEST_F(Values, SaveInsertsOrUpdatesChangedRowsOnlyAndKeepsTheMarksTrue) {
         rows[0].changed = c.setTitle;
         rows[1].val = c.author;
         rows[1].changed = c.setAuthor;
-        SaveValues(novel, rows);
+        SaveValues(conn, novel, rows);
         EXPECT_EQ(ValueWrites(), c.writes);
         EXPECT_EQ(Stored(title), c.title);
         EXPECT_EQ(Stored(author), c.author);
@@ -287,7 +286,7 @@ TEST_F(Values, AFailurePartWayLeavesDatabaseAndMarksConsistent) {
     }
     const std::string before = Snapshot();
     Refuse("before insert on nvds", "new.iid=" + std::to_string(year));
-    EXPECT_THROW(SaveValues(novel, rows), DbError);
+    EXPECT_THROW(SaveValues(conn, novel, rows), DbError);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ((std::vector<bool>{rows[0].stored, rows[1].stored, rows[2].stored}),
               (std::vector<bool>{true, false, false}));
@@ -295,8 +294,8 @@ TEST_F(Values, AFailurePartWayLeavesDatabaseAndMarksConsistent) {
         EXPECT_TRUE(row.changed);
 
     StopRefusing();
-    SaveValues(novel, rows);
-    SaveValues(novel, rows);
+    SaveValues(conn, novel, rows);
+    SaveValues(conn, novel, rows);
     for (long long iid : {title, author, year}) {
         EXPECT_EQ(Count("select count(*) from nvds where pid=? and iid=?", {novel, iid}), 1);
     }

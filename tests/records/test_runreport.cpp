@@ -7,16 +7,15 @@
 
 #include "records/runreport.h"
 #include "records/sitetext.h"
-#include "tests/support/dbfixture.h"
-#include "tests/ui/main/mainfixture.h"
+#include "tests/records/recordsfixture.h"
 
-using namespace mainfixture;
 using namespace std::string_literals;
 
 namespace {
 
-TEST(RunReport, CellsOfFormulaLikeNamesAndAddressesAreText) {
-    TestDatabase db;
+class RunReport : public RecordsTest {};
+
+TEST_F(RunReport, CellsOfFormulaLikeNamesAndAddressesAreText) {
     const long long tid = AddTemplet("Ads");
     const long long pid = AddProduct(tid, "Bike");
     struct Case {
@@ -56,12 +55,11 @@ TEST(RunReport, CellsOfFormulaLikeNamesAndAddressesAreText) {
         line.replace(line.find("DAY"), 3, "2024-05-06");
         expected += line + "\r\n";
     }
-    EXPECT_EQ(RunReportCsv(pid), expected);
+    EXPECT_EQ(RunReportCsv(q, pid), expected);
 }
 
 // A website left in doubt shows as such, with what to do about it.
-TEST(RunReport, AWebsiteInDoubtSaysSo) {
-    TestDatabase db;
+TEST_F(RunReport, AWebsiteInDoubtSaysSo) {
     const long long tid = AddTemplet("Ads");
     const long long pid = AddProduct(tid, "Bike");
     const long long wid = AddSite(tid, "Shop", 0, "http://shop/");
@@ -74,7 +72,7 @@ TEST(RunReport, AWebsiteInDoubtSaysSo) {
     const std::string tip =
         "\"The program ended while this website was being sent: check the website, then "
         "reset its flag to send again\",\r\n";
-    EXPECT_EQ(RunReportCsv(pid),
+    EXPECT_EQ(RunReportCsv(q, pid),
               "Website,Address,Result,Class,Date,Reason,Item\r\nShop,http://shop/,Sent?,,"
               "2024-05-06," +
                   tip + "Bare,http://bare/first,Sent?,,2024-05-06," + tip);

@@ -7,18 +7,15 @@
 #include <tuple>
 #include <vector>
 
-#include "app/udm.h"
 #include "app/upublic.h"
 #include "extract/formscan.h"
 #include "learn/guess.h"
 #include "learn/learnform.h"
 #include "records/elementnotes.h"
+#include "records/siteread.h"
 #include "records/sitestore.h"
 #include "store/dberror.h"
-#include "tests/support/dbfixture.h"
-#include "tests/ui/main/mainfixture.h"
-
-using namespace mainfixture;
+#include "tests/records/recordsfixture.h"
 
 namespace {
 
@@ -90,27 +87,6 @@ TEST(SiteNotes, ClosingTagChangesOnlyTheMembershipBits) {
         EXPECT_EQ(ClosingSiteTag(tag, regUser), after) << tag << " with " << regUser;
 }
 
-// One row of nves or opts as text, for comparing whole tables.
-std::vector<std::string> Rows(const char *sql) {
-    std::vector<std::string> rows;
-    Query &q = dm->qryL;
-    for (q.Open(sql); !q.Eof(); q.Next()) {
-        std::string row;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            row += (i ? "|" : "") + q.Str(i);
-        rows.push_back(row);
-    }
-    q.Close();
-    return rows;
-}
-
-std::vector<std::string> Elements() {
-    return Rows("select uid,nam,val,iid,flg from nves order by eid");
-}
-std::vector<std::string> Options() {
-    return Rows("select eid,onam,oval from opts order by rowid");
-}
-
 // A page's elements as extraction leaves them: nothing stored yet.
 std::vector<TWElement> Extracted() {
     TWElement custom{0, "user'name", "O'Brien caf\xc3\xa9", 5, 1, {}, {}, {}};
@@ -126,9 +102,20 @@ std::vector<TWElement *> Pointers(std::vector<TWElement> &elements) {
     return out;
 }
 
-class WebForm : public ::testing::Test {
+class WebForm : public RecordsTest {
   protected:
-    TestDatabase db;
+    std::vector<std::string> Elements() {
+        return Rows("select uid,nam,val,iid,flg from nves order by eid");
+    }
+    std::vector<std::string> Options() {
+        return Rows("select eid,onam,oval from opts order by rowid");
+    }
+    // The rows of the added tables whose URL or element is gone; none in a sound database.
+    long long AddedOrphans() {
+        return Count("select count(*) from urlforms where uid not in (select uid from urls)") +
+               Count("select count(*) from nvmeta where eid not in (select eid from nves)");
+    }
+
     long long wid = AddSite(AddTemplet("Books"), "site");
 };
 
@@ -136,7 +123,7 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
     TWUrl url{0, "http://h/it's/\xc3\xbc", "http://h/post?a='1'", 2, 1, 4, true, {}, {}, {}, {},
               {}};
     auto elements = Extracted();
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
 
     EXPECT_GT(url.uid, 0);
     EXPECT_FALSE(url.changed);
@@ -155,7 +142,7 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
     // Saving the stored form again updates in place; options are never written twice.
     elements[2].val = "2'";
     url.url = "http://h/new";
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     EXPECT_EQ(Count("select count(*) from urls"), 1);
     EXPECT_EQ(Rows("select url from urls"), std::vector<std::string>{"http://h/new"});
     EXPECT_EQ(Elements()[2], u + "|c|2'|0|2");
@@ -165,7 +152,7 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
     auto again = Extracted();
     again.pop_back();
     again[0].val = "second";
-    StoreWebForm(wid, url, Pointers(again));
+    StoreWebForm(conn, wid, url, Pointers(again));
     EXPECT_EQ(Elements(),
               (std::vector<std::string>{u + "|user'name|second|0|1", u + "|email||7|33"}));
     EXPECT_TRUE(Options().empty());
@@ -174,7 +161,7 @@ TEST_F(WebForm, StoresANewUrlWithItsElementsAndOptions) {
 TEST_F(WebForm, KeepsUnknownFlagBits) {
     TWUrl url{0, "http://h/", "", 0, 1, 0, true, {}, {}, {}, {}, {}};
     std::vector<TWElement> elements{{0, "live", "v", 0, 1 | 128, {}, {}, {}}};
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     EXPECT_EQ(Rows("select flg from nves"), std::vector<std::string>{"129"});
 }
 
@@ -185,35 +172,35 @@ TEST_F(WebForm, LiveBitAndSuccessCheckSurviveSavingAndLoading) {
               true, "saved|thank", "token.*match",  {}, {}, {}};
     std::vector<TWElement> elements{{0, "token", "abc", 0, 4 | 128, {}, {}, {}},
                                     {0, "title", "", 9, 1 | 32, {}, {}, {}}};
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     const auto load = [this] {
-        const auto urls = LoadUrls(wid);
+        const auto urls = ReadUrls(q, wid);
         std::vector<std::string> out;
         for (const TWUrl &u : urls) {
             out.push_back(u.oktext + "|" + u.failtext);
-            for (const TWElement &e : LoadElements(u.uid))
+            for (const TWElement &e : ReadElements(q, u.uid))
                 out.push_back(e.nam + "|" + std::to_string(e.flg));
         }
         return out;
     };
     EXPECT_EQ(load(),
               (std::vector<std::string>{"saved|thank|token.*match", "token|132", "title|33"}));
-    ASSERT_TRUE(LoadStoredUrl(url.uid));
-    EXPECT_EQ(LoadStoredUrl(url.uid)->failtext, "token.*match");
+    ASSERT_TRUE(ReadUrl(q, url.uid));
+    EXPECT_EQ(ReadUrl(q, url.uid)->failtext, "token.*match");
 
     // Saved again as stored records, with the check changed and then emptied.
     url.oktext.clear();
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     EXPECT_EQ(load()[0], "|token.*match");
     url.failtext.clear();
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     EXPECT_EQ(load(), (std::vector<std::string>{"|", "token|132", "title|33"}));
     EXPECT_EQ(Count("select count(*) from urlchecks"), 0);
 
     url.failtext = "error";
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     EXPECT_EQ(Count("select count(*) from urlchecks"), 1);
-    DeleteUrl(url.uid);
+    DeleteUrl(conn, url.uid);
     EXPECT_EQ(Count("select count(*) from urlchecks"), 0);
 }
 
@@ -222,19 +209,19 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
     TWUrl stored{0, "http://h/a", "", 2, 1, 0, true, {}, {}, {}, {}, {}};
     std::vector<TWElement> old{{0, "a", "1", 0, 1, {}, {}, {}},
                                {0, "s", "x", 0, 2, {{"X", "x"}}, {}, {}}};
-    StoreWebForm(wid, stored, Pointers(old));
+    StoreWebForm(conn, wid, stored, Pointers(old));
     const auto urlsBefore = Rows("select uid,url,act,met,tag,onu from urls");
     const auto elementsBefore = Elements();
     const auto optionsBefore = Options();
 
     // The second element insert of any save fails.
-    dm->conn.ExecScript(
+    conn.ExecScript(
         "create trigger fail_second before insert on nves "
         "when (select count(*) from nves where uid=new.uid) >= 1 "
         "begin select raise(abort,'refused'); end");
     auto fresh = Extracted();
     TWUrl newUrl{0, "http://h/b", "", 1, 1, 1, true, {}, {}, {}, {}, {}};
-    EXPECT_THROW(StoreWebForm(wid, newUrl, Pointers(fresh)), DbError);
+    EXPECT_THROW(StoreWebForm(conn, wid, newUrl, Pointers(fresh)), DbError);
     EXPECT_EQ(newUrl.uid, 0);
     EXPECT_TRUE(newUrl.changed);
     for (const auto &e : fresh)
@@ -243,15 +230,15 @@ TEST_F(WebForm, AFailingStatementLeavesDatabaseAndRecordsAsTheyWere) {
     // Replacing the stored elements fails after the old ones were deleted: all come back.
     auto refill = Extracted();
     stored.changed = true;
-    EXPECT_THROW(StoreWebForm(wid, stored, Pointers(refill)), DbError);
+    EXPECT_THROW(StoreWebForm(conn, wid, stored, Pointers(refill)), DbError);
     EXPECT_TRUE(stored.changed);
     EXPECT_EQ(Rows("select uid,url,act,met,tag,onu from urls"), urlsBefore);
     EXPECT_EQ(Elements(), elementsBefore);
     EXPECT_EQ(Options(), optionsBefore);
 
-    dm->conn.ExecScript("drop trigger fail_second");
-    StoreWebForm(wid, newUrl, Pointers(fresh));
-    StoreWebForm(wid, newUrl, Pointers(fresh));
+    conn.ExecScript("drop trigger fail_second");
+    StoreWebForm(conn, wid, newUrl, Pointers(fresh));
+    StoreWebForm(conn, wid, newUrl, Pointers(fresh));
     EXPECT_EQ(Count("select count(*) from urls"), 2);
     EXPECT_EQ(Count("select count(*) from nves where uid=?", {newUrl.uid}), 3);
     EXPECT_EQ(Count("select count(*) from opts where eid=?", {fresh[2].eid}), 2);
@@ -263,26 +250,20 @@ TEST_F(WebForm, DeletesAndClosingState) {
     std::vector<TWElement> ea{{0, "s", "", 0, 2, {{"X", "x"}}, {}, {}},
                               {0, "t", "", 0, 1, {}, {}, {}}};
     std::vector<TWElement> eb{{0, "s", "", 0, 2, {{"Y", "y"}}, {}, {}}};
-    StoreWebForm(wid, a, Pointers(ea));
-    StoreWebForm(wid, b, Pointers(eb));
+    StoreWebForm(conn, wid, a, Pointers(ea));
+    StoreWebForm(conn, wid, b, Pointers(eb));
 
-    DeleteElements({ea[0].eid});
+    DeleteElements(conn, {ea[0].eid});
     EXPECT_EQ(Count("select count(*) from nves"), 2);
     EXPECT_EQ(Count("select count(*) from opts where eid=?", {ea[0].eid}), 0);
-    DeleteUrl(a.uid);
+    DeleteUrl(conn, a.uid);
     EXPECT_EQ(Rows("select uid from urls"), std::vector<std::string>{std::to_string(b.uid)});
     EXPECT_EQ(Count("select count(*) from nves"), 1);
     EXPECT_EQ(Options(), std::vector<std::string>{std::to_string(eb[0].eid) + "|Y|y"});
 
     // A URL not yet stored keeps its place in the numbering.
-    StoreUrlOrder({0, b.uid});
+    StoreUrlOrder(conn, {0, b.uid});
     EXPECT_EQ(Rows("select onu from urls"), std::vector<std::string>{"1"});
-}
-
-// The rows of the added tables whose URL or element is gone; none in a sound database.
-long long AddedOrphans() {
-    return Count("select count(*) from urlforms where uid not in (select uid from urls)") +
-           Count("select count(*) from nvmeta where eid not in (select eid from nves)");
 }
 
 // A URL's encoding and its elements' meanings and radio options are stored with them, read
@@ -298,7 +279,7 @@ TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
     elements[0] = {0, "title", "", 0, 1, {}, {"t", "Title", "Ad title", "The title", "Short"}, {}};
     elements[1] = {0, "rate", "2", 0, 9 | 256 | 512, {{"One", "1"}, {"Two", "2"}}, {}, {}};
     elements[2] = {0, "agree", "on", 0, 6 | 256, {}, {"", "I agree", "", "", ""}, {}};
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     const std::string u = std::to_string(url.uid);
     EXPECT_EQ(Rows("select uid,enctype,charset from urlforms"),
               std::vector<std::string>{u + "|multipart/form-data|windows-1252"});
@@ -306,11 +287,11 @@ TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
               (std::vector<std::string>{"t|Title|Ad title|The title|Short", "|I agree|||"}));
     EXPECT_EQ(Options().size(), 2u);
 
-    const auto loaded = LoadUrls(wid);
+    const auto loaded = ReadUrls(q, wid);
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0].enctype + "|" + loaded[0].charset, "multipart/form-data|windows-1252");
-    EXPECT_EQ(LoadStoredUrl(url.uid)->charset, "windows-1252");
-    const auto stored = LoadElements(url.uid);
+    EXPECT_EQ(ReadUrl(q, url.uid)->charset, "windows-1252");
+    const auto stored = ReadElements(q, url.uid);
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0].meaning.label, "Title");
     EXPECT_EQ(stored[0].meaning.placeholder, "Ad title");
@@ -321,26 +302,26 @@ TEST_F(WebForm, EncodingMeaningsAndRadioOptionsGoWithTheirRows) {
     // Back to a urlencoded UTF-8 form: no row, as for a URL stored before encodings were.
     url.enctype.clear();
     url.charset.clear();
-    StoreWebForm(wid, url, Pointers(elements));
+    StoreWebForm(conn, wid, url, Pointers(elements));
     EXPECT_EQ(Count("select count(*) from urlforms"), 0);
 
     // Deleting an element takes its meaning; a list learned anew replaces the others'.
-    DeleteElements({elements[2].eid});
+    DeleteElements(conn, {elements[2].eid});
     EXPECT_EQ(Count("select count(*) from nvmeta"), 1);
     std::vector<TWElement> fresh{{0, "title", "", 0, 1, {}, {"t2", "", "", "", ""}, {}}};
-    StoreWebForm(wid, url, Pointers(fresh));
+    StoreWebForm(conn, wid, url, Pointers(fresh));
     EXPECT_EQ(Rows("select fid from nvmeta"), std::vector<std::string>{"t2"});
     EXPECT_TRUE(Options().empty());
     EXPECT_EQ(AddedOrphans(), 0);
 
     // A list emptied by the page replaces the stored elements too.
-    StoreWebForm(wid, url, {});
+    StoreWebForm(conn, wid, url, {});
     EXPECT_EQ(Count("select count(*) from nves"), 0);
     EXPECT_EQ(Count("select count(*) from nvmeta"), 0);
 
     url.charset = "iso-8859-2";
-    StoreWebForm(wid, url, Pointers(fresh));
-    DeleteUrl(url.uid);
+    StoreWebForm(conn, wid, url, Pointers(fresh));
+    DeleteUrl(conn, url.uid);
     EXPECT_EQ(Count("select count(*) from urlforms"), 0);
     EXPECT_EQ(Count("select count(*) from nvmeta"), 0);
 }
@@ -552,14 +533,14 @@ TEST(GuessBindings, OnlyOpenFieldsAreGuessedAndAUsersBindingIsNotRepeated) {
 // The membership bit follows the registration URLs that are stored, whatever the dialog's
 // rows hold; the marks stay.
 TEST_F(WebForm, ClosingTagCountsStoredRegistrationUrls) {
-    dm->qryM.Exec("update wsit set tag=12 where wid=?", {wid});
-    EXPECT_EQ(StoreClosingTag(wid, 12), 12);
+    q.Exec("update wsit set tag=12 where wid=?", {wid});
+    EXPECT_EQ(StoreClosingTag(q, wid, 12), 12);
     const long long reg = AddUrl(wid, RegUser, "http://h/reg");
-    EXPECT_EQ(StoreClosingTag(wid, 12), 13);
+    EXPECT_EQ(StoreClosingTag(q, wid, 12), 13);
     EXPECT_EQ(SiteTag(wid), 13);
-    EXPECT_EQ(StoreClosingTag(wid, 15), 15);
-    DeleteUrl(reg);
-    EXPECT_EQ(StoreClosingTag(wid, 15), 12);
+    EXPECT_EQ(StoreClosingTag(q, wid, 15), 15);
+    DeleteUrl(conn, reg);
+    EXPECT_EQ(StoreClosingTag(q, wid, 15), 12);
     EXPECT_EQ(SiteTag(wid), 12);
 }
 

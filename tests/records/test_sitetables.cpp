@@ -12,10 +12,7 @@
 #include "engine/batchcount.h"
 #include "records/sitedb.h"
 #include "records/sitetext.h"
-#include "tests/support/dbfixture.h"
-#include "tests/ui/main/mainfixture.h"
-
-using namespace mainfixture;
+#include "tests/records/recordsfixture.h"
 
 TEST(SiteText, MemberAndNotesColumns) {
     struct Case {
@@ -155,7 +152,7 @@ TEST(Throttle, RunsTheEventsAtMostOncePerInterval) {
     EXPECT_EQ(ranAt, (std::vector<int>{0, 41, 82}));
 }
 
-TEST(SiteDb, ResetRegistryClearsOnlyTheRegisteredBit) {
+TEST(SiteTags, ResetRegistryClearsOnlyTheRegisteredBit) {
     const std::pair<long long, long long> cases[] = {{2, 0},   {3, 1}, {7, 5},
                                                      {15, 13}, {5, 5}, {0, 0}};
     for (const auto &[tag, after] : cases)
@@ -169,8 +166,9 @@ TEST(SiteText, ReasonTipShowsMarkupAsWritten) {
     EXPECT_EQ(ReasonTip("caf\xe9"), QString::fromUtf8("<p>caf\xc3\xa9</p>"));
 }
 
-TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
-    TestDatabase db;
+class SiteDb : public RecordsTest {};
+
+TEST_F(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     const long long tid = AddTemplet("T");
     const long long pid = AddProduct(tid, "P");
     long long keepEid = 0;
@@ -188,9 +186,9 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
             keepEid = eid;
         }
         AddLog(pid, wid, 1, "2026-01-01");
-        WriteSubmitLog(pid + 1, wid, 2, "http://x/", "why");
+        WriteSubmitLog(conn, pid + 1, wid, 2, "http://x/", "why");
     }
-    DeleteWebsite(wids[0]);
+    DeleteWebsite(conn, wids[0]);
     EXPECT_EQ(Count("select count(*) from wsit"), 1);
     EXPECT_EQ(Count("select count(*) from wsit where wid=?", {wids[1]}), 1);
     EXPECT_EQ(Count("select count(*) from urls"), 2);
@@ -210,33 +208,32 @@ TEST(SiteDb, DeletingAWebsiteTakesItsDependentRowsOnly) {
     EXPECT_EQ(Count("select count(*) from rsns where wid=?", {wids[1]}), 1);
 }
 
-TEST(SiteDb, SubmitLogRowsAndTheirReset) {
-    TestDatabase db;
-    WriteSubmitLog(5, 10, 1);
-    WriteSubmitLog(5, 11, 2);
-    WriteSubmitLog(6, 10, 2);
-    dm->qryM.Open("select pid,wid,swi,flg,dating=date('now','localtime') from logs order by rowid");
+TEST_F(SiteDb, SubmitLogRowsAndTheirReset) {
+    WriteSubmitLog(conn, 5, 10, 1);
+    WriteSubmitLog(conn, 5, 11, 2);
+    WriteSubmitLog(conn, 6, 10, 2);
+    q.Open("select pid,wid,swi,flg,dating=date('now','localtime') from logs order by rowid");
     const std::vector<std::vector<long long>> expected = {
         {5, 10, 1, 1, 1}, {5, 11, 1, 2, 1}, {6, 10, 1, 2, 1}};
     for (const auto &row : expected) {
-        ASSERT_FALSE(dm->qryM.Eof());
+        ASSERT_FALSE(q.Eof());
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(dm->qryM.Int(i), row[i]);
-        dm->qryM.Next();
+            EXPECT_EQ(q.Int(i), row[i]);
+        q.Next();
     }
-    EXPECT_TRUE(dm->qryM.Eof());
+    EXPECT_TRUE(q.Eof());
     // The outcome is written with its log row, one per product and website, and goes with
     // the reset.
     EXPECT_EQ(Count("select count(*) from rsns"), 3);
-    WriteSubmitLog(5, 11, 2, "http://h/a", "POST http://h/a: HTTP status 500");
+    WriteSubmitLog(conn, 5, 11, 2, "http://h/a", "POST http://h/a: HTTP status 500");
     EXPECT_EQ(
-        LoadReasons(5),
+        LoadReasons(q, 5),
         (std::unordered_map<long long, std::string>{{11, "POST http://h/a: HTTP status 500"}}));
-    DeleteSubmitLog(5, 10);
+    DeleteSubmitLog(conn, 5, 10);
     EXPECT_EQ(Count("select count(*) from logs where pid=5 and wid=10"), 0);
     EXPECT_EQ(Count("select count(*) from logs"), 3);
     EXPECT_EQ(Count("select count(*) from rsns where pid=5 and wid=10"), 0);
     EXPECT_EQ(Count("select count(*) from rsns"), 2);
-    StoreSiteTag(AddSite(1, "s", 3), 13);
+    StoreSiteTag(q, AddSite(1, "s", 3), 13);
     EXPECT_EQ(Count("select tag from wsit"), 13);
 }

@@ -117,7 +117,7 @@ void WriteSubmitMarker(long long pid, long long wid) {
 }
 void WriteSubmitOutcome(long long pid, long long wid, int flg, const std::string &address,
                         const std::string &reason) {
-    WriteSubmitOutcome(dm->conn, pid, wid, flg, address, reason);
+    WriteSubmitOutcome(dm->qryM, pid, wid, flg, address, reason);
 }
 void RemoveSubmitMarker(long long pid, long long wid) {
     RemoveSubmitMarker(dm->qryM, pid, wid);

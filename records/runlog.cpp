@@ -14,15 +14,14 @@ void WriteSubmitMarker(Query &q, long long pid, long long wid) {
     q.Exec("delete from answers where pid=? and wid=?", {pid, wid});
 }
 
-void WriteSubmitOutcome(Connection &conn, long long pid, long long wid, int flg,
-                        const std::string &address, const std::string &reason) {
-    Query q(conn);
+void WriteSubmitOutcome(Query &q, long long pid, long long wid, int flg, const std::string &address,
+                        const std::string &reason) {
     q.Exec(
         "update logs set flg=?,dating=date('now','localtime') "
         "where pid=? and wid=? and swi=? and flg=?",
         {static_cast<long long>(flg), pid, wid, static_cast<long long>(kLogSubmission),
          static_cast<long long>(kLogSending)});
-    if (sqlite3_changes(conn.Handle()) == 0) {
+    if (q.Changes() == 0) {
         q.Exec("insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",
                {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(flg)});
     }

@@ -22,8 +22,8 @@ inline constexpr int kLogRegistration = 2;
 void WriteSubmitMarker(Query &q, long long pid, long long wid);
 // flg 1 success, 2 failure, 3 in doubt (the mark stays, with its reason); replaces the mark,
 // or writes a new row when there is none.
-void WriteSubmitOutcome(Connection &conn, long long pid, long long wid, int flg,
-                        const std::string &address, const std::string &reason);
+void WriteSubmitOutcome(Query &q, long long pid, long long wid, int flg, const std::string &address,
+                        const std::string &reason);
 
 // Removes the mark of a submission that was never sent.
 void RemoveSubmitMarker(Query &q, long long pid, long long wid);

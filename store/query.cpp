@@ -147,3 +147,7 @@ std::string Query::Str(int pos) const {
 std::int64_t Query::LastInsertId() const {
     return conn_.LastInsertId();
 }
+
+int Query::Changes() const {
+    return conn_.Handle() ? sqlite3_changes(conn_.Handle()) : 0;
+}

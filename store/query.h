@@ -59,6 +59,8 @@ class Query {
 
     // The key the database assigned to the last insert on this connection.
     std::int64_t LastInsertId() const;
+    // The rows the last statement on this connection changed.
+    int Changes() const;
 
   private:
     sqlite3_stmt *Prepare(std::string_view sql, const SqlParams &params);

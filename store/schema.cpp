@@ -165,6 +165,9 @@ create table if not exists answers (
   primary key (pid, wid)
 );
 create index if not exists answers_wid on answers(wid);
+-- Their total size is summed after every answer kept, and the oldest go first: both read
+-- this index instead of the pages.
+create index if not exists answers_age on answers(at, size);
 -- One value per attribute of a product: an older file may hold two rows for one, of which
 -- the product data editor showed the last and a run sent the first. The last one stays.
 delete from nvds where rowid not in (select max(rowid) from nvds group by pid, iid);

@@ -50,25 +50,25 @@ TEST_F(RunLog, MarksAndTheirOutcomes) {
         {"an outcome replaces the mark of its submission",
          [&] {
              WriteSubmitMarker(q, 7, 5);
-             WriteSubmitOutcome(conn, 7, 5, 1, "http://h/", "");
+             WriteSubmitOutcome(q, 7, 5, 1, "http://h/", "");
          },
          {"log 7|5|1|1|1", "rsn 7|5|http://h/|", "tag 1"}},
         {"an outcome in doubt keeps the mark, with its reason",
          [&] {
              WriteSubmitMarker(q, 7, 5);
-             WriteSubmitOutcome(conn, 7, 5, 3, "http://h/", "no answer");
+             WriteSubmitOutcome(q, 7, 5, 3, "http://h/", "no answer");
          },
          {"log 7|5|1|3|1", "rsn 7|5|http://h/|no answer", "tag 1"}},
         {"without a mark the outcome is a row of its own; an earlier outcome stays",
          [&] {
              AddLog(7, 5, 1, "2024-01-01");
-             WriteSubmitOutcome(conn, 7, 5, 2, "http://h/", "refused");
+             WriteSubmitOutcome(q, 7, 5, 2, "http://h/", "refused");
          },
          {"log 7|5|1|1|0", "log 7|5|1|2|1", "rsn 7|5|http://h/|refused", "tag 1"}},
         {"the mark of another product is not taken",
          [&] {
              WriteSubmitMarker(q, 8, 5);
-             WriteSubmitOutcome(conn, 7, 5, 1, "", "");
+             WriteSubmitOutcome(q, 7, 5, 1, "", "");
          },
          {"log 8|5|1|3|1", "log 7|5|1|1|1", "rsn 7|5||", "tag 1"}},
         {"a new mark forgets the last outcome of its product only",

@@ -175,7 +175,7 @@ TEST(Schema, AddedTablesJoinAnOlderFileWithoutChangingIt) {
         for (q.Open("select type||' '||name||' '||coalesce(sql,'') from sqlite_master "
                     "where name not in ('urlchecks','rsns','rsns_wid','urlforms','nvmeta',"
                     "'wsengine','nvds_one','nvrem','nvrem_caption','hostuse','outcomeclass',"
-                    "'outcomeclass_wid','answers','answers_wid') "
+                    "'outcomeclass_wid','answers','answers_wid','answers_age') "
                     "and name not like 'sqlite_autoindex_%' order by name");
              !q.Eof(); q.Next())
             rows.push_back(q.Str(0));

@@ -90,10 +90,13 @@ void WindowRunView::AskImage(const RunSite &site, const std::string &logUrl,
 
 void WindowRunView::Ended(const RunSite &site, const RowEnd &end) {
     SiteItem *row = Row(site);
-    if (kind_ == RunKind::Submit)
+    if (kind_ == RunKind::Submit) {
         SubmitEnded(row, end, site.recorded);
-    else
+        // The counts follow each outcome, not only the run's end.
+        frm_.ShowCounts();
+    } else {
         RegisterEnded(row, end);
+    }
     frm_.pbRun->setValue(++handled_);
 }
 

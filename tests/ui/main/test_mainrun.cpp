@@ -343,6 +343,7 @@ TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
     // Chooses "Stop!" once the slow request waits on the server; records what the window
     // offered at that moment.
     bool stopEnabled = false, submitEnabled = true, treeEnabled = true, progress = false;
+    QString countsMidRun;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
         if (!slowStarted)
@@ -352,6 +353,7 @@ TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
         submitEnabled = frm.miSubmit->isEnabled() || frm.pmiReset->isEnabled();
         treeEnabled = frm.tvNavi->isEnabled();
         progress = frm.pbRun->isVisible() && frm.pbRun->value() == 1 && frm.pbRun->maximum() == 3;
+        countsMidRun = frm.sbPanel2->text();
         frm.miStop->trigger();
     });
     poll.start(0);
@@ -362,6 +364,7 @@ TEST_F(RunTest, StopEndsTheRunAfterTheWebsiteUnderWay) {
     EXPECT_FALSE(submitEnabled);
     EXPECT_FALSE(treeEnabled);
     EXPECT_TRUE(progress);
+    EXPECT_EQ(countsMidRun, "Succ:1, Fail:0, All:3");
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/ok/1?v=widget", "/slow?"}));
     EXPECT_EQ(Logs(first, 1), 1);
     EXPECT_EQ(Logs(slow, 2), 1);

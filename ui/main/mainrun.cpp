@@ -32,34 +32,18 @@
 // the queries the engine holds open cannot change under it. Everything is enabled again when
 // the run ends, also when an error ends it. "Stop!" also ends a single-website command, whose
 // server may never answer.
+namespace {
 class RunGuard {
   public:
-    RunGuard(TfrmMain &frm, bool batch, int total) : frm_(frm) {
-        frm_.FRunning = true;
-        frm_.SetCommandsEnabled(false);
-        frm_.miStop->setEnabled(true);
-        if (batch) {
-            frm_.pbRun->setRange(0, total);
-            frm_.pbRun->setValue(0);
-            frm_.pbRun->setVisible(true);
-        }
-    }
-    ~RunGuard() {
-        frm_.miStop->setEnabled(false);
-        frm_.pbRun->setVisible(false);
-        frm_.SetCommandsEnabled(true);
-        frm_.FRunning = false;
-        if (frm_.FCloseAfterRun) {
-            frm_.FCloseAfterRun = false;
-            QTimer::singleShot(0, &frm_, &QWidget::close);
-        }
-    }
+    RunGuard(TfrmMain &frm, bool batch, int total) : frm_(frm) { frm_.BeginRun(batch, total); }
+    ~RunGuard() { frm_.EndRun(); }
     RunGuard(const RunGuard &) = delete;
     RunGuard &operator=(const RunGuard &) = delete;
 
   private:
     TfrmMain &frm_;
 };
+}  // namespace
 
 namespace {
 bool NoProduct(TfrmMain *frm, long long pid) {
@@ -74,6 +58,28 @@ bool Confirmed(TfrmMain *frm, const QString &question) {
                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 }  // namespace
+
+void TfrmMain::BeginRun(bool batch, int total) {
+    FRunning = true;
+    SetCommandsEnabled(false);
+    miStop->setEnabled(true);
+    if (batch) {
+        pbRun->setRange(0, total);
+        pbRun->setValue(0);
+        pbRun->setVisible(true);
+    }
+}
+
+void TfrmMain::EndRun() {
+    miStop->setEnabled(false);
+    pbRun->setVisible(false);
+    SetCommandsEnabled(true);
+    FRunning = false;
+    if (FCloseAfterRun) {
+        FCloseAfterRun = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
 
 void TfrmMain::SetCommandsEnabled(bool on) {
     for (QAction *a : FCommands)
@@ -121,11 +127,6 @@ bool TfrmMain::RunSites(SiteRunJob &job, int atATime) {
     MsgBox(this, text, "Error", QMessageBox::Warning, QMessageBox::Ok,
            DecodeText(run.RecordError()));
     return false;
-}
-
-void TfrmMain::ApplyRunOptions() {
-    dm->net.SetSettings(FOptions.Apply(dm->net.Settings()));
-    ApplyBrowserProxy(FOptions.ProxyAddress());
 }
 
 void TfrmMain::SetRunOptions(const RunOptions &options) {
@@ -334,16 +335,4 @@ void TfrmMain::miExportReportClick() {
 
 void TfrmMain::miStopClick() {
     StopTheRun();
-}
-
-void TfrmMain::StopTheRun() {
-    FStop = true;
-    // The one place Stop! reaches: the run under way and every request waiting end.
-    dm->http.Disconnect();
-    // A dialog of the run (the image validation) closes as cancelled, so the website under
-    // way ends at once instead of waiting for the user.
-    for (QDialog *dlg : findChildren<QDialog *>()) {
-        if (dlg->isVisible())
-            dlg->reject();
-    }
 }

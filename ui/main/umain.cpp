@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "app/msgbox.h"
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "browser/browserenv.h"
 #include "engine/proxypassword.h"
 #include "records/answerrecords.h"
 #include "records/runlog.h"
@@ -790,4 +792,23 @@ void TfrmMain::miAboutClick() {
     TfrmAbout about(this);
     about.openUrl = openUrl;
     about.exec();
+}
+
+// The network and the browser take the run options from the start; the run commands change
+// them later.
+void TfrmMain::ApplyRunOptions() {
+    dm->net.SetSettings(FOptions.Apply(dm->net.Settings()));
+    ApplyBrowserProxy(FOptions.ProxyAddress());
+}
+
+void TfrmMain::StopTheRun() {
+    FStop = true;
+    // The one place Stop! reaches: the run under way and every request waiting end.
+    dm->http.Disconnect();
+    // A dialog of the run (the image validation) closes as cancelled, so the website under
+    // way ends at once instead of waiting for the user.
+    for (QDialog *dlg : findChildren<QDialog *>()) {
+        if (dlg->isVisible())
+            dlg->reject();
+    }
 }

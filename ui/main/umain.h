@@ -77,6 +77,10 @@ class TfrmMain : public QMainWindow {
     // Panel 2: the chosen product's successes, failures and websites, counted from the list's
     // rows, so that it always agrees with the list; empty without a chosen product.
     void ShowCounts();
+    // A run or a single-website command begins and ends: only "Stop!" stays enabled in
+    // between, and a close asked for during it happens after it.
+    void BeginRun(bool batch, int total);
+    void EndRun();
     void AppHint(const QString &hint);
 
     // Per-row operations of the batch runs.
@@ -190,8 +194,6 @@ class TfrmMain : public QMainWindow {
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    friend class RunGuard;
-
     void FormCreate();
     void BuildLayout();
     void BuildMenus();

@@ -158,6 +158,20 @@ class ParallelRunTest : public ::testing::Test {
         frm.SetRunOptions(options);
     }
 
+    // Chooses "Stop!" once the servers hold at least n requests together.
+    void StopOnceWaiting(TfrmMain &frm, QTimer &poll, int n) {
+        QObject::connect(&poll, &QTimer::timeout, &frm, [this, &frm, &poll, n] {
+            int waiting = 0;
+            for (const auto &s : servers)
+                waiting += s->flight.Now();
+            if (waiting < n)
+                return;
+            poll.stop();
+            frm.miStop->trigger();
+        });
+        poll.start(1);
+    }
+
     long long Logged(long long flg) {
         return Count("select count(*) from logs where pid=? and swi=1 and flg=?", {pid, flg});
     }
@@ -274,16 +288,7 @@ TEST_F(ParallelRunTest, StopWithEightInFlightLogsNoSuccess) {
     TfrmMain frm;
     AtATime(frm, 8);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
-        int waiting = 0;
-        for (const auto &s : servers)
-            waiting += s->flight.Now();
-        if (waiting < 8)
-            return;
-        poll.stop();
-        frm.miStop->trigger();
-    });
-    poll.start(1);
+    StopOnceWaiting(frm, poll, 8);
     frm.miSubmit->trigger();
     gate.Open();
 
@@ -308,16 +313,7 @@ TEST_F(ParallelRunTest, DataThatWentOutWithoutAnAnswerLeavesTheWebsiteInDoubt) {
         TfrmMain frm;
         AtATime(frm, 8);
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &frm, [&] {
-            int waiting = 0;
-            for (const auto &s : servers)
-                waiting += s->flight.Now();
-            if (waiting < 4)
-                return;
-            poll.stop();
-            frm.miStop->trigger();
-        });
-        poll.start(1);
+        StopOnceWaiting(frm, poll, 4);
         frm.miSubmit->trigger();
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(Count("select flg from logs where wid=?", {posts[i]}), kLogSending);

@@ -24,6 +24,7 @@ TfrmTextInput::TfrmTextInput(QWidget *owner) : QDialog(owner) {
     red.setColor(QPalette::WindowText, Qt::red);
     lblMsg->setPalette(red);
     edtTxt = new QLineEdit(panel);
+    lblTitle->setBuddy(edtTxt);
     edtTxt->setObjectName("edtTxt");
 
     auto *firstLine = new QWidget(panel);

@@ -104,6 +104,7 @@ void TfrmAddList::BuildLayout() {
     lblNote->setObjectName("lblNote");
     lblNote->setWordWrap(true);
     edtList = new QPlainTextEdit(this);
+    lblList->setBuddy(edtList);
     edtList->setObjectName("edtList");
     edtList->setPlaceholderText(
         "https://example.com/post-ad\n"
@@ -563,6 +564,8 @@ void TfrmAddList::ShowRow(int pos) {
                     [this, target](int index) { ChooseRowForm(RowOf(target), index - 1); });
         }
         combo->setCurrentIndex(row.form + 1);
+        // A screen reader says whose form the drop-down chooses.
+        combo->setAccessibleDescription("Form of " + twRows->item(pos, colName)->text());
         // The cell under it reads the same, for whoever reads the table.
         twRows->item(pos, colForm)->setText(combo->currentText());
         twRows->item(pos, colForm)->setToolTip(combo->currentText());

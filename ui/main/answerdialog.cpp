@@ -28,7 +28,7 @@ AnswerDialog::AnswerDialog(const QString &siteName, const StoredAnswer &answer, 
     lblFacts->setObjectName("lblFacts");
     lblFacts->setTextFormat(Qt::RichText);
     lblFacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblFacts->setAccessibleName("Address, status, time and class of the answer");
+    lblFacts->setAccessibleDescription("Address, status, time and class of the answer");
 
     // Only a web address becomes a link; it opens in the desktop's browser.
     lblItem = new QLabel(this);

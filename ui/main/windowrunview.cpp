@@ -32,6 +32,12 @@ std::vector<RunRow> WindowRunView::Rows() const {
     return rows;
 }
 
+WindowRunView::WindowRunView(TfrmMain &frm, RunKind kind, std::vector<SiteItem *> rows)
+    : frm_(frm),
+      kind_(kind),
+      rows_(std::move(rows)),
+      counts_(kRepaintInterval, [this] { frm_.ShowCounts(); }) {}
+
 void WindowRunView::ShowRow(SiteItem *row) {
     if (prompting_)
         return;
@@ -92,8 +98,8 @@ void WindowRunView::Ended(const RunSite &site, const RowEnd &end) {
     SiteItem *row = Row(site);
     if (kind_ == RunKind::Submit) {
         SubmitEnded(row, end, site.recorded);
-        // The counts follow each outcome, not only the run's end.
-        frm_.ShowCounts();
+        // The counts follow the outcomes, not only the run's end.
+        counts_.Tick();
     } else {
         RegisterEnded(row, end);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/eventthrottle.h"
 #include "engine/runjob.h"
 
 class TfrmMain;
@@ -13,8 +14,7 @@ class SiteItem;
 // progress bar. The run itself (what is sent, written and counted) is the engine's.
 class WindowRunView : public RunView {
   public:
-    WindowRunView(TfrmMain &frm, RunKind kind, std::vector<SiteItem *> rows)
-        : frm_(frm), kind_(kind), rows_(std::move(rows)) {}
+    WindowRunView(TfrmMain &frm, RunKind kind, std::vector<SiteItem *> rows);
 
     // The rows as a run walks them.
     std::vector<RunRow> Rows() const;
@@ -39,6 +39,9 @@ class WindowRunView : public RunView {
     RunKind kind_;
     std::vector<SiteItem *> rows_;
     int handled_ = 0;
+    // The status bar's counts walk the whole list: at most at the repaint rate, and the run's
+    // end shows the last ones.
+    EventThrottle counts_;
     bool prompting_ = false;  // an image dialog is open: its website stays the chosen row
 };
 

@@ -49,6 +49,7 @@ TfrmInput::TfrmInput(QWidget *owner) : QDialog(owner) {
     edtNam = new QLineEdit(this);
     edtNam->setObjectName("edtNam");
     edtNam->setReadOnly(true);
+    lblTitOne->setBuddy(edtNam);
     rbCustom = new QRadioButton("Custom:", this);
     rbCustom->setObjectName("rbCustom");
     rbCustom->setToolTip("Value entered by hand");

@@ -140,9 +140,11 @@ void TfrmSite::BuildLayout() {
     btnUp = NewButton(this, "btnUp", {});
     btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     btnUp->setToolTip("Move the selected URL up");
+    btnUp->setAccessibleName("Move URL up");
     btnDown = NewButton(this, "btnDown", {});
     btnDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     btnDown->setToolTip("Move the selected URL down");
+    btnDown->setAccessibleName("Move URL down");
     btnGetElement = NewButton(this, "btnGetElement", "Get Element");
     btnDelElement = NewButton(this, "btnDelElement", "Del Element");
     btnSaveForm = NewButton(this, "btnSaveForm", "Save Form");

@@ -70,6 +70,12 @@ TfrmURL::TfrmURL(QWidget *owner) : QDialog(owner) {
     edtFailText = new QLineEdit(this);
     edtFailText->setObjectName("edtFailText");
     edtFailText->setPlaceholderText("for example: token did not match|session expired");
+    // A screen reader names each field by the label beside it.
+    lblURL->setBuddy(edtURL);
+    lblMethod->setBuddy(cbMethod);
+    lblType->setBuddy(cbActType);
+    lblOkText->setBuddy(edtOkText);
+    lblFailText->setBuddy(edtFailText);
     cbAction = new QCheckBox("Action URL", this);
     cbAction->setObjectName("cbAction");
 

@@ -554,6 +554,8 @@ TEST_F(AddListTest, TheReviewShowsTrapsUnsureProposalsAndRegistrations) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(combo);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->text(QAccessible::Name), whole);
+        EXPECT_EQ(face->text(QAccessible::Description),
+                  "Form of " + dlg.twRows->item(0, TfrmAddList::colName)->text());
         EXPECT_EQ(dlg.twRows->item(0, TfrmAddList::colForm)->text(), whole);
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

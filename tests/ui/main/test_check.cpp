@@ -215,8 +215,11 @@ TEST_F(CheckTest, TheAnswerIsKeptAndShownAsTextWithItsClassAndNewItem) {
 
     // Kept compressed; the oldest pages go beyond the limit.
     const StoredAnswer kept = *LoadAnswer(pid, wid);
-    EXPECT_LT(Count("select size from answers where wid=?", {wid}),
-              static_cast<long long>(kept.page.size()) + 64);
+    dm->qryM.Open("select page from answers where wid=?", {wid});
+    const std::string stored = dm->qryM.Str(0);
+    EXPECT_NE(stored, kept.page);
+    EXPECT_EQ(Count("select size from answers where wid=?", {wid}),
+              static_cast<long long>(stored.size()));
     PruneAnswers(0);
     EXPECT_FALSE(LoadAnswer(pid, wid));
     EXPECT_EQ(Count("select count(*) from outcomeclass where wid=?", {wid}), 1);  // kept

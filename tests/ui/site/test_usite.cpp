@@ -1,6 +1,7 @@
 // The website dialog on a temp database, and the main window's commands that open it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +128,37 @@ TEST_F(SiteDialog, CreateChecksInputThenStoresAndRenames) {
     dlg.edtName->setText("Typed only");
     EXPECT_EQ(dlg.SiteName(), "Renamed");
     dlg.close();
+}
+
+// A screen reader names each field by the label beside it, and a button that shows only an
+// icon by what it does.
+TEST_F(SiteDialog, FieldsAndIconButtonsHaveNames) {
+    TfrmSite site;
+    TfrmURL url;
+    TfrmInput input;
+    const std::pair<QWidget *, QString> cases[] = {
+        {site.btnUp, "Move URL up"},
+        {site.btnDown, "Move URL down"},
+        {url.edtURL, "URL:"},
+        {url.cbMethod, "Method:"},
+        {url.cbActType, "Type:"},
+        {url.edtOkText, "Success text:"},
+        {url.edtFailText, "Failure text:"},
+        {input.edtNam, "Field name:"},
+    };
+    for (const auto &[widget, name] : cases) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(face, nullptr);
+        if (qobject_cast<QComboBox *>(widget)) {
+            // A drop-down reads its choice; its label is told as the label of the relation.
+            const auto labels = face->relations(QAccessible::Label);
+            ASSERT_EQ(labels.size(), 1u);
+            EXPECT_EQ(labels.front().first->text(QAccessible::Name), name);
+        } else {
+            EXPECT_EQ(face->text(QAccessible::Name), name);
+        }
+    }
 }
 
 TEST_F(SiteDialog, RenamesAWebsiteWhoseTempletIsGone) {

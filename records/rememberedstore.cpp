@@ -18,12 +18,12 @@ void RememberBinding(Connection &conn, const RememberedBinding &keys,
         return;
     Transaction tx(conn);
     Query q(conn);
-    q.Exec("delete from nvrem where caption=? and placeholder=? and nam=?",
-           {keys.caption, keys.placeholder, keys.name});
+    q.Exec("delete from nvrem where caption=? and placeholder=? and nam=? and fid=?",
+           {keys.caption, keys.placeholder, keys.name, keys.id});
     q.Exec(
-        "insert into nvrem (caption,placeholder,nam,inam,dating) "
-        "values (?,?,?,?,date('now','localtime'))",
-        {keys.caption, keys.placeholder, keys.name, attribute});
+        "insert into nvrem (caption,placeholder,nam,fid,inam,dating) "
+        "values (?,?,?,?,?,date('now','localtime'))",
+        {keys.caption, keys.placeholder, keys.name, keys.id, attribute});
     tx.Commit();
 }
 

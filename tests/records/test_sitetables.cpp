@@ -9,7 +9,10 @@
 
 #include "app/bytetext.h"
 #include "app/eventthrottle.h"
+#include "bind/bindingproposal.h"
+#include "extract/formscan.h"
 #include "engine/batchcount.h"
+#include "records/rememberedstore.h"
 #include "records/sitedb.h"
 #include "records/sitetext.h"
 #include "tests/records/recordsfixture.h"
@@ -236,4 +239,28 @@ TEST_F(SiteDb, SubmitLogRowsAndTheirReset) {
     EXPECT_EQ(Count("select count(*) from rsns"), 2);
     StoreSiteTag(q, AddSite(1, "s", 3), 13);
     EXPECT_EQ(Count("select tag from wsit"), 13);
+}
+
+// Fields whose names say nothing are remembered by their ids, each apart from the other.
+TEST_F(SiteDb, BindingsRememberedByIdComeBackEachByItsOwn) {
+    const std::pair<const char *, const char *> fields[] = {{"email_address", "E-mail"},
+                                                            {"seller_phone", "Phone"}};
+    for (const auto &[id, attribute] : fields) {
+        FieldFacts field;
+        field.name = "f1";
+        field.id = id;
+        field.kind = KindText;
+        RememberBinding(conn, KeysOf(field), attribute);
+    }
+    const RememberedBindings remembered = LoadRememberedBindings(q);
+    for (const auto &[id, attribute] : fields) {
+        SCOPED_TRACE(id);
+        FieldFacts again;
+        again.name = "input_9";
+        again.id = id;
+        again.kind = KindText;
+        const RememberedBinding *found = remembered.Find(again);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->attribute, attribute);
+    }
 }

@@ -7,6 +7,7 @@
 #include "net/weburl.h"
 #include "records/runread.h"
 #include "records/siteread.h"
+#include "records/valuetext.h"
 #include "store/dbfiles.h"
 #include "store/siteengine.h"
 
@@ -28,8 +29,9 @@ void ReadElements(PlanUrl &u, long long pid, std::string *failure,
             if (row.productValue)
                 e.value = std::move(*row.productValue);
         }
-        const bool secret = GetBits(e.flg, 1, 5) == KindPassword ||
-                            (GetBit(e.flg, kFlagPreDefined) && IsPasswordName(row.attributeName));
+        const bool secret =
+            GetBits(e.flg, 1, 5) == KindPassword ||
+            (GetBit(e.flg, kFlagPreDefined) && IsPasswordAttribute(row.attributeName));
         if (secret && secrets && !e.value.empty())
             secrets->push_back(e.value);
         const std::size_t index = u.elements.size();
@@ -97,17 +99,6 @@ std::string PlanHost(const SitePlan &plan) {
         }
     }
     return {};
-}
-
-bool IsPasswordName(const std::string &name) {
-    std::string lower;
-    for (const char c : name)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    for (const char *word : {"pass", "pwd", "kennwort", "contrase", "senha", "wachtwoord",
-                             "has\xc5\x82o", "parola", "secret"})
-        if (lower.find(word) != std::string::npos)
-            return true;
-    return false;
 }
 
 std::string WithoutSecrets(std::string text, const std::vector<std::string> &secrets) {

@@ -59,9 +59,5 @@ SitePlan ReadRegisterPlan(long long wid, long long uid);
 // The host (and port) of a plan's first request, for the per-host limit; "" when none.
 std::string PlanHost(const SitePlan &plan);
 
-// Whether an attribute's name says it holds a password, in the languages of the program's
-// users.
-bool IsPasswordName(const std::string &name);
-
 // text with every secret (of at least 3 bytes) replaced by "********".
 std::string WithoutSecrets(std::string text, const std::vector<std::string> &secrets);

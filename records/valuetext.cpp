@@ -16,9 +16,14 @@ std::string FieldTextValue(const QString &text) {
 }
 
 bool IsPasswordAttribute(const std::string &inam) {
-    const QString name = DecodeText(inam);
-    return name.contains(QStringLiteral("pass"), Qt::CaseInsensitive) ||
-           name.contains(QStringLiteral("pwd"), Qt::CaseInsensitive);
+    std::string lower;
+    for (const char c : inam)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char *word : {"pass", "pwd", "kennwort", "contrase", "senha", "wachtwoord",
+                             "has\xc5\x82o", "parola", "secret"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
 }
 
 QString MaskedValueText() {

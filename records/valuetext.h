@@ -13,7 +13,9 @@ QString ValueFieldText(const std::string &val);
 std::string FieldTextValue(const QString &text);
 
 // True for an attribute that holds a password: its name contains "pass" or "pwd" in any
-// letter case ("Password", "passwd", "User PWD"). Its values are shown as dots.
+// letter case ("Password", "passwd", "User PWD"), or the word in the languages of the
+// program's users ("Kennwort", "Senha", "Secret"). Lists show its values as dots, and runs
+// keep them out of every reason.
 bool IsPasswordAttribute(const std::string &inam);
 
 // What lists show in place of a password value.

@@ -324,9 +324,10 @@ TEST(ValueText, LineBreaksAreCrLfInStoreAndPlainInTheField) {
 
 TEST(ValueText, PasswordAttributesByName) {
     const std::pair<const char *, bool> cases[] = {
-        {"Password", true}, {"passwd", true},  {"User PWD", true}, {"pass", true},
-        {"PassCode", true}, {"user", false},   {"title", false},   {"", false},
-        {"pw", false},      {"p-a-s-s", false}};
+        {"Password", true},     {"passwd", true},   {"User PWD", true}, {"pass", true},
+        {"PassCode", true},     {"user", false},    {"title", false},   {"", false},
+        {"pw", false},          {"p-a-s-s", false}, {"Kennwort", true}, {"Senha", true},
+        {"Secret answer", true}};
     for (const auto &[name, password] : cases)
         EXPECT_EQ(IsPasswordAttribute(name), password) << name;
 }

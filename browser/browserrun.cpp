@@ -278,6 +278,8 @@ void BrowserRun::Fill(std::size_t i) {
     QJsonObject args = ref;
     args["value"] = QString::fromStdString(e.value);
     args["on"] = !GetBit(e.flg, kFlagToggle) || GetBit(e.flg, kFlagOn);
+    args["add"] = kind == KindSelect && i > 0 && u.elements[i - 1].name == e.name &&
+                  KindOf(u.elements[i - 1].flg) == KindSelect;
     if (kind == KindFile) {
         const auto file = u.files.find(i);
         if (file == u.files.end()) {

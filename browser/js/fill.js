@@ -1,6 +1,7 @@
 // Fills one control as a person's typing looks to the page's scripts: the value through
 // the element's own setter, then input and change events; a choice by its own events.
-// ARGS: {name, selector, index, kind, value, on, file: {name, type, base64}}.
+// ARGS: {name, selector, index, kind, value, on, add, file: {name, type, base64}}; add: the
+// element before has the same name and is a select too.
 function setNative(el, value) {
   const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype
     : el.tagName === 'SELECT' ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
@@ -37,7 +38,9 @@ function fillControl(a) {
     const option = Array.from(el.options).find((o) => o.value === a.value) ||
       Array.from(el.options).find((o) => clean(o.text) === a.value);
     if (!option) return { found: true, missingOption: true };
-    setNative(el, option.value);
+    // A multiple select's further chosen options add to the first one's choice.
+    if (el.multiple && a.add) option.selected = true;
+    else setNative(el, option.value);
     fire(el, 'input');
     fire(el, 'change');
   } else if (role === 'listbox') {

@@ -95,7 +95,12 @@ function byName(name, k) {
     for (const el of root.querySelectorAll('[name]'))
       if (el.getAttribute('name') === name) found.push(el);
   const shown = found.filter(isShown);
-  return (shown.length > k ? shown : found)[k] || null;
+  const el = (shown.length > k ? shown : found)[k];
+  if (el) return el;
+  // Each chosen option of a multiple select is an element of its own: those after the
+  // first stand for the same control.
+  const last = (shown.length ? shown : found).slice(-1)[0];
+  return last && last.tagName === 'SELECT' && last.multiple ? last : null;
 }
 
 function findControl(ref) {

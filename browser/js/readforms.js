@@ -44,7 +44,10 @@ function readForms() {
     const c = {
       tag: 'input', type: '', hasType: false, name: el.getAttribute('name') || '',
       selector: false, id: el.id || '', value: '', checked: false,
-      disabled: !!el.disabled || el.getAttribute('aria-disabled') === 'true',
+      // As a form sends it: a control in a disabled fieldset is disabled too; aria-disabled
+      // speaks only for what a page made a control of itself.
+      disabled: el.matches(':disabled') ||
+        (!el.matches('input,select,textarea,button') && el.getAttribute('aria-disabled') === 'true'),
       multiple: !!el.multiple, options: [], label: labelOf(el),
       placeholder: el.getAttribute('placeholder') || '',
       ariaLabel: el.getAttribute('aria-label') || '', title: el.getAttribute('title') || '',
@@ -64,7 +67,7 @@ function readForms() {
       c.tag = 'select';
       for (const o of el.options)
         c.options.push({ text: clean(o.text), value: o.value, selected: o.selected,
-          disabled: o.disabled, label: o.getAttribute('label') });
+          disabled: o.matches(':disabled'), label: o.getAttribute('label') });
     } else if (tag === 'TEXTAREA') {
       c.tag = 'textarea';
       c.value = el.value;

@@ -168,6 +168,40 @@ TEST(RunBrowserPage, ADataSentWithoutAnAnswerIsInDoubt) {
         << o.reason;
 }
 
+// What the form sends as a browser sends it: a control in a disabled fieldset is neither
+// learned nor sent, and each chosen option of a multiple select goes.
+TEST(RunBrowserPage, DisabledFieldsetAndMultipleSelectAsTheFormSendsThem) {
+    TestServer server;
+    std::string body;
+    server.Get("/form", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(
+            "<form method=post action=/send><fieldset disabled><input name=off value=x "
+            "aria-label=Off></fieldset><select name=tags multiple aria-label=Tags>"
+            "<option value=a selected>A<option value=b selected>B<option value=c>C</select>"
+            "<input name=t aria-label=T><button>Send</button></form>",
+            "text/html");
+    });
+    server.Post("/send", [&](const httplib::Request &req, httplib::Response &res) {
+        body = req.body;
+        res.set_content("sent", "text/html");
+    });
+    server.Start();
+    PlanUrl u = Planned(server.Url("/form"), {});
+    std::vector<std::string> names;
+    for (const StoredElement &e : u.elements)
+        names.push_back(e.name);
+    ASSERT_EQ(names.size(), 4u);  // the last one is the button, by its selector
+    names.pop_back();
+    EXPECT_EQ(names, (std::vector<std::string>{"tags", "tags", "t"}));
+    // The user chooses b and c instead.
+    u.elements[0].value = "b";
+    u.elements[1].value = "c";
+    u.elements[2].value = "1";
+    const SiteOutcome o = RunSite(PlanOf(u));
+    EXPECT_EQ(o.result, 1) << o.reason;
+    EXPECT_EQ(body, "tags=b&tags=c&t=1");
+}
+
 TEST_F(RunBrowser, MissingHelperFailsTheWebsite) {
     PlanUrl u;
     u.url = site_.Url("/ads/new");

@@ -29,10 +29,3 @@ std::string AnswerPageText(const StoredAnswer &a) {
                 " KB of the page were kept.)";
     return text;
 }
-
-std::string AnswerReport(const StoredAnswer &a) {
-    std::string report;
-    for (const auto &[name, value] : AnswerFacts(a))
-        report += name + ": " + value + "\n";
-    return report + "\n" + AnswerPageText(a) + "\n";
-}

@@ -14,8 +14,6 @@
 std::vector<std::pair<std::string, std::string>> AnswerFacts(const StoredAnswer &answer);
 // The page's title and text, with a last line saying when only its start was kept.
 std::string AnswerPageText(const StoredAnswer &answer);
-// The facts, one "Name: value" line each, an empty line, then the page's text.
-std::string AnswerReport(const StoredAnswer &answer);
 
 // The note when no answer of a website is kept.
 inline constexpr const char *kNoAnswerText =

@@ -618,21 +618,23 @@ OutcomeVerdict ClassifyOutcome(const OutcomeFacts &f) {
             break;
     }
 
-    // 3. What the answer says; 4. the form shown again with fields in error.
-    std::vector<std::string> fields = f.fieldErrors;
-    if (fields.empty())
-        fields = FieldsInError(f.page, f.contentType, f.fields);
+    // 3. What the answer says; 4. the form shown again with fields in error. The page is
+    // scanned for those fields only when a phrase or nothing else decides.
+    const auto fields = [&f] {
+        return f.fieldErrors.empty() ? FieldsInError(f.page, f.contentType, f.fields)
+                                     : f.fieldErrors;
+    };
     for (const Phrases &p : PhraseTable()) {
-        if (p.cls == OutcomeClass::Awaiting || p.cls == OutcomeClass::Posted)
+        if (ClassTakesTheData(p.cls))
             break;
         if (!Says(folded, p.cls))
             continue;
         if (p.cls == OutcomeClass::FieldError)
-            return fieldError(fields);
+            return fieldError(fields());
         return {p.cls, {}};
     }
-    if (!fields.empty())
-        return fieldError(fields);
+    if (const std::vector<std::string> inError = fields(); !inError.empty())
+        return fieldError(inError);
     // A login that failed for no reason found failed all the same.
     if (f.login && !f.succeeded)
         return {OutcomeClass::LoginFailed, {}};

@@ -1,6 +1,5 @@
 #include "net/httpclient.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +13,6 @@ struct HttpClient::Shared {
     std::function<void()> pump;
     std::mutex mutex;
     std::set<std::uint64_t> active;  // the requests under way of every client sharing this
-    std::atomic<int> disconnects{0};
     // Told of every Disconnect(), on the thread that calls it: the runs under way.
     std::map<int, std::function<void()>> watchers;
     int nextWatcher = 0;
@@ -51,17 +49,7 @@ void HttpClient::SetCaFile(const std::string &file) {
     loop_->SetSettings(settings);
 }
 
-int HttpClient::Disconnects() const {
-    return shared_->disconnects;
-}
-
-void HttpClient::RunPump() const {
-    if (const auto pump = shared_->pump)
-        pump();
-}
-
 void HttpClient::Disconnect() {
-    ++shared_->disconnects;
     std::vector<std::uint64_t> ids;
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);

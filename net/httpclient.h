@@ -84,11 +84,6 @@ class HttpClient {
         std::shared_ptr<Shared> shared_;
         int key_ = 0;
     };
-    // How many times Disconnect() was called on this client or its session clients: a caller
-    // waiting for something else than one request watches it.
-    int Disconnects() const;
-    // Runs the event pump once, when there is one.
-    void RunPump() const;
     bool Busy() const { return busy_; }
 
   private:

@@ -44,11 +44,3 @@ void DeleteSubmitLog(Connection &conn, long long pid, long long wid) {
     q.Exec("delete from answers where pid=? and wid=?", {pid, wid});
     tx.Commit();
 }
-
-bool HasSiteUrls(Query &q, long long wid, int actType) {
-    q.Open("select count(*) from urls where wid=? and tag=?",
-           {wid, static_cast<long long>(actType)});
-    const bool any = q.Int(0) > 0;
-    q.Close();
-    return any;
-}

@@ -26,9 +26,6 @@ void WriteSubmitLog(Connection &conn, long long pid, long long wid, int flg,
 // The outcome texts of a product's last submissions, by website.
 std::unordered_map<long long, std::string> LoadReasons(Query &q, long long pid);
 
-// True when the website has at least one URL of the action type.
-bool HasSiteUrls(Query &q, long long wid, int actType);
-
 // Forgets a product's submission to a website (its log rows with swi 1, its outcome, its
 // class and its answer page).
 void DeleteSubmitLog(Connection &conn, long long pid, long long wid);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "store/connection.h"
 #include "store/dberror.h"
@@ -168,13 +169,17 @@ create index if not exists answers_wid on answers(wid);
 -- Their total size is summed after every answer kept, and the oldest go first: both read
 -- this index instead of the pages.
 create index if not exists answers_age on answers(at, size);
--- One value per attribute of a product: an older file may hold two rows for one, of which
--- the product data editor showed the last and a run sent the first. The last one stays.
-delete from nvds where rowid not in (select max(rowid) from nvds group by pid, iid);
-create unique index if not exists nvds_one on nvds(pid, iid);
 )sql";
 
-void RunAllOrNothing(Connection &conn, const char *sql) {
+// One value per attribute of a product: an older file may hold two rows for one, of which
+// the product data editor showed the last and a run sent the first. The last one stays;
+// once the index is there no second row can be written, so a file is merged only once.
+constexpr const char *kOneValueSql = R"sql(
+delete from nvds where rowid not in (select max(rowid) from nvds group by pid, iid);
+create unique index nvds_one on nvds(pid, iid);
+)sql";
+
+void RunAllOrNothing(Connection &conn, const std::string &sql) {
     conn.ExecScript("savepoint qm_schema");
     try {
         conn.ExecScript(sql);
@@ -206,8 +211,11 @@ const std::vector<TableDef> &AddedTables() {
 }
 
 void CreateAddedTables(Connection &conn) {
-    RunAllOrNothing(conn, kAddedSql);
     Query q(conn);
+    q.Open("select count(*) from sqlite_master where type='index' and name='nvds_one'", {});
+    const bool oneValue = q.Int(0) > 0;
+    q.Close();
+    RunAllOrNothing(conn, std::string(kAddedSql) + (oneValue ? "" : kOneValueSql));
     for (const TableDef &table : AddedTables()) {
         std::set<std::string> columns;
         for (q.Open("select name from pragma_table_info(?)", {table.name}); !q.Eof(); q.Next())

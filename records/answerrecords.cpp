@@ -26,6 +26,7 @@ void WriteOutcomeRecords(Query &q, long long pid, long long wid, OutcomeClass cl
 }
 
 void ForgetOutcomeRecords(Query &q, long long pid, long long wid) {
+    q.Exec("delete from rsns where pid=? and wid=?", {pid, wid});
     q.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
     q.Exec("delete from answers where pid=? and wid=?", {pid, wid});
 }

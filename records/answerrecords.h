@@ -22,7 +22,8 @@ inline constexpr long long kMaxAnswerBytes = 200LL << 20;
 void WriteOutcomeRecords(Query &q, long long pid, long long wid, OutcomeClass cls,
                          const std::string &field, const std::string &item,
                          const SiteAnswer &answer);
-// Forgets them (a new submission starts, or its flag is reset).
+// Forgets what the last submission of a product to a website told: its outcome text, class
+// and answer page (a new submission starts, or its flag is reset).
 void ForgetOutcomeRecords(Query &q, long long pid, long long wid);
 
 struct StoredClass {

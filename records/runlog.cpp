@@ -2,16 +2,15 @@
 
 #include <sqlite3.h>
 
+#include "records/answerrecords.h"
 #include "store/connection.h"
 #include "store/query.h"
 
 void WriteSubmitMarker(Query &q, long long pid, long long wid) {
     q.Exec("insert into logs(pid,wid,swi,flg,dating) values(?,?,?,?,date('now','localtime'))",
            {pid, wid, static_cast<long long>(kLogSubmission), static_cast<long long>(kLogSending)});
-    q.Exec("delete from rsns where pid=? and wid=?", {pid, wid});
-    // The class and the answer of the last one say nothing of this one.
-    q.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
-    q.Exec("delete from answers where pid=? and wid=?", {pid, wid});
+    // What the last one told says nothing of this one.
+    ForgetOutcomeRecords(q, pid, wid);
 }
 
 void WriteSubmitOutcome(Query &q, long long pid, long long wid, int flg, const std::string &address,

@@ -1,5 +1,6 @@
 #include "records/sitedb.h"
 
+#include "records/answerrecords.h"
 #include "store/query.h"
 #include "store/sitedelete.h"
 #include "store/transaction.h"
@@ -39,8 +40,6 @@ void DeleteSubmitLog(Connection &conn, long long pid, long long wid) {
     Transaction tx(conn);
     Query q(conn);
     q.Exec("delete from logs where pid=? and wid=? and swi=1", {pid, wid});
-    q.Exec("delete from rsns where pid=? and wid=?", {pid, wid});
-    q.Exec("delete from outcomeclass where pid=? and wid=?", {pid, wid});
-    q.Exec("delete from answers where pid=? and wid=?", {pid, wid});
+    ForgetOutcomeRecords(q, pid, wid);
     tx.Commit();
 }

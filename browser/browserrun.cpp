@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/elementflags.h"
+#include "app/strutil.h"
 #include "app/upublic.h"
 #include "browser/browserenv.h"
 #include "browser/browserpage.h"
@@ -402,7 +403,8 @@ void BrowserRun::ReadOutcome(const std::string &loadError, int status) {
                     answer.contentType = "text/html; charset=utf-8";
                     answer.page = r.value("html").toString().toStdString();
                     answer.cut = answer.page.size() > kAnswerBytes;
-                    answer.page.resize(std::min(answer.page.size(), kAnswerBytes));
+                    if (answer.cut)
+                        answer.page = Utf8Prefix(answer.page, kAnswerBytes);
                     facts_ = {};
                     facts_.answered = true;
                     facts_.login = step_ < plan_.login.size();

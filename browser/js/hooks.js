@@ -36,6 +36,11 @@
   XMLHttpRequest.prototype.send = function () {
     state.started++;
     this.addEventListener('loadend', () => answered(this.status, this.__quillmateUrl));
-    return send.apply(this, arguments);
+    try {
+      return send.apply(this, arguments);
+    } catch (e) {
+      state.answered++;  // never sent: nothing to wait for, and no answer to read
+      throw e;
+    }
   };
 })();

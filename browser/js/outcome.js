@@ -17,8 +17,9 @@ function outcome() {
   const texts = allRoots().map(({ root }) =>
     root === document ? (document.body ? document.body.innerText : '')
       : root.body ? root.body.innerText : root.textContent || '');
-  // The document as proof of the answer, its start only.
-  const html = document.documentElement ? document.documentElement.outerHTML.slice(0, 262144) : '';
+  // The document as proof of the answer, its start only: one character more than is kept, so
+  // that the program can tell it was cut.
+  const html = document.documentElement ? document.documentElement.outerHTML.slice(0, 262145) : '';
   return { url: location.href, title: document.title, text: texts.join('\n'), errors, html };
 }
 

@@ -202,6 +202,24 @@ TEST(RunBrowserPage, DisabledFieldsetAndMultipleSelectAsTheFormSendsThem) {
     EXPECT_EQ(body, "tags=b&tags=c&t=1");
 }
 
+// A long answer is kept as its start, and says so.
+TEST(RunBrowserPage, ALongAnswerIsKeptCutAndSaysSo) {
+    TestServer server;
+    server.Get("/form", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<form method=post action=/send><input name=a><button>Send</button></form>",
+                        "text/html");
+    });
+    server.Post("/send", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<p>" + std::string(300 * 1024, 'x') + "</p>", "text/html");
+    });
+    server.Start();
+    PlanUrl u = Planned(server.Url("/form"), {});
+    const SiteOutcome o = RunSite(PlanOf(u));
+    EXPECT_EQ(o.result, 1) << o.reason;
+    EXPECT_TRUE(o.answer.cut);
+    EXPECT_EQ(o.answer.page.size(), kAnswerBytes);
+}
+
 TEST_F(RunBrowser, MissingHelperFailsTheWebsite) {
     PlanUrl u;
     u.url = site_.Url("/ads/new");

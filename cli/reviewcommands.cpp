@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "app/udm.h"
-#include "browser/browserenv.h"
 #include "browser/learnpage.h"
 #include "check/sitecheck.h"
 #include "cli/catalog.h"
+#include "cli/networksetup.h"
 #include "cli/progresslog.h"
-#include "cli/proxysecret.h"
 #include "cli/runargs.h"
 #include "cli/stopsignals.h"
 #include "cli/termtext.h"
@@ -55,25 +54,13 @@ int AnswerCommand(const RunArgs &args, std::FILE *out, std::FILE *err) {
 
 int CheckCommand(const RunArgs &args, std::FILE *, ProgressLog &log, StopSignals &stop) {
     const TempletInfo templet = FindTempletOrProduct(args.name);
-    RunOptions options = RunOptions::Load();
-    const std::string password = FindProxyPassword(options, args.proxyPasswordFile);
-    if (!password.empty()) {
-        log.Attention("The check was not started: " + TerminalText(password) + ".");
+    const std::optional<RunOptions> options = SetUpNetwork(args, log, "check");
+    if (!options)
         return kExitError;
-    }
-    if (args.caFile)
-        options.caFile = *args.caFile;
-    const std::string problem = options.Problem();
-    if (!problem.empty()) {
-        log.Attention("The check was not started: " + TerminalText(problem) + ".");
-        return kExitError;
-    }
-    dm->net.SetSettings(options.Apply(dm->net.Settings()));
-    ApplyBrowserProxy(options.ProxyAddress());
 
     ApplyStoredHostWaits(dm->net);
     std::vector<CheckSite> sites = ReadCheckSites(templet.tid);
-    const RunLimits limits = options.Limits();
+    const RunLimits limits = options->Limits();
     CheckLimits checkLimits;
     checkLimits.atATime = args.atATime ? *args.atATime : limits.atATime;
     checkLimits.perHost = limits.perHost;

@@ -1,11 +1,10 @@
 #include "cli/runcommands.h"
 
 #include "app/udm.h"
-#include "browser/browserenv.h"
 #include "browser/browserrun.h"
 #include "cli/catalog.h"
+#include "cli/networksetup.h"
 #include "cli/progresslog.h"
-#include "cli/proxysecret.h"
 #include "cli/runargs.h"
 #include "cli/runview.h"
 #include "cli/stopsignals.h"
@@ -33,26 +32,12 @@ int BrowserSites(const std::vector<RunRow> &rows) {
 // the end. A database that could not be written stops the run with exit status 2.
 int RunJobOf(SiteRunJob &job, const std::string &title, QString (*summary)(const BatchCount &),
              const RunArgs &args, ProgressLog &log, StopSignals &stop, int browserSites) {
-    RunOptions options = RunOptions::Load();
+    std::optional<RunOptions> options = SetUpNetwork(args, log, "run");
+    if (!options)
+        return kExitError;
     if (args.atATime)
-        options.atATime = *args.atATime;
-    if (args.caFile)
-        options.caFile = *args.caFile;
-    const std::string password = FindProxyPassword(options, args.proxyPasswordFile);
-    if (!password.empty()) {
-        log.Attention("The run was not started: " + TerminalText(password) + ".");
-        return kExitError;
-    }
-    // Options that can not be used are said, never passed over: a run without the proxy
-    // the user set would go out by another way.
-    const std::string problem = options.Problem();
-    if (!problem.empty()) {
-        log.Attention("The run was not started: " + TerminalText(problem) + ".");
-        return kExitError;
-    }
-    dm->net.SetSettings(options.Apply(dm->net.Settings()));
-    ApplyBrowserProxy(options.ProxyAddress());
-    const RunLimits limits = options.Limits();
+        options->atATime = *args.atATime;
+    const RunLimits limits = options->Limits();
     std::string first = title + ": " + std::to_string(job.Count()) + " websites, " +
                         std::to_string(limits.atATime) + " at a time";
     if (browserSites > 0)

@@ -110,7 +110,7 @@ RunArgs ParseRunArgs(const std::vector<std::string> &args) {
                 throw UsageError("--ca-file needs a file name");
             const std::string problem = CaFileProblem(*a.caFile);
             if (!problem.empty())
-                throw UsageError(problem);
+                throw UsageError("the " + problem);
         } else if (option == "--proxy-password-file") {
             a.proxyPasswordFile = value();
             if (a.proxyPasswordFile->empty())

@@ -82,7 +82,7 @@ std::string RunOptions::Problem() const {
         return "The proxy of the run options (" + proxy + ") can not be used: " + problem;
     problem = CaFileProblem(caFile);
     if (!problem.empty())
-        return "The run options name " + problem.substr(4);
+        return "The run options name " + problem;
     return {};
 }
 

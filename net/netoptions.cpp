@@ -43,12 +43,12 @@ std::string CaFileProblem(const std::string &path) {
         return {};
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-        return "the certificate authorities file " + path +
+        return "certificate authorities file " + path +
                " can not be read: " + std::strerror(errno);
     if (!S_ISREG(info.st_mode))
-        return "the certificate authorities file " + path + " is not a file";
+        return "certificate authorities file " + path + " is not a file";
     if (access(path.c_str(), R_OK) != 0)
-        return "the certificate authorities file " + path +
+        return "certificate authorities file " + path +
                " can not be read: " + std::strerror(errno);
     return {};
 }

@@ -12,5 +12,7 @@ std::string ProxyAddressProblem(const std::string &address);
 // SSL_CERT_FILE, as the curl program reads them; "" for the system's trusted roots.
 std::string CaFileFromEnvironment();
 
-// "" when the file can be read as a certificate authorities file, else why not, naming it.
+// "" when the file can be read as a certificate authorities file, else why not, naming it
+// without an article ("certificate authorities file F is not a file"), for the caller's
+// sentence.
 std::string CaFileProblem(const std::string &path);

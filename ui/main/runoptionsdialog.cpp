@@ -151,7 +151,7 @@ void TfrmRunOptions::btnOKClick() {
     const std::string caFile = edtCaFile->text().trimmed().toStdString();
     const std::string caProblem = CaFileProblem(caFile);
     if (!caProblem.empty()) {
-        lblNote->setText("The " + QString::fromStdString(caProblem.substr(4)) + ".");
+        lblNote->setText("The " + QString::fromStdString(caProblem) + ".");
         edtCaFile->setFocus();
         return;
     }

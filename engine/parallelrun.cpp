@@ -379,8 +379,12 @@ void ParallelRun::Flush(std::vector<RunSite> &starting) {
 void ParallelRun::RemoveMarkers(std::vector<RunSite> &sites) {
     try {
         Transaction tx(dm->conn);
-        for (const RunSite &site : sites)
+        for (const RunSite &site : sites) {
             job_.RemoveMarker(site);
+            // Counted for its host's day with its mark; it never went.
+            if (!site.plan->host.empty())
+                TakeBackHostSent(site.plan->host);
+        }
         tx.Commit();
     } catch (const std::exception &e) {
         // The marks stay: nothing was sent, but the file says otherwise until it is reset.

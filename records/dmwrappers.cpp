@@ -55,6 +55,9 @@ void ApplyStoredHostWaits(TransferLoop &loop) {
 void AddHostSent(const std::string &host, int sent) {
     AddHostSent(dm->qryM, host, sent);
 }
+void TakeBackHostSent(const std::string &host) {
+    TakeBackHostSent(dm->qryM, host);
+}
 void StoreHostWait(const std::string &host, std::chrono::system_clock::time_point until) {
     StoreHostWait(dm->qryM, host, until);
 }

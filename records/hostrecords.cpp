@@ -37,6 +37,11 @@ void AddHostSent(Query &q, const std::string &host, int sent) {
         {host, static_cast<long long>(sent)});
 }
 
+void TakeBackHostSent(Query &q, const std::string &host) {
+    q.Exec("update hostuse set sent=max(sent-1,0) where host=? and day=date('now','localtime')",
+           {host});
+}
+
 void StoreHostWait(Query &q, const std::string &host, WallClock::time_point until) {
     // Rounded up: never a second early.
     const auto ms =

@@ -25,6 +25,8 @@ void ApplyStoredHostWaits(Query &q, TransferLoop &loop);
 
 // Counts websites of a host sent today (a count of an earlier day starts again).
 void AddHostSent(Query &q, const std::string &host, int sent);
+// Takes back one website counted today that was never sent after all.
+void TakeBackHostSent(Query &q, const std::string &host);
 // The host asked to be left alone until then; a later time stored already is kept.
 void StoreHostWait(Query &q, const std::string &host, std::chrono::system_clock::time_point until);
 
@@ -32,4 +34,5 @@ void StoreHostWait(Query &q, const std::string &host, std::chrono::system_clock:
 std::vector<HostRecord> LoadHostRecords();
 void ApplyStoredHostWaits(TransferLoop &loop);
 void AddHostSent(const std::string &host, int sent);
+void TakeBackHostSent(const std::string &host);
 void StoreHostWait(const std::string &host, std::chrono::system_clock::time_point until);

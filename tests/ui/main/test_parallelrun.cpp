@@ -489,8 +489,10 @@ TEST_F(ParallelRunTest, StopWhileTheMarksAreWrittenLeavesNoneForWebsitesNeverSen
         EXPECT_TRUE(s->server.Requests().empty());
     for (long long wid : sites)
         EXPECT_EQ(frm.FindSiteItem(wid)->site.flg, 0);
+    EXPECT_EQ(Count("select coalesce(sum(sent),0) from hostuse"), 0);  // nothing went
 
     frm.miSubmit->trigger();
+    EXPECT_EQ(Count("select coalesce(sum(sent),0) from hostuse"), 4);
     EXPECT_EQ(Count("select count(*) from logs where flg=1"), 4);
     EXPECT_EQ(Count("select count(*) from logs"), 4);
     TfrmMain again;  // as after a restart

@@ -312,6 +312,10 @@ std::vector<FormElement> ElementBuilder::Build(const std::vector<int> &members, 
                                                       : "on";
             e.flg |= kToggle | (c.checked ? kOn : 0);
             e.checked = c.checked;
+            // A box without a label is named by the words after it ("I accept the terms"),
+            // as a person reads it.
+            if (e.label.empty() && c.captions != kNoCaptions && !raw_.CaptionsOf(c).after.empty())
+                e.caption = raw_.CaptionsOf(c).after;
         } else if (type == "file") {
             e.value.clear();
         } else if (type == "hidden" && EqualNoCase(e.name, "_charset_")) {

@@ -282,6 +282,9 @@ TEST(FormScan, CaptionsWherePagesPutThem) {
          "<table><tr><td>Name</td><td><input name=a></td></tr>"
          "<tr><td></td><td><input name=f></td></tr></table>",
          ""},
+        {"a check box without a label: the words after it",
+         "<p>Optional</p><p><input type=checkbox name=f> I accept the terms</p>",
+         "I accept the terms"},
         {"a legend, aria-labelledby of two ids, aria-describedby",
          "<fieldset><legend>Contact</legend><span id=l1>Phone</span> <small id=h>Mobile "
          "only</small><input name=f aria-labelledby=\"l1 l2\" aria-describedby=h>"

@@ -316,6 +316,7 @@ class TreeScan {
     std::vector<std::string_view> textLog_;
     std::vector<TextSpan> spans_;
     int openSpans_ = 0;
+    int openButtons_ = 0;  // a button's words are its own, never the caption of what follows
     std::vector<int> controlLabel_;  // per control: its first label, INT_MAX none
     std::vector<FieldsetState> fieldsets_;
     int disabledFieldsets_ = 0;
@@ -427,6 +428,7 @@ void TreeScan::OnPop(const Entry &e) {
                 tables_.pop_back();
             break;
         case kButton:
+            --openButtons_;
             if (e.span >= 0 && e.extra >= 0)
                 out_.ExtrasOf(out_.controls[static_cast<std::size_t>(e.extra)]).text =
                     SpanText(e.span);
@@ -923,6 +925,7 @@ void TreeScan::StartInBody(const HtmlToken &t, int id, unsigned flags) {
             case kButton:
                 Control(t, ScanControl::Tag::Button);
                 Push(kButton, flags, static_cast<int>(out_.controls.size()) - 1);
+                ++openButtons_;
                 return;
             case kSelect:
                 Control(t, ScanControl::Tag::Select);
@@ -1183,6 +1186,8 @@ void TreeScan::Text(std::string_view raw) {
         return;
     if (openLabels_ > 0 || openSpans_ > 0)
         textLog_.push_back(raw);
+    if (openButtons_ > 0)
+        return;
     if (!IsBlank(raw))
         blockPieces_.push_back(raw);
     else if (!blockPieces_.empty() && blockPieces_.back().data() != kBlank.data())

@@ -282,6 +282,10 @@ TEST(FormScan, CaptionsWherePagesPutThem) {
          "<table><tr><td>Name</td><td><input name=a></td></tr>"
          "<tr><td></td><td><input name=f></td></tr></table>",
          ""},
+        {"a button's words are its own, not the next field's caption",
+         "<div>E-mail</div><input name=a><button type=button>Show</button>"
+         "<input name=f type=password>",
+         ""},
         {"a check box without a label: the words after it",
          "<p>Optional</p><p><input type=checkbox name=f> I accept the terms</p>",
          "I accept the terms"},

@@ -174,19 +174,25 @@ bool Registers(const PageForm &form, const FieldCounts &n) {
     return p.registers && !p.logsIn;
 }
 
-}  // namespace
-
-bool IsSearchForm(const PageForm &form) {
-    const FieldCounts n = CountFields(form);
+bool Searches(const PageForm &form, const FieldCounts &n) {
     if (n.passwords > 0 || n.textareas > 0 || n.toFill > 2)
         return false;
     return n.searchBox || NamedForSearch(form);
 }
 
-bool IsLoginForm(const PageForm &form) {
-    const FieldCounts n = CountFields(form);
+bool LogsIn(const PageForm &form, const FieldCounts &n) {
     return n.passwords == 1 && n.textareas == 0 && n.toFill <= 2 && !n.changesPassword &&
            !Registers(form, n);
+}
+
+}  // namespace
+
+bool IsSearchForm(const PageForm &form) {
+    return Searches(form, CountFields(form));
+}
+
+bool IsLoginForm(const PageForm &form) {
+    return LogsIn(form, CountFields(form));
 }
 
 bool BindsToUserTemplet(int actType, const PageForm &form) {
@@ -204,10 +210,11 @@ int BoundAttributeCount(const PageForm &form, const std::vector<std::string> &at
 int ChooseForm(const std::vector<PageForm> &forms, const std::vector<std::string> &attributes) {
     int chosen = -1, bestBound = -1, bestFill = -1;
     for (std::size_t i = 0; i < forms.size(); ++i) {
-        if (IsSearchForm(forms[i]) || IsLoginForm(forms[i]) || IsRegistrationForm(forms[i]))
+        const FieldCounts n = CountFields(forms[i]);
+        if (Searches(forms[i], n) || LogsIn(forms[i], n) || Registers(forms[i], n))
             continue;
         const int bound = BoundAttributeCount(forms[i], attributes);
-        const int fill = CountFields(forms[i]).toFill;
+        const int fill = n.toFill;
         if (bound > bestBound || (bound == bestBound && fill > bestFill)) {
             chosen = static_cast<int>(i);
             bestBound = bound;

@@ -1,10 +1,12 @@
 #include "check/checkplan.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "net/weburl.h"
+#include "records/sitestore.h"
 #include "store/readtxn.h"
 #include "store/siteengine.h"
 
@@ -40,11 +42,8 @@ void ReadUrls(CheckSite &site) {
 }
 
 long long TempletUserKey(long long tid) {
-    Query &q = dm->qryM;
-    q.Open("select uid from tmps where tid=?", {tid});
-    const long long uid = q.Eof() ? 0 : q.Int(0);
-    q.Close();
-    return uid;
+    const std::optional<TempletUser> user = LoadTempletUser(dm->qryM, tid);
+    return user ? user->uid : 0;
 }
 
 void ReadLogin(CheckSite &site, long long uid) {

@@ -46,10 +46,7 @@ std::string FormPage(const std::string &n) {
     return page + "</body></html>";
 }
 
-long long Insert(const std::string &sql, const SqlParams &params) {
-    dm->qryM.Exec(sql, params);
-    return dm->qryM.LastInsertId();
-}
+using bench::Insert;
 
 std::string Host(int i, int port) {
     return "http://s" + std::to_string(i) + ".localhost:" + std::to_string(port);
@@ -78,10 +75,6 @@ std::vector<std::string> BuildSites(int port, long long *tid) {
     }
     dm->conn.ExecScript("commit");
     return pages;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The bare loop: the same pages, inFlight at a time, each kept in memory.
@@ -144,7 +137,7 @@ double BareMulti(const std::vector<std::string> &pages, int inFlight) {
     curl_multi_cleanup(multi);
     if (failures)
         throw std::runtime_error("the bare loop had " + std::to_string(failures) + " failures");
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 // The check as "Check Websites" runs it: the websites read from the file, their pages
@@ -163,7 +156,7 @@ double Check(long long tid, int inFlight) {
             first = f.Text();
     });
     check.Run();
-    const double s = Seconds(start);
+    const double s = bench::SecondsSince(start);
     if (unchanged != kSites)
         throw std::runtime_error("the check found " + std::to_string(kSites - unchanged) +
                                  " websites changed, the first: " + first);

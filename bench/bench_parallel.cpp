@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "net/httpclient.h"
 #include "app/udm.h"
 #include "app/upublic.h"
 #include "bench/benchcommon.h"
 #include "bench/localserver.h"
+#include "net/httpclient.h"
 #include "ui/main/umain.h"
 
 namespace {
@@ -63,10 +63,7 @@ struct Site {
     std::string body;
 };
 
-long long Insert(const std::string &sql, const SqlParams &params) {
-    dm->qryM.Exec(sql, params);
-    return dm->qryM.LastInsertId();
-}
+using bench::Insert;
 
 // The websites in the database (a login GET with two elements, a submit POST with ten), and
 // the same requests written out for the bare loop.
@@ -105,10 +102,6 @@ std::vector<Site> BuildSites(const std::vector<std::unique_ptr<DelayServer>> &se
     }
     dm->conn.ExecScript("commit");
     return sites;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The bare loop: inFlight websites at a time, each a GET and then a POST on an easy handle of
@@ -182,7 +175,7 @@ double BareMulti(const std::vector<Site> &sites, int inFlight) {
     curl_multi_cleanup(multi);
     if (failures)
         throw std::runtime_error("the bare loop had " + std::to_string(failures) + " failures");
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 // "Submit Now" on a freshly opened window, with the log emptied first.
@@ -200,7 +193,7 @@ double SubmitNow(int atATime) {
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     frm.miSubmitClick();
-    const double s = Seconds(start);
+    const double s = bench::SecondsSince(start);
     const QString expected =
         QString::asprintf("Done! Succ:%d, Fail/Ignore:0, All:%d", kSites, kSites);
     if (!frm.sbPanel3->text().startsWith(expected))

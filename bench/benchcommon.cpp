@@ -25,4 +25,13 @@ void PumpEventsWhileRequestsWait() {
     dm->http.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
 }
 
+long long Insert(const std::string &sql, const SqlParams &params) {
+    dm->qryM.Exec(sql, params);
+    return dm->qryM.LastInsertId();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace bench

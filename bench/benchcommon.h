@@ -2,10 +2,13 @@
 
 // The set-up every benchmark program shares: windows offscreen, and a new database of its
 // own in a temp folder.
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/services.h"
+#include "store/query.h"
 #include "tests/support/tempfolder.h"
 
 namespace bench {
@@ -28,5 +31,11 @@ class BenchDatabase {
 
 // As in the program: windows keep running while a request waits.
 void PumpEventsWhileRequestsWait();
+
+// Runs a statement on dm's query and returns the key of the row it inserted.
+long long Insert(const std::string &sql, const SqlParams &params);
+
+// Seconds since then.
+double SecondsSince(std::chrono::steady_clock::time_point start);
 
 }  // namespace bench

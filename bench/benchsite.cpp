@@ -7,6 +7,7 @@
 
 #include "app/udm.h"
 #include "app/upublic.h"
+#include "bench/benchcommon.h"
 #include "engine/formencode.h"
 #include "engine/siteurls.h"
 #include "net/httpclient.h"
@@ -16,11 +17,6 @@ namespace bench {
 namespace {
 
 constexpr long long kUserIid1 = 1, kUserIid2 = 2;
-
-long long Insert(const std::string &sql, const SqlParams &params) {
-    dm->qryM.Exec(sql, params);
-    return dm->qryM.LastInsertId();
-}
 
 }  // namespace
 

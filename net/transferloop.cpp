@@ -217,19 +217,19 @@ struct TransferLoop::Impl {
     // set when that fails.
     bool Attach(Transfer &t) {
         if (!t.easy && !idle.empty()) {
-            // A handle of an ended request, made like new by its reset.
+            // A handle of an ended request, made like new by its reset when it ended.
             t.easy = std::move(idle.back());
             idle.pop_back();
-        }
-        if (!t.easy) {
+        } else if (!t.easy) {
             t.easy.reset(curl_easy_init());
             if (!t.easy) {
                 strcpy(t.error, "cannot create a request");
                 return false;
             }
         } else {
-            // A reset loses the handle's pending list of cookie files without freeing it:
-            // the list is emptied first (the session's cookies stay in its share).
+            // The handle of this request's earlier hop or try. A reset loses the handle's pending
+            // list of cookie files without freeing it: the list is emptied first (the session's
+            // cookies stay in its share).
             curl_easy_setopt(t.easy.get(), CURLOPT_COOKIEFILE, static_cast<char *>(nullptr));
             curl_easy_reset(t.easy.get());
         }

@@ -120,11 +120,14 @@ bool SitePlan::NeedsImage() const {
     return false;
 }
 
-std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure,
-                                  std::vector<std::string> *secrets) {
+namespace {
+
+// The URLs of the type asked among a website's stored ones (with their checks and
+// encodings, in their order), with their elements and uploads read.
+std::vector<PlanUrl> PlanUrlsOf(std::vector<TWUrl> &all, int actType, long long pid,
+                                std::string *failure, std::vector<std::string> *secrets) {
     std::vector<PlanUrl> urls;
-    // A website's URLs with their checks and encodings, in their order, of the type asked.
-    for (TWUrl &stored : ReadUrls(dm->qryM, wid)) {
+    for (TWUrl &stored : all) {
         if (stored.tag != actType)
             continue;
         PlanUrl u;
@@ -145,13 +148,23 @@ std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std
     return urls;
 }
 
+}  // namespace
+
+std::vector<PlanUrl> ReadPlanUrls(long long wid, int actType, long long pid, std::string *failure,
+                                  std::vector<std::string> *secrets) {
+    std::vector<TWUrl> stored = ReadUrls(dm->qryM, wid);
+    return PlanUrlsOf(stored, actType, pid, failure, secrets);
+}
+
 SitePlan ReadSubmitPlan(long long wid, long long uid, long long pid) {
     SitePlan plan;
     plan.wid = wid;
     plan.mainType = FormSubmit;
     ReadSite(plan);
-    plan.login = ReadPlanUrls(wid, UserLogin, uid, &plan.failure, &plan.secrets);
-    plan.main = ReadPlanUrls(wid, FormSubmit, pid, &plan.failure, &plan.secrets);
+    // The login's URLs and the submission's from one read of the website's.
+    std::vector<TWUrl> stored = ReadUrls(dm->qryM, wid);
+    plan.login = PlanUrlsOf(stored, UserLogin, uid, &plan.failure, &plan.secrets);
+    plan.main = PlanUrlsOf(stored, FormSubmit, pid, &plan.failure, &plan.secrets);
     CheckUser(plan, plan.login, uid, "the login");
     plan.host = PlanHost(plan);
     return plan;
